@@ -1,6 +1,7 @@
 #include "app/DesktopSettingsPanes.h"
 
 #include "app/Logging.h"
+#include "platform/session/ChildEnvironment.h"
 #include "platform/session/Desktop.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,11 @@ QString DesktopSettingsPanes::launchFirst(const std::vector<QStringList>& candid
         const QString program = QStandardPaths::findExecutable(command.front());
         if (program.isEmpty())
             continue;
-        if (QProcess::startDetached(program, command.mid(1)))
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(command.mid(1));
+        process.setProcessEnvironment(ChildEnvironment::fromSystem());
+        if (process.startDetached())
             return {};
     }
     const QString reason = QStringLiteral("No desktop settings program found to open");

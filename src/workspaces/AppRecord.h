@@ -2,6 +2,8 @@
 
 #include "workspaces/WindowRecord.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,6 +20,10 @@ struct AppRecord {
     // What followed the executable on its command line, when `appPath` is an
     // executable (no desktop entry) that was started with arguments.
     std::optional<QStringList> arguments = std::nullopt;
+    // The same process's whole command line, argv[0] first, as the bytes it
+    // was started with, so a relaunch runs exactly that; `arguments` stays
+    // beside it for versions that know only that key.
+    std::optional<QList<QByteArray>> commandLine = std::nullopt;
 
     friend bool operator==(const AppRecord&, const AppRecord&) = default;
 };

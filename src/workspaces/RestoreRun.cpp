@@ -22,6 +22,14 @@ bool isOpenableDocument(const QUrl& url) {
     return file.exists() && !file.isDir();
 }
 
+// A program recorded by its executable rather than a desktop entry.
+bool isRecordedExecutable(const std::optional<QString>& appPath) {
+    if (!appPath)
+        return false;
+    const QFileInfo file(*appPath);
+    return file.isFile() && file.isExecutable() && file.suffix() != QLatin1String("desktop");
+}
+
 } // namespace
 
 RestoreRun::RestoreRun(const RestoreServices& services, Workspace workspace)
@@ -128,13 +136,22 @@ void RestoreRun::launchMissing(const MatchReport& firstPass) {
 }
 
 void RestoreRun::launch(const AppRecord& app, const QList<QUrl>& documents) {
+    if (app.commandLine && !app.commandLine->isEmpty() && isRecordedExecutable(app.appPath)) {
+        QString error;
+        if (!services_.launcher.runCommand(*app.appPath, *app.commandLine, &error))
+            qCCritical(lcWorkspaces).noquote()
+                << QStringLiteral("Launch failed for %1: %2").arg(app.bundleID, error);
+        return;
+    }
     const std::optional<DesktopEntry> entry = restoreEntryFor(app, services_.catalog);
     if (!entry) {
         qCInfo(lcWorkspaces).noquote()
             << QStringLiteral("App unavailable, skipping: %1").arg(app.bundleID);
         return;
     }
-    if (documents.isEmpty() && services_.running.isRunning(app.bundleID))
+    // A record of one process's command line stands for that process, not
+    // for any copy of the program that runs.
+    if (documents.isEmpty() && !app.arguments && services_.running.isRunning(app.bundleID))
         return;
     QString error;
     // A restore never brings a program to the front.

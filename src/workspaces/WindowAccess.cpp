@@ -1,5 +1,8 @@
 #include "workspaces/WindowAccess.h"
 
+#include "workspaces/Logging.h"
+#include "workspaces/ProcessCommandLine.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -37,23 +40,28 @@ std::optional<QString> executableOf(std::uint32_t pid) {
     return target;
 }
 
-// The arguments after the program on its command line; none when it had
-// none or the process cannot be read.
-std::optional<QStringList> argumentsOf(std::uint32_t pid) {
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // The kernel bounds a command line to a few hundred KiB at most.
-    QByteArray line = file.read(1 << 20);
-    if (line.endsWith('\0'))
-        line.chop(1);
-    const QList<QByteArray> parts = line.split('\0');
-    if (parts.size() < 2)
-        return std::nullopt;
-    QStringList arguments;
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        arguments.append(QFile::decodeName(parts[i]));
-    return arguments;
+// Records the process's command line in `target`; nothing when it cannot be
+// read. A command line too long to read whole leaves the program unrecorded
+// (no path either): a relaunch with part of it, or none, would do something
+// else.
+void recordCommandLine(std::uint32_t pid, SweepTarget& target) {
+    ProcessCommandLine::Result line = ProcessCommandLine::read(pid);
+    if (line.status == ProcessCommandLine::Status::TooLong) {
+        qCWarning(lcWorkspaces).noquote()
+            << QStringLiteral("Command line of %1 is longer than the system allows; not recorded")
+                   .arg(target.appPath.value_or(QString()));
+        target.appPath.reset();
+        return;
+    }
+    if (line.status != ProcessCommandLine::Status::Read)
+        return;
+    if (line.arguments.size() >= 2) {
+        QStringList arguments;
+        for (qsizetype i = 1; i < line.arguments.size(); ++i)
+            arguments.append(QFile::decodeName(line.arguments[i]));
+        target.arguments = std::move(arguments);
+    }
+    target.commandLine = std::move(line.arguments);
 }
 
 } // namespace
@@ -76,9 +84,12 @@ QList<SweepTarget> WindowAccess::sweepTargets(const std::optional<QSet<QString>>
         SweepTarget target{owned.window.pid, owned.identity, std::nullopt};
         const QString entry = entryPath_ ? entryPath_(owned.identity) : QString();
         if (entry.isEmpty()) {
-            target.appPath = executableOf(owned.window.pid);
+            // Only a process known to own the window may name what restore runs.
+            const std::uint32_t local = owned.window.localPid;
+            if (local != 0)
+                target.appPath = executableOf(local);
             if (target.appPath)
-                target.arguments = argumentsOf(owned.window.pid);
+                recordCommandLine(local, target);
         } else {
             target.appPath = entry;
         }
@@ -106,7 +117,8 @@ QList<LiveWindow> WindowAccess::liveWindows(const QList<SweepTarget>& targets) c
                 continue;
             const ClientWindow& window = *titled[i];
             result.append(LiveWindow{CapturedWindow{target.bundleID, window.title, *frames[i]},
-                                     window.minimized, std::nullopt, WindowHandle{window.id}});
+                                     window.minimized, std::nullopt, WindowHandle{window.id},
+                                     target.pid});
         }
     }
     return result;

@@ -27,8 +27,10 @@ struct SweepTarget {
     std::uint32_t pid = 0;
     QString bundleID; // the application's identity (desktop file ID)
     std::optional<QString> appPath;
-    // Without a desktop entry: the arguments it was started with, if any.
+    // Without a desktop entry: the arguments it was started with, if any,
+    // and its whole command line as bytes, argv[0] first.
     std::optional<QStringList> arguments = std::nullopt;
+    std::optional<QList<QByteArray>> commandLine = std::nullopt;
     friend bool operator==(const SweepTarget&, const SweepTarget&) = default;
 };
 
@@ -38,6 +40,7 @@ struct LiveWindow {
     bool isMinimized = false;
     std::optional<QUrl> documentURL; // X has no standard property: always absent
     WindowHandle box;
+    std::uint32_t pid = 0; // the target's process
 };
 
 // The one place that reads and moves other applications' windows, in X root

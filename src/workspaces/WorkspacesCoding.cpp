@@ -3,14 +3,37 @@
 #include "core/FrameCoding.h"
 
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <cmath>
+#include <optional>
 
 namespace vellaro {
 
 namespace {
 
 const QString dateFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'");
+
+// A command-line argument: its text when it is UTF-8, else its bytes in
+// base64, so names in other encodings come back byte for byte.
+QJsonValue commandArgumentJson(const QByteArray& argument) {
+    if (argument.isValidUtf8())
+        return QString::fromUtf8(argument);
+    return QJsonObject{{QStringLiteral("base64"), QString::fromLatin1(argument.toBase64())}};
+}
+
+std::optional<QByteArray> commandArgument(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString().toUtf8();
+    const QJsonValue base64 = value.toObject().value(QStringLiteral("base64"));
+    if (!value.isObject() || value.toObject().size() != 1 || !base64.isString())
+        return std::nullopt;
+    const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+        base64.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
 
 // Stops at the first fault and remembers where it was.
 class Decoder {
@@ -162,6 +185,20 @@ bool decodeApp(Decoder& d, const QJsonValue& value, const QString& where, AppRec
         }
         out->arguments = list;
     }
+    if (d.has(object, QStringLiteral("commandLine"))) {
+        QJsonArray line;
+        if (!d.array(object, QStringLiteral("commandLine"), prefix, &line))
+            return false;
+        QList<QByteArray> bytes;
+        for (const QJsonValue& argument : line) {
+            const std::optional<QByteArray> decoded = commandArgument(argument);
+            if (!decoded)
+                return d.fail(prefix, QStringLiteral("commandLine"),
+                              "holds a value that is neither a string nor {\"base64\": string}");
+            bytes.append(*decoded);
+        }
+        out->commandLine = bytes;
+    }
     QJsonArray windows;
     if (!d.array(object, QStringLiteral("windows"), prefix, &windows))
         return false;
@@ -229,6 +266,12 @@ QJsonObject encodeApp(const AppRecord& app) {
         object.insert(QStringLiteral("appPath"), *app.appPath);
     if (app.arguments)
         object.insert(QStringLiteral("arguments"), QJsonArray::fromStringList(*app.arguments));
+    if (app.commandLine) {
+        QJsonArray line;
+        for (const QByteArray& argument : *app.commandLine)
+            line.append(commandArgumentJson(argument));
+        object.insert(QStringLiteral("commandLine"), line);
+    }
     return object;
 }
 

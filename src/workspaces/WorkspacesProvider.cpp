@@ -229,23 +229,38 @@ void WorkspacesProvider::makeWorkspace(const QString& name, const QUuid& id,
 Workspace WorkspacesProvider::snapshotOf(const QList<SweepTarget>& targets,
                                          const QList<LiveWindow>& live, const QString& name,
                                          const QUuid& id, const QDateTime& createdAt) const {
-    QHash<QString, const SweepTarget*> targetOf;
-    for (const SweepTarget& target : targets)
-        if (!targetOf.contains(target.bundleID))
-            targetOf.insert(target.bundleID, &target);
+    // The window's own process, else the first of its application.
+    const auto targetOf = [&targets](const LiveWindow& window) -> const SweepTarget* {
+        const SweepTarget* first = nullptr;
+        for (const SweepTarget& target : targets) {
+            if (target.bundleID != window.window.bundleID)
+                continue;
+            if (target.pid == window.pid)
+                return &target;
+            if (!first)
+                first = &target;
+        }
+        return first;
+    };
 
+    // One record per application, except that a program recorded by its
+    // command line gets one record per process: each ran its own.
     std::vector<AppRecord> apps;
     QHash<QString, std::size_t> appIndex;
     for (const LiveWindow& window : live) {
         const QString& bundleID = window.window.bundleID;
-        auto found = appIndex.constFind(bundleID);
+        const SweepTarget* target = targetOf(window);
+        const bool ownCommand = target && target->commandLine;
+        const QString key =
+            ownCommand ? bundleID + QLatin1Char('\n') + QString::number(window.pid) : bundleID;
+        auto found = appIndex.constFind(key);
         if (found == appIndex.constEnd()) {
-            found = appIndex.insert(bundleID, apps.size());
-            const SweepTarget* target = targetOf.value(bundleID);
+            found = appIndex.insert(key, apps.size());
             apps.push_back({bundleID,
                             target ? target->appPath : std::nullopt,
                             {},
-                            target ? target->arguments : std::nullopt});
+                            target ? target->arguments : std::nullopt,
+                            target ? target->commandLine : std::nullopt});
         }
         apps[*found].windows.push_back(
             {window.window.title, window.window.frame, window.isMinimized, window.documentURL});

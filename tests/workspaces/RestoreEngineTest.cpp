@@ -41,7 +41,17 @@ public:
         return failure.isEmpty();
     }
 
+    bool runCommand(const QString& program, const QList<QByteArray>& argv,
+                    QString* error) override {
+        commands.append({program.toUtf8()});
+        commands.back().append(argv);
+        if (!failure.isEmpty())
+            *error = failure;
+        return failure.isEmpty();
+    }
+
     QStringList opened;
+    QList<QList<QByteArray>> commands; // program, then argv
     bool focusing = false;
     QString failure;
     std::function<void(const DesktopEntry&)> onOpen;
@@ -327,6 +337,37 @@ TEST_F(RestoreEngineTest, AnExistingExecutablePathStartsWithoutArguments) {
     engine.restore(workspace("Desk", {{"tool", program, {window("Main", editorFrame)}}}));
     EXPECT_EQ(started.id, "tool");
     EXPECT_EQ(started.exec, "\"" + program + "\"");
+}
+
+// A program recorded by its command line starts again with exactly that
+// (argv[0] and bytes as they were), once per recorded process, whether or
+// not another copy of it runs.
+TEST_F(RestoreEngineTest, RecordedCommandLinesRunAsTheyWereOncePerProcess) {
+    const QString program = data.filePath("bin/tool");
+    ASSERT_TRUE(test::writeTextFile(program, "#!/bin/sh\n"));
+    QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    running.running = {"tool"};
+    AppRecord first{"tool",
+                    program,
+                    {window("One", editorFrame)},
+                    QStringList{"--one"},
+                    QList<QByteArray>{"tool-a", "--one"}};
+    AppRecord second{"tool",
+                     program,
+                     {window("Two", editorFrame)},
+                     QStringList{"caf\ufffd"},
+                     QList<QByteArray>{"tool", "caf\xe9"}};
+    LogCapture log(workspacesLog);
+    engine.restore(workspace("Desk", {first, second}));
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    const QByteArray path = program.toUtf8();
+    EXPECT_EQ(launcher.commands,
+              (QList<QList<QByteArray>>{{path, "tool-a", "--one"}, {path, "tool", "caf\xe9"}}));
+    launcher.commands.clear();
+    launcher.failure = "Permission denied";
+    engine.restore(workspace("Desk", {first}));
+    EXPECT_EQ(launcher.commands.size(), 1);
+    EXPECT_EQ(log.count("Launch failed for tool: Permission denied"), 1);
 }
 
 // The loop wakes every 0.6 s up to 5 s after the launches, then every second,

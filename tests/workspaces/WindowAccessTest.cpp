@@ -16,6 +16,7 @@ ClientWindow window(WindowId id, std::uint32_t pid, const QString& app,
     ClientWindow w;
     w.id = id;
     w.pid = pid;
+    w.localPid = pid; // a local program unless a test says otherwise
     w.wmClass = app;
     w.title = title;
     w.regular = regular;
@@ -86,16 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowAccessTest, AppPathIsTheDesktopEntryElseTheExecutable) {
-    fake.windows = {window(1, 5, editor),
-                    window(2, static_cast<std::uint32_t>(QCoreApplication::applicationPid()), term),
-                    window(3, 0, QStringLiteral("remote"))};
+    const auto self = static_cast<std::uint32_t>(QCoreApplication::applicationPid());
+    fake.windows = {window(1, 5, editor), window(2, self, term),
+                    window(3, 0, QStringLiteral("unknown")),
+                    window(4, self, QStringLiteral("remote"))};
+    // Another host's window whose connection comes through a local process.
+    fake.windows[3].localPid = 0;
     WindowAccess other{fake, [](const ClientWindow& w) { return w.wmClass; },
                        [this](const QString& id) { return entries.value(id); }, ownPid};
     const QList<SweepTarget> targets = other.sweepTargets();
-    ASSERT_EQ(targets.size(), 3);
+    ASSERT_EQ(targets.size(), 4);
     EXPECT_EQ(targets[0].appPath, QStringLiteral("/apps/editor.desktop"));
     EXPECT_EQ(targets[1].appPath, QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
     EXPECT_EQ(targets[2].appPath, std::nullopt);
+    EXPECT_EQ(targets[3].appPath, std::nullopt);
+    EXPECT_EQ(targets[3].arguments, std::nullopt);
 }
 
 TEST_F(WindowAccessTest, LiveWindowsAreTheTitledReadableOnes) {

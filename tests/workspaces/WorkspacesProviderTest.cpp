@@ -6,6 +6,7 @@
 #include "workspaces/DisplaySignature.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -252,6 +253,41 @@ TEST_F(WorkspacesProviderTest, CaptureGroupsSortsAndReports) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(log.count("Captured workspace Desk: 5 windows"), 1);
     EXPECT_EQ(reports, (std::vector<Report>{{"Desk", 5, 5}}));
+}
+
+// Two processes of one program without a desktop entry each keep their own
+// command line: one record per process.
+TEST_F(WorkspacesProviderTest, EachProcessKeepsItsOwnCommandLine) {
+    start();
+    QProcess one, two;
+    one.start("sleep", {"301"});
+    two.start("sleep", {"302"});
+    ASSERT_TRUE(one.waitForStarted() && two.waitForStarted());
+    for (auto [process, title] : {std::pair{&one, "One"}, std::pair{&two, "Two"}}) {
+        const auto pid = std::uint32_t(process->processId());
+        desktop.add("sleep", pid, title, QRect(0, 0, 100, 100));
+        desktop.system.windows.back().localPid = pid;
+    }
+    provider->capture("Desk");
+    one.kill();
+    two.kill();
+    one.waitForFinished();
+    two.waitForFinished();
+    ASSERT_EQ(provider->workspaces().size(), 1u);
+    const std::vector<AppRecord>& apps = provider->workspaces().front().apps;
+    ASSERT_EQ(apps.size(), 2u);
+    QStringList seen;
+    for (const AppRecord& app : apps) {
+        ASSERT_EQ(app.windows.size(), 1u);
+        ASSERT_TRUE(app.commandLine);
+        // argv[0] as the process has it (QProcess names the full path).
+        ASSERT_EQ(app.commandLine->size(), 2);
+        EXPECT_TRUE(app.commandLine->front().endsWith("sleep"));
+        seen << app.windows[0].title + ": " + QString::fromUtf8(app.commandLine->back());
+        EXPECT_EQ(app.arguments, QStringList{app.commandLine->back()});
+    }
+    seen.sort();
+    EXPECT_EQ(seen.join(", ").toStdString(), "One: 301, Two: 302");
 }
 
 TEST_F(WorkspacesProviderTest, CaptureWithoutTitledWindowsStoresAnEmptyWorkspace) {

@@ -1,6 +1,7 @@
 #include "platform/apps/AppIdentity.h"
 
 #include <QFile>
+#include <optional>
 
 namespace vellaro {
 
@@ -58,12 +59,26 @@ QString AppIdentity::launchedDesktopFile(quint32 pid, const QString& procRoot) {
             break;
         text += chunk;
     }
-    const QByteArray prefix("GIO_LAUNCHED_DESKTOP_FILE=");
-    for (const QByteArray& variable : text.split('\0')) {
-        if (variable.startsWith(prefix))
-            return QString::fromLocal8Bit(variable.mid(prefix.size()));
+    return launchedDesktopFileIn(text, pid);
+}
+
+QString AppIdentity::launchedDesktopFileIn(const QByteArray& environ, quint32 pid) {
+    const QByteArray filePrefix("GIO_LAUNCHED_DESKTOP_FILE=");
+    const QByteArray pidPrefix("GIO_LAUNCHED_DESKTOP_FILE_PID=");
+    std::optional<QByteArray> file;
+    std::optional<QByteArray> launchedPid;
+    // The first of each, as getenv() reads them.
+    for (const QByteArray& variable : environ.split('\0')) {
+        if (!file && variable.startsWith(filePrefix))
+            file = variable.mid(filePrefix.size());
+        else if (!launchedPid && variable.startsWith(pidPrefix))
+            launchedPid = variable.mid(pidPrefix.size());
     }
-    return {};
+    if (!file || file->isEmpty())
+        return {};
+    if (launchedPid && *launchedPid != QByteArray::number(pid))
+        return {};
+    return QString::fromLocal8Bit(*file);
 }
 
 } // namespace vellaro

@@ -40,9 +40,13 @@ public:
     QString forWindow(const WindowClues& clues) const;
 
     // GIO_LAUNCHED_DESKTOP_FILE from /proc/<pid>/environ (under `procRoot`),
-    // empty when unset or unreadable.
+    // empty when unset, unreadable or inherited (see below).
     static QString launchedDesktopFile(quint32 pid,
                                        const QString& procRoot = QStringLiteral("/proc"));
+    // The same from the bytes of an environ file of process `pid`. A launcher
+    // that names the pid it launched (GIO_LAUNCHED_DESKTOP_FILE_PID) names
+    // another program's file when the pid differs: a child that inherited it.
+    static QString launchedDesktopFileIn(const QByteArray& environ, quint32 pid);
 
 private:
     IdForPath idForPath_;

@@ -2,6 +2,7 @@
 
 #include "platform/apps/DesktopEntry.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -27,6 +28,16 @@ public:
             return launch(entry, error);
         if (error)
             *error = QStringLiteral("this launcher cannot open documents");
+        return false;
+    }
+
+    // Runs `program` with exactly this argument vector (argv[0] first, bytes
+    // as recorded), asking that its window not take the focus. A launcher
+    // that cannot refuses.
+    virtual bool runCommand(const QString& /*program*/, const QList<QByteArray>& /*argv*/,
+                            QString* error) {
+        if (error)
+            *error = QStringLiteral("this launcher cannot run command lines");
         return false;
     }
 };

@@ -1,8 +1,11 @@
 #include "platform/apps/ProcessAppLauncher.h"
 
+#include "platform/apps/DetachedCommand.h"
 #include "platform/apps/ExecLine.h"
+#include "platform/session/ChildEnvironment.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -58,6 +61,13 @@ bool ProcessAppLauncher::open(const DesktopEntry& entry, const QList<QUrl>& docu
     return true;
 }
 
+bool ProcessAppLauncher::runCommand(const QString& program, const QList<QByteArray>& argv,
+                                    QString* error) {
+    QProcessEnvironment environment = ChildEnvironment::fromSystem();
+    environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), unfocusedStartupId());
+    return DetachedCommand::start(QFile::encodeName(program), argv, environment, error);
+}
+
 bool ProcessAppLauncher::start(const DesktopEntry& entry, QStringList command, bool activates,
                                QString* error) {
     QProcess process;
@@ -65,7 +75,7 @@ bool ProcessAppLauncher::start(const DesktopEntry& entry, QStringList command, b
     process.setArguments(command);
     if (!entry.workingDirectory.isEmpty())
         process.setWorkingDirectory(entry.workingDirectory);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = ChildEnvironment::fromSystem();
     if (!entry.path.isEmpty())
         environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry.path);
     if (!activates)

@@ -1,5 +1,6 @@
 #include "platform/session/PortalAppearance.h"
 
+#include "platform/session/ChildEnvironment.h"
 #include "platform/session/SessionBus.h"
 #include "platform/time/QtScheduler.h"
 #include <QDBusArgument>
@@ -170,6 +171,7 @@ void PortalAppearance::readEnableAnimations(const QString& gsettings) {
         if (error == QProcess::FailedToStart)
             finish();
     });
+    process->setProcessEnvironment(ChildEnvironment::fromSystem());
     process->start(gsettings, {QStringLiteral("get"), gnomeInterface, enableAnimationsKey});
 }
 

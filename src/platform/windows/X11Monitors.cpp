@@ -1,5 +1,6 @@
 #include "platform/windows/X11Monitors.h"
 
+#include "platform/windows/RandrMonitorList.h"
 #include "platform/windows/VisibleFrame.h"
 #include "platform/windows/X11Properties.h"
 
@@ -53,41 +54,51 @@ QList<Monitor> X11Monitors::read() {
     const auto areaCookie =
         askProperty(connection_, root_, atoms_[X11Atoms::NetWorkarea], XCB_ATOM_CARDINAL);
 
-    const auto listed = monitorsCookie
-                            ? x11Reply(xcb_randr_get_monitors_reply, connection_, *monitorsCookie)
-                            : nullptr;
+    const auto listedReply =
+        monitorsCookie ? x11Reply(xcb_randr_get_monitors_reply, connection_, *monitorsCookie)
+                       : nullptr;
     const auto rootGeometry = x11Reply(xcb_get_geometry_reply, connection_, rootCookie);
     const std::vector<std::uint32_t> desktop =
         propertyCardinals(propertyReply(connection_, desktopCookie));
-    const std::optional<QRect> area =
-        workArea(propertyCardinals(propertyReply(connection_, areaCookie)),
-                 desktop.empty() ? 0 : desktop.front());
+    const std::vector<std::uint32_t> areas =
+        propertyCardinals(propertyReply(connection_, areaCookie));
 
-    struct Listed {
-        QRect frame;
-        bool primary;
-        xcb_get_atom_name_cookie_t name;
-    };
-    std::vector<Listed> found;
-    if (listed) {
-        for (auto it = xcb_randr_get_monitors_monitors_iterator(listed.get()); it.rem;
-             xcb_randr_monitor_info_next(&it)) {
-            found.push_back({QRect(it.data->x, it.data->y, it.data->width, it.data->height),
-                             it.data->primary != 0, xcb_get_atom_name(connection_, it.data->name)});
-        }
+    std::vector<RandrMonitorList::Entry> entries;
+    if (listedReply) {
+        // A reply is 32 bytes and `length` words more.
+        const std::size_t size = 32 + std::size_t(listedReply->length) * 4;
+        entries = RandrMonitorList::parse(QByteArray::fromRawData(
+            reinterpret_cast<const char*>(listedReply.get()), qsizetype(size)));
     }
-    std::stable_partition(found.begin(), found.end(),
-                          [](const Listed& monitor) { return monitor.primary; });
-    QList<Monitor> monitors;
-    for (const Listed& monitor : found) {
-        const auto name = x11Reply(xcb_get_atom_name_reply, connection_, monitor.name);
+    std::vector<xcb_get_atom_name_cookie_t> nameCookies;
+    for (const RandrMonitorList::Entry& entry : entries)
+        nameCookies.push_back(xcb_get_atom_name(connection_, entry.nameAtom));
+    std::vector<Listed> listed;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto name = x11Reply(xcb_get_atom_name_reply, connection_, nameCookies[i]);
         const QString text = name ? QString::fromLatin1(xcb_get_atom_name_name(name.get()),
                                                         xcb_get_atom_name_name_length(name.get()))
                                   : QString();
-        monitors.append({text, monitor.frame, visibleFrame(monitor.frame, area)});
+        listed.push_back({text, entries[i].primary, entries[i].frame});
     }
-    if (monitors.isEmpty() && rootGeometry) {
-        const QRect screen(0, 0, rootGeometry->width, rootGeometry->height);
+    std::optional<QSize> root;
+    if (rootGeometry)
+        root = QSize(rootGeometry->width, rootGeometry->height);
+    return fromReplies(std::move(listed), root, desktop, areas);
+}
+
+QList<Monitor> X11Monitors::fromReplies(std::vector<Listed> listed, std::optional<QSize> root,
+                                        const std::vector<std::uint32_t>& currentDesktop,
+                                        const std::vector<std::uint32_t>& workAreas) {
+    const std::optional<QRect> area =
+        workArea(workAreas, currentDesktop.empty() ? 0 : currentDesktop.front());
+    std::stable_partition(listed.begin(), listed.end(),
+                          [](const Listed& monitor) { return monitor.primary; });
+    QList<Monitor> monitors;
+    for (const Listed& monitor : listed)
+        monitors.append({monitor.name, monitor.frame, visibleFrame(monitor.frame, area)});
+    if (monitors.isEmpty() && root) {
+        const QRect screen(QPoint(0, 0), *root);
         monitors.append({QString(), screen, visibleFrame(screen, area)});
     }
     return monitors;

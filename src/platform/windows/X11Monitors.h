@@ -4,8 +4,11 @@
 #include "platform/windows/X11Atoms.h"
 
 #include <QList>
+#include <QSize>
+#include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -19,6 +22,18 @@ public:
     X11Monitors(xcb_connection_t* connection, std::uint32_t root, const X11Atoms& atoms);
 
     QList<Monitor> read();
+
+    // The monitors from what the server said: RandR's list with each name
+    // (primary first), else the root window's size; each with its part of
+    // the current desktop's work area.
+    struct Listed {
+        QString name;
+        bool primary = false;
+        QRect frame;
+    };
+    static QList<Monitor> fromReplies(std::vector<Listed> listed, std::optional<QSize> root,
+                                      const std::vector<std::uint32_t>& currentDesktop,
+                                      const std::vector<std::uint32_t>& workAreas);
 
 private:
     bool hasMonitorList();

@@ -1,5 +1,7 @@
 #include "platform/windows/X11Properties.h"
 
+#include "platform/windows/X11PropertyValue.h"
+
 namespace vellaro {
 
 namespace {
@@ -19,18 +21,11 @@ X11Reply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* connection,
 }
 
 std::vector<std::uint32_t> propertyCardinals(const X11Reply<xcb_get_property_reply_t>& reply) {
-    if (!reply || reply->format != 32)
-        return {};
-    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::vector<std::uint32_t>(values, values + count);
+    return X11PropertyValue::of(reply).cardinals();
 }
 
 QByteArray propertyBytes(const X11Reply<xcb_get_property_reply_t>& reply) {
-    if (!reply || reply->format != 8)
-        return {};
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()));
+    return X11PropertyValue::of(reply).bytes();
 }
 
 } // namespace vellaro

@@ -76,19 +76,49 @@ X11WindowReader::OwnerCookies X11WindowReader::askOwner(std::uint32_t window) co
             askProperty(connection_, window, atoms_[X11Atoms::NetWmPid], XCB_ATOM_CARDINAL)};
 }
 
-X11WindowReader::OwnerProperties X11WindowReader::readOwner(const OwnerCookies& cookies) const {
+X11WindowReader::OwnerValues X11WindowReader::readOwner(const OwnerCookies& cookies) const {
+    const auto value = [this](xcb_get_property_cookie_t cookie) {
+        return X11PropertyValue::of(propertyReply(connection_, cookie));
+    };
+    return {value(cookies.gtk), value(cookies.kde), value(cookies.wmClass), value(cookies.pid)};
+}
+
+X11WindowReader::OwnerProperties X11WindowReader::parseOwner(const OwnerValues& values) {
     OwnerProperties owner;
-    owner.gtkApplicationId =
-        QString::fromUtf8(propertyBytes(propertyReply(connection_, cookies.gtk)));
-    owner.kdeDesktopFile =
-        QString::fromUtf8(propertyBytes(propertyReply(connection_, cookies.kde)));
+    owner.gtkApplicationId = QString::fromUtf8(values.gtk.bytes());
+    owner.kdeDesktopFile = QString::fromUtf8(values.kde.bytes());
     // WM_CLASS is two NUL-terminated strings: instance, then class.
-    const QList<QByteArray> parts =
-        propertyBytes(propertyReply(connection_, cookies.wmClass)).split('\0');
+    const QList<QByteArray> parts = values.wmClass.bytes().split('\0');
     owner.wmInstance = parts.size() > 0 ? QString::fromLatin1(parts[0]) : QString();
     owner.wmClass = parts.size() > 1 ? QString::fromLatin1(parts[1]) : QString();
-    owner.pid = firstOrZero(propertyCardinals(propertyReply(connection_, cookies.pid)));
+    owner.pid = firstOrZero(values.pid.cardinals());
     return owner;
+}
+
+X11WindowReader::ClientProperties X11WindowReader::parseClient(const ClientValues& values,
+                                                               std::uint32_t utf8String) {
+    ClientProperties client;
+    client.owner = parseOwner(values.owner);
+    const QByteArray netName = values.netName.bytes();
+    if (!netName.isEmpty())
+        client.title = QString::fromUtf8(netName);
+    else if (values.name.type == utf8String)
+        client.title = QString::fromUtf8(values.name.bytes());
+    else // STRING is Latin-1; COMPOUND_TEXT reads right for its ASCII part.
+        client.title = QString::fromLatin1(values.name.bytes());
+    client.types = values.types.cardinals();
+    client.states = values.states.cardinals();
+    client.wmState = firstOrZero(values.wmState.cardinals());
+    client.claimedPid = client.owner.pid;
+    client.resourcePid = values.resourcePid;
+    // WM_CLIENT_MACHINE is a host name; a NUL ends it.
+    const QByteArray machine = values.clientMachine.bytes();
+    const qsizetype end = machine.indexOf('\0');
+    client.clientMachine = end < 0 ? machine : machine.left(end);
+    // The server's word first: the process that holds the connection.
+    if (client.resourcePid != 0)
+        client.owner.pid = client.resourcePid;
+    return client;
 }
 
 std::vector<X11WindowReader::OwnerProperties>
@@ -100,7 +130,7 @@ X11WindowReader::ownerProperties(const std::vector<std::uint32_t>& windows) cons
     std::vector<OwnerProperties> owners;
     owners.reserve(windows.size());
     for (const OwnerCookies& cookie : cookies)
-        owners.push_back(readOwner(cookie));
+        owners.push_back(parseOwner(readOwner(cookie)));
     return owners;
 }
 
@@ -108,7 +138,7 @@ std::vector<X11WindowReader::ClientProperties>
 X11WindowReader::clientProperties(const std::vector<std::uint32_t>& windows) const {
     struct Cookies {
         OwnerCookies owner;
-        xcb_get_property_cookie_t netName, name, types, states, wmState;
+        xcb_get_property_cookie_t netName, name, types, states, wmState, clientMachine;
         std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
     };
     // Asked for every window in the same batch, so a window without
@@ -127,6 +157,7 @@ X11WindowReader::clientProperties(const std::vector<std::uint32_t>& windows) con
             askProperty(connection_, window, atoms_[X11Atoms::NetWmWindowType], XCB_ATOM_ATOM),
             askProperty(connection_, window, atoms_[X11Atoms::NetWmState], XCB_ATOM_ATOM),
             askProperty(connection_, window, atoms_[X11Atoms::WmState], atoms_[X11Atoms::WmState]),
+            askProperty(connection_, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_ANY),
             std::nullopt};
         if (withResource) {
             const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
@@ -137,27 +168,18 @@ X11WindowReader::clientProperties(const std::vector<std::uint32_t>& windows) con
 
     std::vector<ClientProperties> clients;
     clients.reserve(windows.size());
+    const auto value = [this](xcb_get_property_cookie_t cookie) {
+        return X11PropertyValue::of(propertyReply(connection_, cookie));
+    };
     for (const Cookies& cookie : cookies) {
-        ClientProperties client;
-        client.owner = readOwner(cookie.owner);
-        const QByteArray netName = propertyBytes(propertyReply(connection_, cookie.netName));
-        const auto name = propertyReply(connection_, cookie.name);
-        if (!netName.isEmpty())
-            client.title = QString::fromUtf8(netName);
-        else if (name && name->type == atoms_[X11Atoms::Utf8String])
-            client.title = QString::fromUtf8(propertyBytes(name));
-        else // STRING is Latin-1; COMPOUND_TEXT reads right for its ASCII part.
-            client.title = QString::fromLatin1(propertyBytes(name));
-        client.types = propertyCardinals(propertyReply(connection_, cookie.types));
-        client.states = propertyCardinals(propertyReply(connection_, cookie.states));
-        client.wmState = firstOrZero(propertyCardinals(propertyReply(connection_, cookie.wmState)));
-        const std::uint32_t resourcePid =
-            cookie.clientIds ? localClientPid(x11Reply(xcb_res_query_client_ids_reply, connection_,
-                                                       *cookie.clientIds))
-                             : 0;
-        if (client.owner.pid == 0)
-            client.owner.pid = resourcePid;
-        clients.push_back(std::move(client));
+        ClientValues values{readOwner(cookie.owner),    value(cookie.netName),
+                            value(cookie.name),         value(cookie.types),
+                            value(cookie.states),       value(cookie.wmState),
+                            value(cookie.clientMachine)};
+        if (cookie.clientIds)
+            values.resourcePid = localClientPid(
+                x11Reply(xcb_res_query_client_ids_reply, connection_, *cookie.clientIds));
+        clients.push_back(parseClient(values, atoms_[X11Atoms::Utf8String]));
     }
     return clients;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/windows/FrameExtents.h"
 #include "platform/windows/X11Atoms.h"
+#include "platform/windows/X11PropertyValue.h"
 
 #include <QRect>
 #include <QString>
@@ -31,11 +32,30 @@ public:
     // Everything a walk needs to know about one client window.
     struct ClientProperties {
         QString title;                     // _NET_WM_NAME, else WM_NAME; empty when untitled
-        OwnerProperties owner;             // pid: _NET_WM_PID, else X-Resource's client pid
+        OwnerProperties owner;             // pid: X-Resource's client pid, else _NET_WM_PID
         std::vector<std::uint32_t> types;  // _NET_WM_WINDOW_TYPE
         std::vector<std::uint32_t> states; // _NET_WM_STATE
         std::uint32_t wmState = 0;         // as wmState()
+        // What the client claims and what the server knows, told apart: a
+        // client may name any pid and any host.
+        std::uint32_t claimedPid = 0;  // _NET_WM_PID, 0 when unset
+        std::uint32_t resourcePid = 0; // X-Resource's local client pid, 0 when unknown
+        QByteArray clientMachine;      // WM_CLIENT_MACHINE
     };
+
+    // The owner properties of one window as the server sent them.
+    struct OwnerValues {
+        X11PropertyValue gtk, kde, wmClass, pid;
+    };
+    // The properties of one client window as the server sent them.
+    struct ClientValues {
+        OwnerValues owner;
+        X11PropertyValue netName, name, types, states, wmState, clientMachine;
+        std::uint32_t resourcePid = 0;
+    };
+    // What the values say; `utf8String` is the UTF8_STRING atom.
+    static OwnerProperties parseOwner(const OwnerValues& values);
+    static ClientProperties parseClient(const ClientValues& values, std::uint32_t utf8String);
 
     // Where a client window is and what its frame adds.
     struct Placement {
@@ -71,7 +91,7 @@ public:
 private:
     struct OwnerCookies;
     OwnerCookies askOwner(std::uint32_t window) const;
-    OwnerProperties readOwner(const OwnerCookies& cookies) const;
+    OwnerValues readOwner(const OwnerCookies& cookies) const;
     std::vector<std::uint32_t> windowList(std::uint32_t property) const;
 
     xcb_connection_t* connection_;

@@ -1,6 +1,7 @@
 #include "platform/windows/X11WindowSystem.h"
 
 #include "platform/windows/Logging.h"
+#include "platform/windows/VerifiedLocalPid.h"
 #include "platform/windows/X11Atoms.h"
 #include "platform/windows/X11Monitors.h"
 #include "platform/windows/X11Reply.h"
@@ -8,6 +9,7 @@
 #include "platform/windows/X11WindowReader.h"
 
 #include <QDeadlineTimer>
+#include <QSysInfo>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -66,6 +68,7 @@ QList<ClientWindow> X11WindowSystem::clientWindows() {
     const std::vector<X11WindowReader::ClientProperties> properties =
         reader_->clientProperties(listed);
     const X11Atoms& atoms = *atoms_;
+    const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
     QList<ClientWindow> windows;
     windows.reserve(static_cast<qsizetype>(listed.size()));
     for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -77,6 +80,8 @@ QList<ClientWindow> X11WindowSystem::clientWindows() {
         window.id = listed[i];
         window.title = client.title;
         window.pid = client.owner.pid;
+        window.localPid =
+            verifiedLocalPid(client.resourcePid, client.claimedPid, client.clientMachine, host);
         window.regular =
             ordinaryType && !contains(client.states, atoms[X11Atoms::NetWmStateSkipTaskbar]);
         window.minimized = client.wmState == iconicState;

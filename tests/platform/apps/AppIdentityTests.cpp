@@ -84,5 +84,50 @@ TEST(AppIdentityLaunchedFileTest, ReadsTheProcessEnvironment) {
     EXPECT_EQ(AppIdentity::launchedDesktopFile(0, proc.path()), QString()) << "no pid";
 }
 
+struct EnvironCase {
+    const char* name;
+    QByteArray environ;
+    const char* expected;
+};
+
+// NUL-separated variables, the literal's own terminator left out.
+template <std::size_t N>
+QByteArray variables(const char (&text)[N]) {
+    return QByteArray(text, N - 1);
+}
+
+class AppIdentityEnvironTest : public ::testing::TestWithParam<EnvironCase> {};
+
+// Process 42's environment as the kernel lists it.
+TEST_P(AppIdentityEnvironTest, TakesTheFileOnlyWhenItWasLaunchedForThisProcess) {
+    const EnvironCase& c = GetParam();
+    EXPECT_EQ(AppIdentity::launchedDesktopFileIn(c.environ, 42), QString::fromUtf8(c.expected))
+        << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AppIdentityEnvironTest,
+    ::testing::Values(
+        EnvironCase{"no pid named: the file stands",
+                    variables("GIO_LAUNCHED_DESKTOP_FILE=/a.desktop\0"), "/a.desktop"},
+        EnvironCase{"launched as this process",
+                    variables("GIO_LAUNCHED_DESKTOP_FILE_PID=42\0GIO_LAUNCHED_DESKTOP_FILE=/a."
+                            "desktop\0"),
+                    "/a.desktop"},
+        EnvironCase{"inherited from the process that was launched",
+                    variables("GIO_LAUNCHED_DESKTOP_FILE=/vellaro.desktop\0GIO_LAUNCHED_"
+                            "DESKTOP_FILE_PID=7\0"),
+                    ""},
+        EnvironCase{"a pid that merely starts like ours",
+                    variables("GIO_LAUNCHED_DESKTOP_FILE=/a.desktop\0GIO_LAUNCHED_DESKTOP_FILE_"
+                            "PID=420"),
+                    ""},
+        EnvironCase{"the first of two, as getenv reads",
+                    variables("GIO_LAUNCHED_DESKTOP_FILE=/a.desktop\0GIO_LAUNCHED_DESKTOP_FILE="
+                            "/b.desktop"),
+                    "/a.desktop"},
+        EnvironCase{"empty", QByteArray(), ""},
+        EnvironCase{"an empty value", variables("GIO_LAUNCHED_DESKTOP_FILE=\0X=1"), ""}));
+
 } // namespace
 } // namespace vellaro

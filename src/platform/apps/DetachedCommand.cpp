@@ -1,0 +1,94 @@
+#include "platform/apps/DetachedCommand.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vellaro {
+
+namespace {
+
+// Pointers into `strings`, ended by a null, as execve takes them.
+std::vector<char*> pointersTo(std::vector<QByteArray>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (QByteArray& string : strings)
+        pointers.push_back(string.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void reportAndExit(int fd, int code) {
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &error, sizeof error);
+    ::_exit(code);
+}
+
+} // namespace
+
+bool DetachedCommand::start(const QByteArray& program, const QList<QByteArray>& argv,
+                            const QProcessEnvironment& environment, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (program.isEmpty() || argv.isEmpty())
+        return fail(QStringLiteral("no program to start"));
+    // Everything the child needs is made before fork: after it, only calls
+    // that are safe in a copy of a threaded process.
+    std::vector<QByteArray> arguments(argv.begin(), argv.end());
+    std::vector<QByteArray> variables;
+    for (const QString& name : environment.keys())
+        variables.push_back((name + QLatin1Char('=') + environment.value(name)).toLocal8Bit());
+    QByteArray path = program;
+    std::vector<char*> argumentPointers = pointersTo(arguments);
+    std::vector<char*> variablePointers = pointersTo(variables);
+
+    // Tells the exec's failure; closed by a successful exec.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int forkError = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return fail(QString::fromLocal8Bit(std::strerror(forkError)));
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild < 0)
+            reportAndExit(report[1], 1);
+        if (grandchild > 0)
+            ::_exit(0);
+        // The program starts as any other would, not with our threads' mask.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGPIPE, SIG_DFL);
+        ::execve(path.constData(), argumentPointers.data(), variablePointers.data());
+        reportAndExit(report[1], 127);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int execError = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report[0], &execError, sizeof execError);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (got == ssize_t(sizeof execError))
+        return fail(QString::fromLocal8Bit(std::strerror(execError)));
+    return true;
+}
+
+} // namespace vellaro
