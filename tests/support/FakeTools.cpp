@@ -26,6 +26,14 @@ void FakeTools::add(const QString& name, const QString& script) {
     tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+void FakeTools::addBroken(const QString& name) {
+    QFile tool(dir_.filePath(name));
+    tool.open(QIODevice::WriteOnly);
+    tool.write("#!/nonexistent/interpreter\n");
+    tool.close();
+    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 QList<QStringList> FakeTools::calls() const {
     QFile log(dir_.filePath(QStringLiteral("calls.log")));
     QList<QStringList> calls;

@@ -19,6 +19,8 @@ public:
     // Adds `name`; `script` runs after the call is recorded ("$@" are its
     // arguments) and decides the exit status (0 when empty).
     void add(const QString& name, const QString& script = {});
+    // Adds `name` as an executable that cannot start: its interpreter is missing.
+    void addBroken(const QString& name);
     // One entry per call, in order: the tool's name and its arguments.
     QList<QStringList> calls() const;
 

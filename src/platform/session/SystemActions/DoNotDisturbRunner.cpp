@@ -5,6 +5,8 @@
 #include "platform/session/SystemActions/DBusCall.h"
 #include "platform/session/SystemActions/ToolLauncher.h"
 
+#include <QDBusServiceWatcher>
+
 namespace vellaro {
 
 namespace {
@@ -19,7 +21,16 @@ const QStringList xfceProperty{QStringLiteral("-c"), QStringLiteral("xfce4-notif
 } // namespace
 
 DoNotDisturbRunner::DoNotDisturbRunner(QDBusConnection bus, const ToolLauncher& launcher)
-    : bus_(std::move(bus)), launcher_(launcher) {}
+    : bus_(std::move(bus)), launcher_(launcher),
+      serverWatch_(
+          std::make_unique<QDBusServiceWatcher>(QStringLiteral("org.freedesktop.Notifications"),
+                                                bus_, QDBusServiceWatcher::WatchForOwnerChange)) {
+    serverWatch_->addWatchedService(QStringLiteral("org.gnome.Shell"));
+    QObject::connect(serverWatch_.get(), &QDBusServiceWatcher::serviceOwnerChanged,
+                     serverWatch_.get(), [this] { identifyServer(); });
+}
+
+DoNotDisturbRunner::~DoNotDisturbRunner() = default;
 
 std::optional<DoNotDisturbRunner::Backend> DoNotDisturbRunner::backendFor(const QString& name,
                                                                           const QString& vendor) {
@@ -73,16 +84,16 @@ void DoNotDisturbRunner::askServer(std::function<void(std::optional<Backend>)> a
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
     shell << QStringLiteral("org.gnome.Shell");
-    callAsync(bus_, shell, serverTimeoutMs, [this, answer](const QDBusMessage& reply) {
-        const QVariantList fields = reply.arguments();
-        if (reply.type() == QDBusMessage::ReplyMessage && !fields.isEmpty() &&
-            fields.constFirst().toBool()) {
-            remember(Backend::gnome);
-            answer(Backend::gnome);
-            return;
-        }
-        askNotificationServer(answer);
-    });
+    callAsync(bus_, shell, serverTimeoutMs, whileAlive([this, answer](const QDBusMessage& reply) {
+                  const QVariantList fields = reply.arguments();
+                  if (reply.type() == QDBusMessage::ReplyMessage && !fields.isEmpty() &&
+                      fields.constFirst().toBool()) {
+                      remember(Backend::gnome);
+                      answer(Backend::gnome);
+                      return;
+                  }
+                  askNotificationServer(answer);
+              }));
 }
 
 void DoNotDisturbRunner::askNotificationServer(std::function<void(std::optional<Backend>)> answer) {
@@ -90,23 +101,23 @@ void DoNotDisturbRunner::askNotificationServer(std::function<void(std::optional<
         QStringLiteral("org.freedesktop.Notifications"),
         QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"));
-    callAsync(bus_, call, serverTimeoutMs, [this, answer](const QDBusMessage& reply) {
-        const QVariantList fields = reply.arguments();
-        if (reply.type() != QDBusMessage::ReplyMessage || fields.size() < 2) {
-            qCInfo(lcActions, "No notification server answered: %s",
-                   qUtf8Printable(reply.errorMessage()));
-            remember(std::nullopt);
-            answer(std::nullopt);
-            return;
-        }
-        const QString name = fields.at(0).toString();
-        const std::optional<Backend> backend = backendFor(name, fields.at(1).toString());
-        if (!backend)
-            qCInfo(lcActions, "Cannot switch Do Not Disturb of notification server %s",
-                   qUtf8Printable(name));
-        remember(backend);
-        answer(backend);
-    });
+    callAsync(bus_, call, serverTimeoutMs, whileAlive([this, answer](const QDBusMessage& reply) {
+                  const QVariantList fields = reply.arguments();
+                  if (reply.type() != QDBusMessage::ReplyMessage || fields.size() < 2) {
+                      qCInfo(lcActions, "No notification server answered: %s",
+                             qUtf8Printable(reply.errorMessage()));
+                      remember(std::nullopt);
+                      answer(std::nullopt);
+                      return;
+                  }
+                  const QString name = fields.at(0).toString();
+                  const std::optional<Backend> backend = backendFor(name, fields.at(1).toString());
+                  if (!backend)
+                      qCInfo(lcActions, "Cannot switch Do Not Disturb of notification server %s",
+                             qUtf8Printable(name));
+                  remember(backend);
+                  answer(backend);
+              }));
 }
 
 void DoNotDisturbRunner::remember(std::optional<Backend> backend) {
@@ -134,12 +145,12 @@ void DoNotDisturbRunner::toggle(Backend backend) {
     case Backend::dunst:
         launcher_.launch(QStringLiteral("dunstctl"),
                          {QStringLiteral("set-paused"), QStringLiteral("toggle")},
-                         [this](int status) {
+                         whileAlive([this](int status) {
                              if (status == 0)
                                  return;
                              qCWarning(lcActions, "dunstctl failed (status %d)", status);
                              needsSetup();
-                         });
+                         }));
         return;
     }
 }
@@ -151,20 +162,22 @@ void DoNotDisturbRunner::toggleXfce() {
         return;
     }
     // The property exists only once it was set: a failed toggle creates it on.
-    launcher_.launch(xfconf, xfceProperty + QStringList{QStringLiteral("-T")}, [this](int status) {
-        if (status == 0)
-            return;
-        launcher_.launch(xfconf,
-                         xfceProperty + QStringList{QStringLiteral("-n"), QStringLiteral("-t"),
-                                                    QStringLiteral("bool"), QStringLiteral("-s"),
-                                                    QStringLiteral("true")},
-                         [this](int created) {
-                             if (created == 0)
-                                 return;
-                             qCWarning(lcActions, "xfconf-query failed (status %d)", created);
-                             needsSetup();
-                         });
-    });
+    launcher_.launch(
+        xfconf, xfceProperty + QStringList{QStringLiteral("-T")}, whileAlive([this](int status) {
+            if (status == 0)
+                return;
+            launcher_.launch(xfconf,
+                             xfceProperty + QStringList{QStringLiteral("-n"), QStringLiteral("-t"),
+                                                        QStringLiteral("bool"),
+                                                        QStringLiteral("-s"),
+                                                        QStringLiteral("true")},
+                             whileAlive([this](int created) {
+                                 if (created == 0)
+                                     return;
+                                 qCWarning(lcActions, "xfconf-query failed (status %d)", created);
+                                 needsSetup();
+                             }));
+        }));
 }
 
 void DoNotDisturbRunner::openNotificationSettings() const {

@@ -3,7 +3,11 @@
 #include <QDBusConnection>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
+
+class QDBusServiceWatcher;
 
 namespace vellaro {
 
@@ -19,7 +23,10 @@ class DoNotDisturbRunner {
 public:
     enum class Backend { gnome, xfce, dunst };
 
+    // Asks the server's name again whenever the notification server or
+    // GNOME Shell changes hands, so the item never names one that left.
     DoNotDisturbRunner(QDBusConnection bus, const ToolLauncher& launcher);
+    ~DoNotDisturbRunner();
 
     // Runs when Do Not Disturb could not be switched.
     void setOnNeedsSetup(std::function<void()> callback) { onNeedsSetup_ = std::move(callback); }
@@ -50,12 +57,23 @@ private:
     void toggle(Backend backend);
     void toggleXfce();
     void needsSetup() const;
+    // `body` as a callback that does nothing once this runner is gone: a
+    // reply or an exit may come after it.
+    template <typename Body>
+    auto whileAlive(Body body) const {
+        return [alive = std::weak_ptr(alive_), body = std::move(body)](auto&&... arguments) {
+            if (alive.lock())
+                body(std::forward<decltype(arguments)>(arguments)...);
+        };
+    }
 
     QDBusConnection bus_;
     const ToolLauncher& launcher_;
     std::function<void()> onNeedsSetup_;
     std::function<void()> onBackendChanged_;
     std::optional<Backend> backend_;
+    std::unique_ptr<QDBusServiceWatcher> serverWatch_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 } // namespace vellaro

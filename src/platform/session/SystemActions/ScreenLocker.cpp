@@ -69,7 +69,17 @@ void ScreenLocker::lock() {
     if (nextCheck_)
         scheduler_.cancel(*nextCheck_);
     nextCheck_.reset();
-    lockThroughService(0);
+    // A LockedHint that is already on says nothing of this request: only a
+    // change counts.
+    hintBefore_ = true;
+    callAsync(logindBus_, lockedHintCall(), askTimeoutMs,
+              [ticket = ticket()](const QDBusMessage& reply) {
+                  ScreenLocker* self = ticket.current();
+                  if (!self)
+                      return;
+                  self->hintBefore_ = answersTrue(reply);
+                  self->lockThroughService(0);
+              });
 }
 
 void ScreenLocker::lockThroughService(int index) {
@@ -136,11 +146,11 @@ void ScreenLocker::checkLocked() {
     });
 }
 
-// Asks logind, then each screen saver, whether the screen is locked; the
-// first yes ends the round.
+// Asks logind, then each screen saver, then xscreensaver (which answers
+// neither) whether the screen is locked; the first yes ends the round.
 void ScreenLocker::askLocked(int index, std::function<void(bool)> answer) {
     if (index > int(lockServices.size())) {
-        answer(false);
+        askXScreenSaver(std::move(answer));
         return;
     }
     QDBusMessage call;
@@ -157,11 +167,28 @@ void ScreenLocker::askLocked(int index, std::function<void(bool)> answer) {
                   ScreenLocker* self = ticket.current();
                   if (!self)
                       return;
-                  if (answersTrue(reply))
+                  const bool counts = index != 0 || !self->hintBefore_;
+                  if (counts && answersTrue(reply))
                       answer(true);
                   else
                       self->askLocked(index + 1, answer);
               });
+}
+
+void ScreenLocker::askXScreenSaver(std::function<void(bool)> answer) {
+    const QString command = QStringLiteral("xscreensaver-command");
+    if (!launcher_.has(command)) {
+        answer(false);
+        return;
+    }
+    // "XScreenSaver 6.06: screen locked since ..." while it is locked.
+    launcher_.launchReading(
+        command, {QStringLiteral("-time")},
+        [ticket = ticket(), answer = std::move(answer)](int status, const QByteArray& output) {
+            if (!ticket.current())
+                return;
+            answer(status == 0 && output.contains(" locked since"));
+        });
 }
 
 void ScreenLocker::fail() const {

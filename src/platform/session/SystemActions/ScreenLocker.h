@@ -15,8 +15,9 @@ class ToolLauncher;
 // Locks the screen through the first locker that answers: the freedesktop
 // screen saver, GNOME's, then logind (loginctl lock-session). A locker that
 // accepts is not taken at its word: the lock counts once logind's LockedHint
-// of our session or a screen saver's GetActive says so within a short wait
-// (logind only asks lockers to lock; on a bare window manager nobody does).
+// of our session turns on, a screen saver's GetActive, or xscreensaver's own
+// word (it answers neither) says so within a short wait (logind only asks
+// lockers to lock; on a bare window manager nobody does).
 // Otherwise the failure callback gets a message for the user. Main thread.
 class ScreenLocker {
 public:
@@ -42,6 +43,7 @@ private:
     void confirm();
     void checkLocked();
     void askLocked(int index, std::function<void(bool locked)> answer);
+    void askXScreenSaver(std::function<void(bool locked)> answer);
     // What a reply or an exit holds of the locker: it may be gone, or a
     // newer lock() may have begun, when it arrives.
     struct Ticket {
@@ -60,6 +62,8 @@ private:
     Scheduler::TimePoint deadline_{};
     std::optional<Scheduler::TaskId> nextCheck_;
     int attempt_ = 0;
+    // logind's LockedHint as it was before this request.
+    bool hintBefore_ = true;
     // Replies still in flight hold this, weakly.
     std::shared_ptr<ScreenLocker*> self_;
 };

@@ -29,40 +29,24 @@ QString desktopTool(const QString& currentDesktop) {
     return {};
 }
 
-bool copiesToClipboard(const QString& tool) {
-    return tool != scrot;
-}
-
 std::optional<QStringList> arguments(const QString& tool, ScreenshotArea area,
                                      const QString& path) {
     const bool window = area == ScreenshotArea::window;
-    const bool clipboard = path.isEmpty();
-    if (tool == gnome) {
-        QStringList args{window ? QStringLiteral("-w") : QStringLiteral("-a")};
-        if (clipboard)
-            return args << QStringLiteral("-c");
-        return args << QStringLiteral("-f") << path;
-    }
-    if (tool == spectacle) {
-        QStringList args{QStringLiteral("-b"), QStringLiteral("-n"),
-                         window ? QStringLiteral("-u") : QStringLiteral("-r")};
-        if (clipboard)
-            return args << QStringLiteral("-c");
-        return args << QStringLiteral("-o") << path;
-    }
-    if (tool == xfce) {
-        QStringList args{window ? QStringLiteral("-w") : QStringLiteral("-r")};
-        if (clipboard)
-            return args << QStringLiteral("-c");
-        return args << QStringLiteral("-s") << path;
-    }
-    if (tool == scrot) {
-        // A click picks a window, a drag an area; the file comes last. The
-        // clipboard goes through a file too.
-        if (clipboard)
-            return std::nullopt;
+    if (path.isEmpty())
+        return std::nullopt;
+    if (tool == gnome)
+        return QStringList{window ? QStringLiteral("-w") : QStringLiteral("-a"),
+                           QStringLiteral("-f"), path};
+    if (tool == spectacle)
+        return QStringList{QStringLiteral("-b"), QStringLiteral("-n"),
+                           window ? QStringLiteral("-u") : QStringLiteral("-r"),
+                           QStringLiteral("-o"), path};
+    if (tool == xfce)
+        return QStringList{window ? QStringLiteral("-w") : QStringLiteral("-r"),
+                           QStringLiteral("-s"), path};
+    // scrot: a click picks a window, a drag an area; the file comes last.
+    if (tool == scrot)
         return QStringList{QStringLiteral("-s"), path};
-    }
     return std::nullopt;
 }
 

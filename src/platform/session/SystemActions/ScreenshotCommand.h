@@ -15,10 +15,8 @@ namespace ScreenshotCommand {
 QStringList knownTools();
 // The desktop's own tool for an XDG_CURRENT_DESKTOP value; empty when unknown.
 QString desktopTool(const QString& currentDesktop);
-// Whether the tool can put a capture on the clipboard by itself.
-bool copiesToClipboard(const QString& tool);
-// The tool's arguments for a capture written to `path`, or put on the
-// clipboard when `path` is empty (for tools that can); none for an unknown tool.
+// The tool's arguments for a capture written to `path`; none for an unknown
+// tool or without a path.
 std::optional<QStringList> arguments(const QString& tool, ScreenshotArea area, const QString& path);
 
 } // namespace ScreenshotCommand

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -26,6 +27,8 @@ void report(const FailureCallback& onFailure, const QString& problem) {
 }
 
 QString toolFailed(const QString& tool, int status) {
+    if (status == ToolLauncher::notStarted)
+        return QStringLiteral("%1 could not start").arg(tool);
     return status < 0 ? QStringLiteral("%1 crashed").arg(tool)
                       : QStringLiteral("%1 failed (status %2)").arg(tool).arg(status);
 }
@@ -53,23 +56,13 @@ void ScreenshotRunner::capture(ScreenshotArea area, ScreenshotDestination destin
                  .arg(ScreenshotCommand::knownTools().join(QStringLiteral(", "))));
         return;
     }
+    // A tool's own copy lives only as long as the tool: it owns the
+    // selection and exits, and without a clipboard manager the picture goes
+    // with it. We hold the picture ourselves.
     if (destination == ScreenshotDestination::file)
         captureToFile(chosen, area);
-    else if (ScreenshotCommand::copiesToClipboard(chosen))
-        launcher_.launch(chosen, *ScreenshotCommand::arguments(chosen, area, QString()),
-                         reporting(chosen));
     else
         captureThroughFile(chosen, area);
-}
-
-std::function<void(int)> ScreenshotRunner::reporting(const QString& tool,
-                                                     std::function<void(int)> then) const {
-    return [tool, onFailure = onFailure_, then = std::move(then)](int status) {
-        if (then)
-            then(status);
-        if (status != 0)
-            report(onFailure, toolFailed(tool, status));
-    };
 }
 
 void ScreenshotRunner::fail(const QString& message) const {
@@ -83,11 +76,17 @@ void ScreenshotRunner::captureToFile(const QString& tool, ScreenshotArea area) {
         return;
     }
     const QString path = names_->reserve(folder, environment_.now());
-    launcher_.launch(tool, *ScreenshotCommand::arguments(tool, area, path),
-                     reporting(tool, [names = std::weak_ptr(names_), path](int) {
-                         if (auto held = names.lock())
-                             held->release(path);
-                     }));
+    launcher_.launch(
+        tool, *ScreenshotCommand::arguments(tool, area, path),
+        [names = std::weak_ptr(names_), path, tool, onFailure = onFailure_](int status) {
+            if (auto held = names.lock())
+                held->release(path);
+            if (status != 0)
+                report(onFailure, toolFailed(tool, status));
+            // A cancelled selection ends some tools without an error.
+            else if (QFileInfo(path).size() <= 0)
+                report(onFailure, QStringLiteral("%1 saved no picture").arg(tool));
+        });
 }
 
 void ScreenshotRunner::captureThroughFile(const QString& tool, ScreenshotArea area) {
@@ -106,6 +105,8 @@ void ScreenshotRunner::captureThroughFile(const QString& tool, ScreenshotArea ar
                          QFile file(path);
                          const QByteArray png =
                              file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                         file.close();
+                         folder->remove();
                          const QImage image = QImage::fromData(png, "PNG");
                          if (image.isNull()) {
                              report(onFailure, QStringLiteral("%1 saved no picture").arg(tool));

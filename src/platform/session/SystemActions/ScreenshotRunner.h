@@ -14,7 +14,9 @@ class ToolLauncher;
 
 // Takes screenshots with the desktop's own tool, else the first known one
 // on the search path. Files go into the screenshot folder under a name no
-// other capture holds; clipboard captures write no file there. A capture
+// other capture holds; for the clipboard the tool writes into a private
+// temporary folder, and the picture read back is put on the clipboard by
+// us and the folder removed. A capture
 // that fails (no tool, the tool ends with an error, no picture) is told to
 // the failure callback with a message for the user. Main thread.
 class ScreenshotRunner {
@@ -39,9 +41,6 @@ public:
 private:
     void captureToFile(const QString& tool, ScreenshotArea area);
     void captureThroughFile(const QString& tool, ScreenshotArea area);
-    // The completion of a capture: reports a tool that failed.
-    std::function<void(int status)> reporting(const QString& tool,
-                                              std::function<void(int status)> then = {}) const;
     void fail(const QString& message) const;
 
     const ToolLauncher& launcher_;

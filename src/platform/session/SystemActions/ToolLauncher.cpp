@@ -1,10 +1,12 @@
 #include "platform/session/SystemActions/ToolLauncher.h"
 
+#include "platform/session/ChildEnvironment.h"
 #include "platform/session/SystemActions/ActionsLog.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace vellaro {
 
@@ -25,30 +27,49 @@ QString ToolLauncher::find(const QString& tool) const {
 
 void ToolLauncher::launch(const QString& tool, const QStringList& arguments,
                           std::function<void(int)> completion) const {
+    start(tool, arguments, false,
+          [completion = std::move(completion)](int status, const QByteArray&) {
+              if (completion)
+                  completion(status);
+          });
+}
+
+void ToolLauncher::launchReading(const QString& tool, const QStringList& arguments,
+                                 std::function<void(int, const QByteArray&)> completion) const {
+    start(tool, arguments, true, std::move(completion));
+}
+
+void ToolLauncher::start(const QString& tool, const QStringList& arguments, bool reading,
+                         std::function<void(int, const QByteArray&)> completion) const {
     const QString program = find(tool);
     if (program.isEmpty()) {
         qCCritical(lcActions, "%s failed to launch: %s", qUtf8Printable(tool),
                    "not found on the search path");
+        QTimer::singleShot(0, [completion] { completion(notStarted, {}); });
         return;
     }
     auto* process = new QProcess;
     process->setProgram(program);
     process->setArguments(arguments);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProcessEnvironment(ChildEnvironment::fromSystem());
+    process->setProcessChannelMode(reading ? QProcess::ForwardedErrorChannel
+                                           : QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);
     QObject::connect(process, &QProcess::finished, process,
                      [process, completion](int exitCode, QProcess::ExitStatus exitStatus) {
                          process->deleteLater();
-                         if (completion)
-                             completion(exitStatus == QProcess::NormalExit ? exitCode : -1);
+                         completion(exitStatus == QProcess::NormalExit ? exitCode : -1,
+                                    process->readAllStandardOutput());
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, program](QProcess::ProcessError error) {
+                     [process, program, completion](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart)
                              return;
                          qCCritical(lcActions, "%s failed to launch: %s", qUtf8Printable(program),
                                     qUtf8Printable(process->errorString()));
                          process->deleteLater();
+                         // Start may report this before it returns.
+                         QTimer::singleShot(0, [completion] { completion(notStarted, {}); });
                      });
     process->start();
 }

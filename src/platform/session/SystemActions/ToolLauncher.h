@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,13 +20,23 @@ public:
     QString find(const QString& tool) const;
     bool has(const QString& tool) const { return !find(tool).isEmpty(); }
 
+    // The status of a tool that could not be started (missing, not
+    // executable, its interpreter missing).
+    static constexpr int notStarted = -2;
+
     // Starts `tool` (a name on the search path, or a full path) with
     // `arguments`. `completion` gets the exit status once it ends (-1 when it
-    // crashed); a tool that cannot start is logged and never completes.
+    // crashed, notStarted when it never ran), always after launch returns.
     void launch(const QString& tool, const QStringList& arguments,
                 std::function<void(int status)> completion = {}) const;
+    // The same, handing over what the tool wrote to its standard output.
+    void launchReading(const QString& tool, const QStringList& arguments,
+                       std::function<void(int status, const QByteArray& output)> completion) const;
 
 private:
+    void start(const QString& tool, const QStringList& arguments, bool reading,
+               std::function<void(int status, const QByteArray& output)> completion) const;
+
     QStringList searchPath_;
 };
 

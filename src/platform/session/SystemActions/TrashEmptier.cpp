@@ -6,12 +6,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <cerrno>
+#include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vellaro {
@@ -48,8 +51,16 @@ std::vector<std::string> entryNames(int folder) {
     return names;
 }
 
-void removeContents(int folder, TrashEmptier::Result& result) {
+using Stop = const std::atomic<bool>*;
+
+bool stopped(Stop stop) {
+    return stop && stop->load(std::memory_order_relaxed);
+}
+
+void removeContents(int folder, TrashEmptier::Result& result, Stop stop) {
     for (const std::string& name : entryNames(folder)) {
+        if (stopped(stop))
+            return;
         struct stat info {};
         if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             ++result.failed;
@@ -61,7 +72,7 @@ void removeContents(int folder, TrashEmptier::Result& result) {
                 ++result.failed;
                 continue;
             }
-            removeContents(child, result);
+            removeContents(child, result, stop);
             ::close(child);
         }
         // A symlink is unlinked as itself; its target stays untouched.
@@ -72,7 +83,7 @@ void removeContents(int folder, TrashEmptier::Result& result) {
     }
 }
 
-void emptyFolder(const QString& trash, TrashEmptier::Result& result) {
+void emptyFolder(const QString& trash, TrashEmptier::Result& result, Stop stop) {
     const int root = ::open(QFile::encodeName(trash).constData(), openFolderFlags);
     if (root < 0) {
         qCWarning(lcActions, "Cannot open the trash folder %s", qUtf8Printable(trash));
@@ -88,7 +99,7 @@ void emptyFolder(const QString& trash, TrashEmptier::Result& result) {
             ++result.failed;
             continue;
         }
-        removeContents(folder, result);
+        removeContents(folder, result, stop);
         ::close(folder);
     }
     if (::unlinkat(root, "directorysizes", 0) == 0)
@@ -101,10 +112,26 @@ void emptyFolder(const QString& trash, TrashEmptier::Result& result) {
 } // namespace
 
 struct TrashEmptier::Run {
-    std::vector<std::function<void(Result)>> waiting;
+    std::vector<std::function<void(Result)>> waiting; // main thread only
+    std::atomic<bool> stop = false;
+    // Between the worker and quit: whether the worker ended, and whether its
+    // result may still be posted to the main thread.
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    bool abandoned = false;
 };
 
-TrashEmptier::TrashEmptier(Locator locate) : locate_(std::move(locate)) {}
+TrashEmptier::TrashEmptier(Locator locate) : locate_(std::move(locate)) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        quitting_ =
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { abandon(); });
+}
+
+TrashEmptier::~TrashEmptier() {
+    QObject::disconnect(quitting_);
+    abandon(std::chrono::milliseconds(0));
+}
 
 TrashEmptier::Locator TrashEmptier::userTrash() {
     return [] {
@@ -114,11 +141,26 @@ TrashEmptier::Locator TrashEmptier::userTrash() {
     };
 }
 
-TrashEmptier::Result TrashEmptier::emptyNow(const QStringList& trashFolders) {
+TrashEmptier::Result TrashEmptier::emptyNow(const QStringList& trashFolders,
+                                            const std::atomic<bool>* stop) {
     Result result;
-    for (const QString& trash : trashFolders)
-        emptyFolder(trash, result);
+    for (const QString& trash : trashFolders) {
+        if (stopped(stop))
+            break;
+        emptyFolder(trash, result, stop);
+    }
     return result;
+}
+
+void TrashEmptier::abandon(std::chrono::milliseconds bound) {
+    if (!running_)
+        return;
+    const std::shared_ptr<Run> run = std::exchange(running_, nullptr);
+    run->stop = true;
+    std::unique_lock lock(run->mutex);
+    if (!run->ended.wait_for(lock, bound, [&] { return run->finished; }))
+        qCWarning(lcActions, "Empty Trash had not finished; left unfinished");
+    run->abandoned = true;
 }
 
 void TrashEmptier::empty(std::function<void(Result)> done) {
@@ -128,18 +170,25 @@ void TrashEmptier::empty(std::function<void(Result)> done) {
     }
     running_ = std::make_shared<Run>();
     running_->waiting.push_back(std::move(done));
-    std::weak_ptr<Run> run = running_;
-    // Finding the folders stats every mount point: a stalled one blocks.
-    QThreadPool::globalInstance()->start([this, locate = locate_, run] {
-        const Result result = emptyNow(locate());
+    // A thread of its own, not the pool's: the pool is waited for as the
+    // program ends, and finding the folders stats every mount point, which
+    // blocks on a stalled one.
+    std::thread([self = std::weak_ptr(self_), locate = locate_, run = running_] {
+        const Result result = emptyNow(locate(), &run->stop);
+        const std::lock_guard lock(run->mutex);
+        run->finished = true;
+        run->ended.notify_all();
+        if (run->abandoned)
+            return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [this, result, run] {
-                // The emptier was destroyed meanwhile: nobody waits any more.
-                const auto finished = run.lock();
-                if (!finished)
+            [self, result, weak = std::weak_ptr(run)] {
+                // Abandoned or gone meanwhile: nobody waits any more.
+                const auto emptier = self.lock();
+                const auto finished = weak.lock();
+                if (!emptier || !finished || (*emptier)->running_ != finished)
                     return;
-                running_.reset();
+                (*emptier)->running_.reset();
                 if (result.failed > 0)
                     qCWarning(lcActions,
                               "Empty Trash removed %lld items; %lld could not be removed",
@@ -151,7 +200,7 @@ void TrashEmptier::empty(std::function<void(Result)> done) {
                 }
             },
             Qt::QueuedConnection);
-    });
+    }).detach();
 }
 
 } // namespace vellaro

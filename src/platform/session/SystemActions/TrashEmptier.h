@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +14,8 @@ namespace vellaro {
 // Empties the user's trash folders, on a worker thread. Only what lies inside
 // a trash folder is removed: symlinks are removed themselves, never followed,
 // and read-only folders are made writable first. Nothing asks for confirmation.
+// Quitting does not wait for the worker beyond a short bound (a stalled mount
+// would hang it): the worker stops between entries and its result is dropped.
 class TrashEmptier {
 public:
     struct Result {
@@ -21,6 +26,9 @@ public:
     using Locator = std::function<QStringList()>;
 
     explicit TrashEmptier(Locator locate);
+    ~TrashEmptier();
+    TrashEmptier(const TrashEmptier&) = delete;
+    TrashEmptier& operator=(const TrashEmptier&) = delete;
     // The user's own folders: home trash and the trash of every mount.
     static Locator userTrash();
 
@@ -28,15 +36,23 @@ public:
     // one is running joins it.
     void empty(std::function<void(Result)> done = {});
     bool isRunning() const { return running_ != nullptr; }
+    // Asks a running worker to stop and waits for it at most `bound`; either
+    // way nothing of that run is reported. Called as the program quits.
+    void abandon(std::chrono::milliseconds bound = std::chrono::milliseconds(100));
 
     // Removes the contents of files/ and info/ and the directorysizes file of
     // each folder. Blocks; for the worker and for tests.
-    static Result emptyNow(const QStringList& trashFolders);
+    // Stops between entries once `stop` holds.
+    static Result emptyNow(const QStringList& trashFolders,
+                           const std::atomic<bool>* stop = nullptr);
 
 private:
     struct Run;
     Locator locate_;
     std::shared_ptr<Run> running_;
+    // Held weakly by results in flight, which find it gone with the emptier.
+    std::shared_ptr<TrashEmptier*> self_ = std::make_shared<TrashEmptier*>(this);
+    QMetaObject::Connection quitting_;
 };
 
 } // namespace vellaro

@@ -119,6 +119,25 @@ TEST_F(DoNotDisturbTest, DunstIsPausedThroughDunstctl) {
     EXPECT_EQ(setupShown, 0);
 }
 
+// The item names the server that runs now: another one taking the name over,
+// or none left, is seen without a toggle.
+TEST_F(DoNotDisturbTest, TheNameFollowsTheServerThatTakesOver) {
+    serve("dunst", "knopwob");
+    runner.identifyServer();
+    ASSERT_TRUE(waitUntil([&] { return runner.backendName() == QStringLiteral("dunst"); }));
+    services.bus().unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    ASSERT_TRUE(waitUntil([&] { return !runner.backendName(); }));
+    test::FakeServiceBus other(QStringLiteral("fake-xfce-notifyd"));
+    test::FakeNotificationServer xfce;
+    xfce.name = QStringLiteral("Xfce Notify Daemon");
+    xfce.vendor = QStringLiteral("Xfce");
+    ASSERT_TRUE(other.serve(QStringLiteral("org.freedesktop.Notifications"),
+                            QStringLiteral("/org/freedesktop/Notifications"), &xfce));
+    EXPECT_TRUE(waitUntil([&] { return runner.backendName() == QStringLiteral("Xfce"); }));
+    EXPECT_TRUE(tools.calls().isEmpty());
+    EXPECT_EQ(setupShown, 0);
+}
+
 TEST_F(DoNotDisturbTest, XfceTogglesItsPropertyAndCreatesItTheFirstTime) {
     serve("Xfce Notify Daemon", "Xfce");
     // The property does not exist yet: toggling fails, creating it on works.
@@ -219,6 +238,9 @@ TEST_F(LockTest, TheLockCountsOnlyOnceItShows) {
         const char* loginctl; // script; null: not installed
         bool hintAfterCheck;  // logind's LockedHint turns on after the first check
         bool locks;
+        bool hintBefore = false;       // LockedHint already on before the request
+        const char* xscreensaver = ""; // what `xscreensaver-command -time` says; empty: absent
+        bool loginctlBroken = false;   // installed, but cannot start
     };
     const std::vector<Case> cases{
         {"the screen saver locks", true, false, nullptr, false, true},
@@ -227,6 +249,14 @@ TEST_F(LockTest, TheLockCountsOnlyOnceItShows) {
         {"loginctl asks and nobody locks", false, false, "exit 0", false, false},
         {"loginctl fails", false, false, "exit 1", false, false},
         {"no loginctl", false, false, nullptr, false, false},
+        {"LockedHint was on before and nothing locks", false, false, "exit 0", false, false, true},
+        {"LockedHint was on before, then a screen saver locks", true, false, nullptr, false, true,
+         true},
+        {"xscreensaver locks (no LockedHint, no GetActive)", false, false, "exit 0", false, true,
+         false, "XScreenSaver 6.06: screen locked since Fri Dec 11 14:03:22 2026"},
+        {"xscreensaver runs and stays unlocked", false, false, "exit 0", false, false, false,
+         "XScreenSaver 6.06: screen non-blanked since Fri Dec 11 14:03:22 2026"},
+        {"loginctl cannot start", false, false, nullptr, false, false, false, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,6 +264,11 @@ TEST_F(LockTest, TheLockCountsOnlyOnceItShows) {
         test::FakeTools only;
         if (c.loginctl)
             only.add(QStringLiteral("loginctl"), QLatin1String(c.loginctl));
+        if (c.loginctlBroken)
+            only.addBroken(QStringLiteral("loginctl"));
+        if (*c.xscreensaver)
+            only.add(QStringLiteral("xscreensaver-command"),
+                     QStringLiteral("echo '%1'").arg(QLatin1String(c.xscreensaver)));
         ToolLauncher onlyLauncher(only.searchPath());
         test::ManualScheduler time;
         ScreenLocker lonely(QDBusConnection::sessionBus(), QDBusConnection::sessionBus(),
@@ -248,6 +283,7 @@ TEST_F(LockTest, TheLockCountsOnlyOnceItShows) {
                                        "/org/freedesktop/ScreenSaver", &saver));
         }
         test::FakeLogindSession session;
+        session.locked = c.hintBefore;
         ASSERT_TRUE(services.serveObject("/org/freedesktop/login1/session/auto", &session));
         ASSERT_TRUE(services.serveName("org.freedesktop.login1"));
 

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -50,25 +51,28 @@ TEST_F(ScreenshotTest, EachToolIsToldWhatToCaptureAndWhere) {
         const char* tool;
         ScreenshotArea area;
         ScreenshotDestination destination;
-        QStringList arguments; // "PATH" stands for the screenshot's file
+        // "PATH" stands for the screenshot's file, "TEMP" for a file in a
+        // private temporary folder (never the screenshot folder).
+        QStringList arguments;
     };
     using A = ScreenshotArea;
     using D = ScreenshotDestination;
     const std::vector<Case> cases{
         {"gnome-screenshot", A::area, D::file, {"-a", "-f", "PATH"}},
         {"gnome-screenshot", A::window, D::file, {"-w", "-f", "PATH"}},
-        {"gnome-screenshot", A::area, D::clipboard, {"-a", "-c"}},
-        {"gnome-screenshot", A::window, D::clipboard, {"-w", "-c"}},
+        {"gnome-screenshot", A::area, D::clipboard, {"-a", "-f", "TEMP"}},
+        {"gnome-screenshot", A::window, D::clipboard, {"-w", "-f", "TEMP"}},
         {"spectacle", A::area, D::file, {"-b", "-n", "-r", "-o", "PATH"}},
         {"spectacle", A::window, D::file, {"-b", "-n", "-u", "-o", "PATH"}},
-        {"spectacle", A::area, D::clipboard, {"-b", "-n", "-r", "-c"}},
-        {"spectacle", A::window, D::clipboard, {"-b", "-n", "-u", "-c"}},
+        {"spectacle", A::area, D::clipboard, {"-b", "-n", "-r", "-o", "TEMP"}},
+        {"spectacle", A::window, D::clipboard, {"-b", "-n", "-u", "-o", "TEMP"}},
         {"xfce4-screenshooter", A::area, D::file, {"-r", "-s", "PATH"}},
         {"xfce4-screenshooter", A::window, D::file, {"-w", "-s", "PATH"}},
-        {"xfce4-screenshooter", A::area, D::clipboard, {"-r", "-c"}},
-        {"xfce4-screenshooter", A::window, D::clipboard, {"-w", "-c"}},
+        {"xfce4-screenshooter", A::area, D::clipboard, {"-r", "-s", "TEMP"}},
+        {"xfce4-screenshooter", A::window, D::clipboard, {"-w", "-s", "TEMP"}},
         {"scrot", A::area, D::file, {"-s", "PATH"}},
         {"scrot", A::window, D::file, {"-s", "PATH"}},
+        {"scrot", A::area, D::clipboard, {"-s", "TEMP"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + (c.area == A::area ? "area" : "window") + " " +
@@ -80,38 +84,53 @@ TEST_F(ScreenshotTest, EachToolIsToldWhatToCaptureAndWhere) {
                                 {{}, [this] { return folder.path(); }, [] { return captureTime; }});
         runner.capture(c.area, c.destination);
         ASSERT_TRUE(waitUntil([&] { return only.calls().size() == 1; }));
+        const QStringList call = only.calls().front();
         QStringList expected{QLatin1String(c.tool)};
-        for (const QString& argument : c.arguments)
-            expected << (argument == "PATH" ? folder.filePath(expectedName) : argument);
-        EXPECT_EQ(only.calls().front(), expected);
+        for (const QString& argument : c.arguments) {
+            if (argument == "TEMP") {
+                const QString given = call.value(expected.size());
+                EXPECT_FALSE(given.startsWith(folder.path())) << given.toStdString();
+                EXPECT_TRUE(given.endsWith(".png")) << given.toStdString();
+                expected << given;
+            } else {
+                expected << (argument == "PATH" ? folder.filePath(expectedName) : argument);
+            }
+        }
+        EXPECT_EQ(call, expected);
     }
 }
 
-// scrot cannot copy: it writes a temporary file whose PNG goes on the clipboard.
-TEST_F(ScreenshotTest, ScrotCapturesToTheClipboardThroughATemporaryFile) {
+// Every tool writes a file in a private temporary folder whose PNG we put on
+// the clipboard: a tool's own copy dies with it where no clipboard manager runs.
+TEST_F(ScreenshotTest, ClipboardCapturesGoThroughATemporaryFile) {
     const QByteArray png = smallPng();
     QTemporaryDir source;
     QFile pngFile(source.filePath(QStringLiteral("shot.png")));
     ASSERT_TRUE(pngFile.open(QIODevice::WriteOnly));
     pngFile.write(png);
     pngFile.close();
-    tools.add(QStringLiteral("scrot"),
-              QStringLiteral("for last; do :; done; cp '%1' \"$last\"").arg(pngFile.fileName()));
-    QGuiApplication::clipboard()->clear();
+    for (const char* tool : {"scrot", "gnome-screenshot", "xfce4-screenshooter", "spectacle"}) {
+        SCOPED_TRACE(tool);
+        test::FakeTools only;
+        only.add(QLatin1String(tool),
+                 QStringLiteral("for last; do :; done; cp '%1' \"$last\"").arg(pngFile.fileName()));
+        ToolLauncher onlyLauncher(only.searchPath());
+        ScreenshotRunner runner(onlyLauncher,
+                                {{}, [this] { return folder.path(); }, [] { return captureTime; }});
+        QGuiApplication::clipboard()->clear();
 
-    makeRunner().capture(ScreenshotArea::area, ScreenshotDestination::clipboard);
-    ASSERT_TRUE(waitUntil([] {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return data && data->hasFormat(QStringLiteral("image/png"));
-    }));
-    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), png);
-    const QStringList call = tools.calls().front();
-    ASSERT_EQ(call.size(), 3);
-    EXPECT_EQ(call[1], "-s");
-    EXPECT_FALSE(call[2].startsWith(folder.path()));
-    // The temporary file is gone once its picture is on the clipboard.
-    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(call[2]); }));
-    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+        runner.capture(ScreenshotArea::area, ScreenshotDestination::clipboard);
+        ASSERT_TRUE(waitUntil([] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return data && data->hasFormat(QStringLiteral("image/png"));
+        }));
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")), png);
+        const QString written = only.calls().front().last();
+        EXPECT_FALSE(written.startsWith(folder.path()));
+        // The temporary folder is gone once its picture is on the clipboard.
+        EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(QFileInfo(written).path()); }));
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    }
 }
 
 // A capture that does not come about is told to the user (a tool that could
@@ -123,6 +142,7 @@ TEST_F(ScreenshotTest, AFailedCaptureIsTold) {
         const char* script;
         ScreenshotDestination destination;
         const char* message;
+        bool cannotStart = false; // executable, but its interpreter is missing
     };
     using D = ScreenshotDestination;
     const std::vector<Case> cases{
@@ -134,6 +154,14 @@ TEST_F(ScreenshotTest, AFailedCaptureIsTold) {
          D::clipboard, "Vellaro could not take the screenshot: scrot failed (status 1)."},
         {"scrot writes no picture", "scrot", "", D::clipboard,
          "Vellaro could not take the screenshot: scrot saved no picture."},
+        {"a cancelled capture leaves no picture", "gnome-screenshot", "", D::clipboard,
+         "Vellaro could not take the screenshot: gnome-screenshot saved no picture."},
+        {"a cancelled capture to a file leaves none either", "xfce4-screenshooter", "", D::file,
+         "Vellaro could not take the screenshot: xfce4-screenshooter saved no picture."},
+        {"a tool that cannot start, to a file", "xfce4-screenshooter", "", D::file,
+         "Vellaro could not take the screenshot: xfce4-screenshooter could not start.", true},
+        {"a tool that cannot start, to the clipboard", "gnome-screenshot", "", D::clipboard,
+         "Vellaro could not take the screenshot: gnome-screenshot could not start.", true},
         {"a tool that crashes", "xfce4-screenshooter", "kill -SEGV $$", D::file,
          "Vellaro could not take the screenshot: xfce4-screenshooter crashed."},
         {"no tool at all", nullptr, "", D::file,
@@ -143,7 +171,9 @@ TEST_F(ScreenshotTest, AFailedCaptureIsTold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::FakeTools only;
-        if (c.tool)
+        if (c.tool && c.cannotStart)
+            only.addBroken(QLatin1String(c.tool));
+        else if (c.tool)
             only.add(QLatin1String(c.tool), QLatin1String(c.script));
         ToolLauncher onlyLauncher(only.searchPath());
         ScreenshotRunner runner(onlyLauncher,

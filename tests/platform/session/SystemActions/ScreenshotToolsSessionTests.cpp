@@ -4,6 +4,7 @@
 #include "support/WaitUntil.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace vellaro {
@@ -22,14 +24,15 @@ namespace {
 
 using test::waitUntil;
 
-// The real scrot, alone on the search path, so no other installed tool is chosen.
-class ScrotSession : public ::testing::Test {
+// Each real screenshot tool that installs here, alone on the search path, so
+// no other installed tool is chosen. Each selects an area by a drag.
+class ScreenshotToolSession : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const QString scrot = QStandardPaths::findExecutable(QStringLiteral("scrot"));
-        if (scrot.isEmpty())
-            GTEST_SKIP() << "scrot is not installed";
-        ASSERT_TRUE(QFile::link(scrot, tools.filePath(QStringLiteral("scrot"))));
+        const QString tool = QStandardPaths::findExecutable(QLatin1String(GetParam()));
+        if (tool.isEmpty())
+            GTEST_SKIP() << GetParam() << " is not installed";
+        ASSERT_TRUE(QFile::link(tool, tools.filePath(QLatin1String(GetParam()))));
         xterm.start(QStringLiteral("xterm"),
                     {QStringLiteral("-geometry"), QStringLiteral("80x24+40+40")});
         QProcess search;
@@ -43,27 +46,39 @@ protected:
         xterm.waitForFinished();
     }
 
-    // Waits until scrot holds the pointer (its selection has begun), then
-    // drags from (x, y) by (width, height) with XTest.
-    static void drag(int x, int y, int width, int height) {
+    // Waits until the tool holds the pointer (its selection has begun). Each
+    // look takes the grab for a moment, so looks are spaced: a tool whose own
+    // grab meets ours may give up its selection.
+    static void waitForTheToolsGrab() {
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        const bool grabbed = waitUntil([&] {
-            auto* reply = xcb_grab_pointer_reply(
-                connection,
-                xcb_grab_pointer(connection, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                                 XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-                nullptr);
-            const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
-            std::free(reply);
-            if (!taken) {
-                xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-                xcb_flush(connection);
-            }
-            return taken;
-        });
+        QDeadlineTimer nextLook(0);
+        const bool grabbed = waitUntil(
+            [&] {
+                if (!nextLook.hasExpired())
+                    return false;
+                nextLook.setRemainingTime(150);
+                auto* reply = xcb_grab_pointer_reply(
+                    connection,
+                    xcb_grab_pointer(connection, 0, root, 0, XCB_GRAB_MODE_ASYNC,
+                                     XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                    nullptr);
+                const bool taken = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+                std::free(reply);
+                if (!taken) {
+                    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+                    xcb_flush(connection);
+                }
+                return taken;
+            },
+            30000);
         xcb_disconnect(connection);
         ASSERT_TRUE(grabbed);
+    }
+
+    // Drags from (x, y) by (width, height) with XTest once the tool is ready.
+    static void drag(int x, int y, int width, int height) {
+        waitForTheToolsGrab();
         QProcess xdotool;
         xdotool.start(QStringLiteral("xdotool"),
                       {"mousemove", QString::number(x), QString::number(y), "mousedown", "1",
@@ -78,7 +93,7 @@ protected:
     QProcess xterm;
 };
 
-TEST_F(ScrotSession, ADragWritesAPictureOfTheDraggedArea) {
+TEST_P(ScreenshotToolSession, ADragWritesAPictureOfTheDraggedArea) {
     ToolLauncher launcher({tools.path()});
     ScreenshotRunner runner(launcher, {QString(), [this] { return folder.path(); }});
     runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
@@ -96,9 +111,11 @@ TEST_F(ScrotSession, ADragWritesAPictureOfTheDraggedArea) {
     EXPECT_NEAR(picture.height(), 120, 2);
 }
 
-TEST_F(ScrotSession, TheClipboardVariantOffersAPng) {
+TEST_P(ScreenshotToolSession, TheClipboardVariantOffersAPng) {
     ToolLauncher launcher({tools.path()});
     ScreenshotRunner runner(launcher, {QString(), [this] { return folder.path(); }});
+    QStringList failures;
+    runner.setOnFailure([&](const QString& message) { failures << message; });
     runner.capture(ScreenshotArea::area, ScreenshotDestination::clipboard);
     drag(80, 70, 150, 90);
     ASSERT_TRUE(waitUntil([] {
@@ -113,7 +130,68 @@ TEST_F(ScrotSession, TheClipboardVariantOffersAPng) {
     EXPECT_NEAR(picture.width(), 150, 2);
     EXPECT_NEAR(picture.height(), 90, 2);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
+
+// Escape ends the selection: the tool leaves no picture, which is said.
+TEST_P(ScreenshotToolSession, ACancelledCaptureIsTold) {
+    for (const ScreenshotDestination destination :
+         {ScreenshotDestination::file, ScreenshotDestination::clipboard}) {
+        ToolLauncher launcher({tools.path()});
+        ScreenshotRunner runner(launcher, {QString(), [this] { return folder.path(); }});
+        QStringList failures;
+        runner.setOnFailure([&](const QString& message) { failures << message; });
+        runner.capture(ScreenshotArea::area, destination);
+        waitForTheToolsGrab();
+        // Again until it ends: the keyboard may be taken a moment after the pointer.
+        QDeadlineTimer nextKey(0);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                if (nextKey.hasExpired()) {
+                    QProcess::execute(QStringLiteral("xdotool"),
+                                      {QStringLiteral("key"), QStringLiteral("Escape")});
+                    nextKey.setRemainingTime(300);
+                }
+                return !failures.isEmpty();
+            },
+            20000));
+        EXPECT_TRUE(
+            failures.front().startsWith(QStringLiteral("Vellaro could not take the screenshot: ")))
+            << failures.front().toStdString();
+        EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    }
+}
+
+// Installed but unable to run (its interpreter gone): said, never silent.
+TEST_P(ScreenshotToolSession, AToolThatCannotStartIsTold) {
+    QFile::remove(tools.filePath(QLatin1String(GetParam())));
+    QFile broken(tools.filePath(QLatin1String(GetParam())));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("#!/nonexistent/interpreter\n");
+    broken.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    broken.close();
+    for (const ScreenshotDestination destination :
+         {ScreenshotDestination::file, ScreenshotDestination::clipboard}) {
+        ToolLauncher launcher({tools.path()});
+        ScreenshotRunner runner(launcher, {QString(), [this] { return folder.path(); }});
+        QStringList failures;
+        runner.setOnFailure([&](const QString& message) { failures << message; });
+        runner.capture(ScreenshotArea::area, destination);
+        ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }));
+        EXPECT_EQ(failures, QStringList(QStringLiteral("Vellaro could not take the screenshot: %1 "
+                                                       "could not start.")
+                                            .arg(QLatin1String(GetParam()))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, ScreenshotToolSession,
+                         ::testing::Values("scrot", "gnome-screenshot", "xfce4-screenshooter",
+                                           "spectacle"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 } // namespace
 } // namespace vellaro
@@ -129,11 +207,11 @@ int main(int argc, char** argv) {
         out.write(png);
         return png.isEmpty() ? 1 : 0;
     }
-    // scrot grabs the pointer for its selection: on an X server of its own
+    // The tools grab the pointer for their selection: on an X server of its own
     // it neither waits for nor disturbs other tests' grabs and windows.
     vellaro::test::PrivateXSession display;
     if (!display.start()) {
-        std::fprintf(stderr, "scrot_session_test: no private X server\n");
+        std::fprintf(stderr, "screenshot_tools_session_test: no private X server\n");
         return 1;
     }
     qputenv("DISPLAY", display.display().toLocal8Bit());

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +99,29 @@ TEST_F(TrashFixture, EmptiesOnAWorkerAndReportsOnTheMainThread) {
     EXPECT_NE(lookedUpOn.load(), nullptr);
     EXPECT_NE(lookedUpOn.load(), QThread::currentThread()) << "the folders were looked up here";
     EXPECT_EQ(reportedOn, QThread::currentThread());
+    expectEmptied(trash, root.filePath("outside"));
+}
+
+// Quitting while the worker hangs on a stalled mount: quit goes on after a
+// short bound and nothing is reported of the abandoned run.
+TEST_F(TrashFixture, QuitLeavesAStalledWorkerBehind) {
+    auto mountAnswers = std::make_shared<std::promise<void>>();
+    TrashEmptier emptier(
+        [folders = QStringList{trash}, stalled = mountAnswers->get_future().share()] {
+            stalled.wait();
+            return folders;
+        });
+    bool reported = false;
+    emptier.empty([&](TrashEmptier::Result) { reported = true; });
+    emptier.abandon(std::chrono::milliseconds(20));
+    EXPECT_FALSE(emptier.isRunning());
+    mountAnswers->set_value();
+    // A new run is not held up by the abandoned one.
+    std::optional<TrashEmptier::Result> next;
+    TrashEmptier other([folders = QStringList{trash}] { return folders; });
+    other.empty([&](TrashEmptier::Result result) { next = result; });
+    ASSERT_TRUE(test::waitUntil([&] { return next.has_value(); }));
+    EXPECT_FALSE(reported);
     expectEmptied(trash, root.filePath("outside"));
 }
 
