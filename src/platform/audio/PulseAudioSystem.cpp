@@ -28,6 +28,9 @@ using namespace std::chrono_literals;
 
 constexpr Scheduler::Duration firstRetry = 1s;
 constexpr Scheduler::Duration longestRetry = 30s;
+// libpulse waits, without failing, for a server it expects to be announced on
+// the session bus; one that comes back unannounced would never be reached.
+constexpr Scheduler::Duration connectBound = 5s;
 
 // The server's placeholder while it has no real output.
 bool isPlaceholder(const char* name) {
@@ -94,6 +97,21 @@ QString socketPathOf(const char* server) {
                                                                                        : QString();
 }
 
+// The socket libpulse tries first: the one PULSE_SERVER names, else the
+// user's own server's. Empty when that is no local socket.
+QString defaultSocketPath() {
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    if (!server.isEmpty())
+        return socketPathOf(server.constData());
+    const QString runtime = qEnvironmentVariable("PULSE_RUNTIME_PATH");
+    if (!runtime.isEmpty())
+        return runtime + QStringLiteral("/native");
+    const QString userRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!userRuntime.isEmpty())
+        return userRuntime + QStringLiteral("/pulse/native");
+    return {};
+}
+
 } // namespace
 
 // The live connection: the context, the mirror and the writes in flight.
@@ -123,9 +141,11 @@ struct PulseAudioSystem::Connection {
     bool ready = false;
     Scheduler::Duration retryDelay = firstRetry;
     Scheduler::TaskId retryTask = 0;
-    // The socket of the server we had, watched while it is away so a server
-    // that comes back is reached at once rather than at the next attempt.
-    QString socketPath;
+    Scheduler::TaskId connectDeadline = 0;
+    // The socket of the server we had (else the one expected), watched while
+    // no server answers so one that comes is reached at once rather than at
+    // the next attempt.
+    QString socketPath = defaultSocketPath();
     QFileSystemWatcher socketWatch;
 
     std::map<std::uint32_t, SinkEntry> sinks;
@@ -172,9 +192,21 @@ struct PulseAudioSystem::Connection {
             dropContext();
             scheduleReconnect();
         }
+        if (context && !ready)
+            connectDeadline = scheduler.schedule(connectBound, [this] {
+                connectDeadline = 0;
+                if (ready)
+                    return;
+                qCWarning(soundLog) << "The sound server did not answer; trying again later";
+                dropContext();
+                scheduleReconnect();
+            });
     }
 
     void dropContext() {
+        if (connectDeadline)
+            scheduler.cancel(connectDeadline);
+        connectDeadline = 0;
         if (!context)
             return;
         pa_context_set_state_callback(context, nullptr, nullptr);
@@ -198,8 +230,12 @@ struct PulseAudioSystem::Connection {
 
     void becameReady() {
         ready = true;
+        if (connectDeadline)
+            scheduler.cancel(connectDeadline);
+        connectDeadline = 0;
         retryDelay = firstRetry;
-        socketPath = socketPathOf(pa_context_get_server(context));
+        if (const QString used = socketPathOf(pa_context_get_server(context)); !used.isEmpty())
+            socketPath = used;
         pa_context_set_subscribe_callback(context, &Connection::serverEvent, this);
         const auto mask = pa_subscription_mask_t(
             PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER);
@@ -227,23 +263,30 @@ struct PulseAudioSystem::Connection {
         }
     }
 
+    // The socket's folder, and the one above it for a server that makes
+    // its folder anew.
     void watchSocket() {
         if (socketPath.isEmpty())
             return;
-        const QString folder = QFileInfo(socketPath).path();
-        if (!socketWatch.directories().contains(folder))
-            socketWatch.addPath(folder);
+        const QFileInfo folder(QFileInfo(socketPath).path());
+        for (const QString& path : {folder.filePath(), folder.path()}) {
+            if (QFileInfo(path).isDir() && !socketWatch.directories().contains(path))
+                socketWatch.addPath(path);
+        }
     }
 
     // Something came or went beside the socket: a server that made its socket
     // anew is tried now, and from the first pause again should it not answer
     // yet.
     void socketFolderChanged() {
-        if (ready || !retryTask || !QFileInfo::exists(socketPath))
+        watchSocket();
+        if (ready || !QFileInfo::exists(socketPath))
             return;
-        scheduler.cancel(retryTask);
+        if (retryTask)
+            scheduler.cancel(retryTask);
         retryTask = 0;
         retryDelay = firstRetry;
+        dropContext();
         connect();
     }
 

@@ -5,6 +5,8 @@
 #include "support/PrivatePulseAudio.h"
 #include "support/WaitUntil.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -75,6 +77,31 @@ TEST(PulseAudioReconnectTest, AServerNotThereYetIsTriedAgainWithGrowingPauses) {
     EXPECT_FALSE(audio.isConnected());
     scheduler.advance(1ms);
     EXPECT_TRUE(waitUntil([&] { return audio.sinks().size() == 1; }));
+}
+
+// Without PULSE_SERVER libpulse waits for a server announced on the session
+// bus; one that comes back without announcing itself is reached through its
+// socket as soon as the socket is there, with no attempt planned meanwhile.
+TEST(PulseAudioReconnectTest, AServerBackWithoutTheBusIsReachedThroughItsSocket) {
+    PrivatePulseAudio server;
+    ASSERT_TRUE(server.start());
+    const QByteArray named = qgetenv("PULSE_SERVER");
+    qunsetenv("PULSE_SERVER");
+    // Where libpulse looks for the user's own server.
+    qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(QFileInfo(server.socket()).path()));
+    test::ManualScheduler scheduler;
+    {
+        PulseAudioSystem audio(scheduler);
+        auto mirrored = [&] { return audio.defaultSinkName() == "only"; };
+        ASSERT_TRUE(waitUntil(mirrored));
+        server.kill();
+        ASSERT_TRUE(waitUntil([&] { return !audio.isConnected(); }));
+        ASSERT_TRUE(server.start());
+        // The scheduler never moves: only the socket can bring it back.
+        EXPECT_TRUE(waitUntil(mirrored));
+    }
+    qunsetenv("PULSE_RUNTIME_PATH");
+    qputenv("PULSE_SERVER", named);
 }
 
 } // namespace
