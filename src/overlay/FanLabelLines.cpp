@@ -1,5 +1,7 @@
 #include "overlay/FanLabelLines.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <optional>
 
@@ -56,12 +58,70 @@ QString keepingTheDifference(const QStringList& words, qsizetype shared, double 
     const QString tail = QLatin1Char(' ') + words.mid(shared).join(QLatin1Char(' '));
     const QString head =
         elided(words.mid(0, shared).join(QLatin1Char(' ')), width - measure(tail), measure);
-    if (head.isEmpty())
-        return elided(tail.mid(1), width, measure);
-    return head + tail;
+    if (!head.isEmpty())
+        return head + tail;
+    // The shared words are gone altogether: the ellipsis still says so.
+    const QString rest = elided(tail.mid(1), width - measure(ellipsis), measure);
+    return rest.isEmpty() ? elided(ellipsis, width, measure) : ellipsis + rest;
+}
+
+// Where a file name's extension begins (".pdf"), or -1 when it has none.
+qsizetype extensionStart(const QString& title) {
+    static const QRegularExpression extension(QStringLiteral("[^./ ]\\.([A-Za-z0-9]{1,6})$"));
+    const QRegularExpressionMatch match = extension.match(title);
+    return match.hasMatch() ? match.capturedStart(1) - 1 : -1;
+}
+
+// How many leading characters `title` shares with another title, at most.
+qsizetype sharedLeadingCharacters(std::size_t index, const std::vector<QString>& titles) {
+    qsizetype shared = 0;
+    for (std::size_t other = 0; other < titles.size(); ++other) {
+        if (other == index)
+            continue;
+        const QString& a = titles[index];
+        const QString& b = titles[other];
+        qsizetype same = 0;
+        while (same < a.size() && same < b.size() && a[same] == b[same])
+            ++same;
+        shared = std::max(shared, same);
+    }
+    return shared;
+}
+
+// A file name cut in its middle: the extension kept, and from the first
+// character that tells it from another title of the fan on
+// ("IMG_2026…0.jpg", "IMG_2026…1.jpg").
+QString fileNameElided(const QString& title, qsizetype extension, qsizetype shared, double width,
+                       const Measure& measure) {
+    qsizetype tailStart = extension;
+    if (shared > 0 && shared < title.size())
+        tailStart = std::min(tailStart, shared);
+    // Never split a surrogate pair.
+    if (tailStart > 0 && title.at(tailStart - 1).isHighSurrogate())
+        --tailStart;
+    const QString tail = title.mid(tailStart);
+    for (qsizetype keep = tailStart; keep > 0; --keep) {
+        if (title.at(keep - 1).isHighSurrogate())
+            continue;
+        const QString cut = title.left(keep).trimmed() + ellipsis + tail;
+        if (measure(cut) <= width)
+            return cut;
+    }
+    return elidedAtStart(tail, width, measure);
 }
 
 } // namespace
+
+QString elidedAtStart(const QString& text, double width, const Measure& measure) {
+    for (qsizetype from = 0; from < text.size(); ++from) {
+        if (text.at(from).isLowSurrogate())
+            continue;
+        const QString cut = ellipsis + text.mid(from).trimmed();
+        if (measure(cut) <= width)
+            return cut;
+    }
+    return measure(ellipsis) <= width ? ellipsis : QString();
+}
 
 QString elided(const QString& text, double width, const Measure& measure) {
     if (measure(text) <= width)
@@ -97,8 +157,13 @@ std::vector<QStringList> fit(const std::vector<QString>& titles, const std::vect
                 continue;
             }
         }
-        lines.push_back(
-            {keepingTheDifference(words[i], sharedLeadingWords(i, words), room.oneLine, measure)});
+        const qsizetype extension = extensionStart(titles[i]);
+        if (extension > 0)
+            lines.push_back({fileNameElided(
+                titles[i], extension, sharedLeadingCharacters(i, titles), room.oneLine, measure)});
+        else
+            lines.push_back({keepingTheDifference(words[i], sharedLeadingWords(i, words),
+                                                  room.oneLine, measure)});
     }
     return lines;
 }

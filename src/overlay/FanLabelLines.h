@@ -11,7 +11,10 @@ namespace vellaro {
 // too wide for its item breaks onto two lines where the item has room for
 // them and both fit; otherwise it is cut short, and where it begins like another
 // title of the fan the shared words are shortened, not the word that tells
-// the two apart ("Screensh… Area", "Screensh… Window").
+// the two apart ("Screensh… Area", "Screensh… Window"). A file name is cut in
+// its middle, keeping its extension and what tells it from the others
+// ("IMG_2026…0.jpg", "IMG_2026…1.jpg"). Wherever text was cut an ellipsis
+// shows it.
 namespace FanLabelLines {
 
 struct Room {
@@ -29,6 +32,8 @@ std::vector<QStringList> fit(const std::vector<QString>& titles, const std::vect
 // `text` cut at the end with an ellipsis to fit `width`; whole when it fits,
 // empty when not even the ellipsis does.
 QString elided(const QString& text, double width, const Measure& measure);
+// The same, cut at the start: an ellipsis, then as much of the end as fits.
+QString elidedAtStart(const QString& text, double width, const Measure& measure);
 
 } // namespace FanLabelLines
 

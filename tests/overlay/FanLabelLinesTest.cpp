@@ -52,15 +52,38 @@ TEST(FanLabelLines, TitlesOfOneFanStayApart) {
          {"Screenshot Window", "Screenshot Area"},
          {Room{50, 0}, narrow},
          {{"… Window"}, {"Scre… Area"}}},
-        {"not even the telling word fits",
+        {"not even the telling word fits: both cuts show",
          {"Screenshot Window", "Screenshot Area"},
          {Room{30, 0}, narrow},
-         {{"Wind…"}, {"Scre… Area"}}},
+         {{"…Win…"}, {"Scre… Area"}}},
+        {"file names differing near the end keep that part and the extension",
+         {"IMG_20260101_120000.jpg", "IMG_20260101_120001.jpg"},
+         {Room{84, 0}, Room{84, 0}},
+         {{"IMG_2026…0.jpg"}, {"IMG_2026…1.jpg"}}},
+        {"a long file name alone keeps its extension",
+         {"Quarterly Report 2026 Draft.pdf"},
+         {Room{84, 0}},
+         {{"Quarterly….pdf"}}},
+        {"file names differing early keep the rest that fits",
+         {"report-final.pdf", "report-draft.pdf"},
+         {narrow, narrow},
+         {{"…final.pdf"}, {"…draft.pdf"}}},
+        {"a file name that fits stays whole; a dot alone is no extension",
+         {"notes.md", "Version 2."},
+         {narrow, Room{54, 0}},
+         {{"notes.md"}, {"Version…"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FanLabelLines::fit(c.titles, c.rooms, sixEach), c.lines);
     }
+}
+
+TEST(FanLabelLines, ElidesAtTheStart) {
+    EXPECT_EQ(FanLabelLines::elidedAtStart("Draft.pdf", 60, sixEach), "…Draft.pdf");
+    EXPECT_EQ(FanLabelLines::elidedAtStart("Draft.pdf", 36, sixEach), "…t.pdf");
+    EXPECT_EQ(FanLabelLines::elidedAtStart("Draft.pdf", 6, sixEach), "…");
+    EXPECT_EQ(FanLabelLines::elidedAtStart("Draft.pdf", 5, sixEach), "");
 }
 
 TEST(FanLabelLines, Elides) {
