@@ -13,13 +13,20 @@ namespace vellaro {
 
 namespace {
 
-// The work area of `desktop` from _NET_WORKAREA (x, y, width, height per desktop).
+// The work area of `desktop` from _NET_WORKAREA (x, y, width, height per
+// desktop). X places and sizes in 16 bits: anything beyond is no work area.
 std::optional<QRect> workArea(const std::vector<std::uint32_t>& areas, std::uint32_t desktop) {
     const std::size_t at = std::size_t{desktop} * 4;
     if (areas.size() < at + 4)
         return std::nullopt;
-    return QRect(static_cast<std::int32_t>(areas[at]), static_cast<std::int32_t>(areas[at + 1]),
-                 static_cast<int>(areas[at + 2]), static_cast<int>(areas[at + 3]));
+    constexpr std::int64_t limit = 1 << 16;
+    const std::int64_t x = std::int32_t(areas[at]);
+    const std::int64_t y = std::int32_t(areas[at + 1]);
+    const std::int64_t width = areas[at + 2];
+    const std::int64_t height = areas[at + 3];
+    if (x < -limit || x > limit || y < -limit || y > limit || width > limit || height > limit)
+        return std::nullopt;
+    return QRect(int(x), int(y), int(width), int(height));
 }
 
 } // namespace
