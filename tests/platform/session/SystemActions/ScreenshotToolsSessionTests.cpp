@@ -91,6 +91,18 @@ protected:
     QTemporaryDir tools;
     QTemporaryDir folder;
     QProcess xterm;
+
+    // A runner of the tool alone, its failures collected.
+    struct Capture {
+        explicit Capture(ScreenshotToolSession& test)
+            : launcher({test.tools.path()}),
+              runner(launcher, {QString(), [&test] { return test.folder.path(); }}) {
+            runner.setOnFailure([this](const QString& message) { failures << message; });
+        }
+        ToolLauncher launcher;
+        ScreenshotRunner runner;
+        QStringList failures;
+    };
 };
 
 TEST_P(ScreenshotToolSession, ADragWritesAPictureOfTheDraggedArea) {
@@ -137,11 +149,9 @@ TEST_P(ScreenshotToolSession, TheClipboardVariantOffersAPng) {
 TEST_P(ScreenshotToolSession, ACancelledCaptureIsTold) {
     for (const ScreenshotDestination destination :
          {ScreenshotDestination::file, ScreenshotDestination::clipboard}) {
-        ToolLauncher launcher({tools.path()});
-        ScreenshotRunner runner(launcher, {QString(), [this] { return folder.path(); }});
-        QStringList failures;
-        runner.setOnFailure([&](const QString& message) { failures << message; });
-        runner.capture(ScreenshotArea::area, destination);
+        Capture capture(*this);
+        const QStringList& failures = capture.failures;
+        capture.runner.capture(ScreenshotArea::area, destination);
         waitForTheToolsGrab();
         // Again until it ends: the keyboard may be taken a moment after the pointer.
         QDeadlineTimer nextKey(0);
@@ -172,11 +182,9 @@ TEST_P(ScreenshotToolSession, AToolThatCannotStartIsTold) {
     broken.close();
     for (const ScreenshotDestination destination :
          {ScreenshotDestination::file, ScreenshotDestination::clipboard}) {
-        ToolLauncher launcher({tools.path()});
-        ScreenshotRunner runner(launcher, {QString(), [this] { return folder.path(); }});
-        QStringList failures;
-        runner.setOnFailure([&](const QString& message) { failures << message; });
-        runner.capture(ScreenshotArea::area, destination);
+        Capture capture(*this);
+        const QStringList& failures = capture.failures;
+        capture.runner.capture(ScreenshotArea::area, destination);
         ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); }));
         EXPECT_EQ(failures, QStringList(QStringLiteral("Vellaro could not take the screenshot: %1 "
                                                        "could not start.")
