@@ -15,14 +15,16 @@ QStringList wordsOf(const QString& text) {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-// How many leading words `title` shares with the other titles, at most.
-qsizetype sharedLeadingWords(std::size_t index, const std::vector<QStringList>& words) {
+// How many leading parts (words, characters) item `index` shares with
+// another of `items`, at most.
+template <typename Sequence>
+qsizetype sharedLead(std::size_t index, const std::vector<Sequence>& items) {
     qsizetype shared = 0;
-    for (std::size_t other = 0; other < words.size(); ++other) {
+    for (std::size_t other = 0; other < items.size(); ++other) {
         if (other == index)
             continue;
-        const QStringList& a = words[index];
-        const QStringList& b = words[other];
+        const Sequence& a = items[index];
+        const Sequence& b = items[other];
         qsizetype same = 0;
         while (same < a.size() && same < b.size() && a[same] == b[same])
             ++same;
@@ -70,22 +72,6 @@ qsizetype extensionStart(const QString& title) {
     static const QRegularExpression extension(QStringLiteral("[^./ ]\\.([A-Za-z0-9]{1,6})$"));
     const QRegularExpressionMatch match = extension.match(title);
     return match.hasMatch() ? match.capturedStart(1) - 1 : -1;
-}
-
-// How many leading characters `title` shares with another title, at most.
-qsizetype sharedLeadingCharacters(std::size_t index, const std::vector<QString>& titles) {
-    qsizetype shared = 0;
-    for (std::size_t other = 0; other < titles.size(); ++other) {
-        if (other == index)
-            continue;
-        const QString& a = titles[index];
-        const QString& b = titles[other];
-        qsizetype same = 0;
-        while (same < a.size() && same < b.size() && a[same] == b[same])
-            ++same;
-        shared = std::max(shared, same);
-    }
-    return shared;
 }
 
 // A file name cut in its middle: the extension kept, and from the first
@@ -159,11 +145,11 @@ std::vector<QStringList> fit(const std::vector<QString>& titles, const std::vect
         }
         const qsizetype extension = extensionStart(titles[i]);
         if (extension > 0)
-            lines.push_back({fileNameElided(
-                titles[i], extension, sharedLeadingCharacters(i, titles), room.oneLine, measure)});
+            lines.push_back({fileNameElided(titles[i], extension, sharedLead(i, titles),
+                                            room.oneLine, measure)});
         else
-            lines.push_back({keepingTheDifference(words[i], sharedLeadingWords(i, words),
-                                                  room.oneLine, measure)});
+            lines.push_back(
+                {keepingTheDifference(words[i], sharedLead(i, words), room.oneLine, measure)});
     }
     return lines;
 }
