@@ -127,12 +127,10 @@ TEST_F(DoNotDisturbTest, TheNameFollowsTheServerThatTakesOver) {
     ASSERT_TRUE(waitUntil([&] { return runner.backendName() == QStringLiteral("dunst"); }));
     services.bus().unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     ASSERT_TRUE(waitUntil([&] { return !runner.backendName(); }));
-    test::FakeServiceBus other(QStringLiteral("fake-xfce-notifyd"));
-    test::FakeNotificationServer xfce;
-    xfce.name = QStringLiteral("Xfce Notify Daemon");
-    xfce.vendor = QStringLiteral("Xfce");
-    ASSERT_TRUE(other.serve(QStringLiteral("org.freedesktop.Notifications"),
-                            QStringLiteral("/org/freedesktop/Notifications"), &xfce));
+    // Another server takes the name.
+    server.name = QStringLiteral("Xfce Notify Daemon");
+    server.vendor = QStringLiteral("Xfce");
+    ASSERT_TRUE(services.serveName(QStringLiteral("org.freedesktop.Notifications")));
     EXPECT_TRUE(waitUntil([&] { return runner.backendName() == QStringLiteral("Xfce"); }));
     EXPECT_TRUE(tools.calls().isEmpty());
     EXPECT_EQ(setupShown, 0);
