@@ -96,8 +96,11 @@ TEST(PulseAudioReconnectTest, AServerBackWithoutTheBusIsReachedThroughItsSocket)
         ASSERT_TRUE(waitUntil(mirrored));
         server.kill();
         ASSERT_TRUE(waitUntil([&] { return !audio.isConnected(); }));
+        // The attempt planned after the loss finds no server; libpulse then
+        // waits for one to be announced on the bus instead of failing.
+        scheduler.advance(1s);
         ASSERT_TRUE(server.start());
-        // The scheduler never moves: only the socket can bring it back.
+        // No further attempt is let run: only the socket can bring it back.
         EXPECT_TRUE(waitUntil(mirrored));
     }
     qunsetenv("PULSE_RUNTIME_PATH");
