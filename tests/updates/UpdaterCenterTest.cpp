@@ -19,8 +19,10 @@ private:
 };
 
 AppcastItem item(const QString& build, const QString& display, const QString& os = "linux",
-                 const QString& arch = "x86_64") {
+                 const QString& arch = "x86_64",
+                 const QString& type = InstallLocation::versionFolderType) {
     AppcastItem made;
+    made.type = type;
     made.buildVersion = build;
     made.displayVersion = display;
     made.description = "<h2>" + display + "</h2><h3>New</h3><li>thing " + display + "</li>";
@@ -32,6 +34,20 @@ AppcastItem item(const QString& build, const QString& display, const QString& os
 AppcastItem withoutNotes(AppcastItem made) {
     made.description.clear();
     return made;
+}
+
+AppcastItem defective(AppcastItem made) {
+    made.defect = "The update is not signed.";
+    return made;
+}
+
+// A per-user versioned install, which takes the tar packages.
+InstallLocation versionedInstall() {
+    InstallLocation install;
+    install.kind = InstallLocation::Kind::versionFolder;
+    install.root = "/home/u/.local/lib/vellaro";
+    install.runningFolder = "100";
+    return install;
 }
 
 HostInfo hostRunning(const QString& build) {
@@ -93,12 +109,21 @@ TEST_F(UpdaterCenterTest, CollectsTheNotesOfNewerInstallableBuildsLargestFirst) 
          "100",
          {item("101", "1.1"), item("102", "1.2", "linux", "arm64"), item("103", "1.3", "windows")},
          {"1.1"}},
+        // Offered "Vellaro 1.1 is ready": 1.2's notes would speak of what it cannot install.
+        {"a newer release only in another kind",
+         "100",
+         {item("101", "1.1"), item("102", "1.2", "linux", "x86_64", InstallLocation::appImageType)},
+         {"1.1"}},
+        {"a newer release that is not signed",
+         "100",
+         {item("101", "1.1"), defective(item("102", "1.2"))},
+         {"1.1"}},
     };
     for (const Case& c : cases) {
         QStringList versions;
         QStringList items;
         for (const ReleaseNotes& notes :
-             UpdaterCenter::collectNotes(c.items, hostRunning(c.running))) {
+             UpdaterCenter::collectNotes(c.items, hostRunning(c.running), versionedInstall())) {
             versions << notes.version;
             for (const ReleaseNotes::Group& group : notes.groups)
                 items << group.items;
@@ -124,7 +149,8 @@ TEST_F(UpdaterCenterTest, AnOfferWithoutCollectedNotesShowsItsOwn) {
     EXPECT_EQ(center->model().expectedLength(), 4096u);
     EXPECT_FALSE(center->model().foundAlreadyStaged());
 
-    center->model().setNotes(UpdaterCenter::collectNotes({item("15", "1.5")}, hostRunning("12")));
+    center->model().setNotes(
+        UpdaterCenter::collectNotes({item("15", "1.5")}, hostRunning("12"), versionedInstall()));
     driver.showUpdateFound(found, UpdateStage::downloaded, [](UpdateChoice) {});
     EXPECT_EQ(center->model().notes().first().version, "1.5");
     EXPECT_TRUE(center->model().foundAlreadyStaged());
