@@ -79,11 +79,8 @@ ArchiveEntryRules::Entry describe(archive_entry* entry) {
     return described;
 }
 
-// Every header checked against the rules and the sizes they announce added
-// up, without writing anything; stops as soon as the sum passes the limit.
-QString survey(archive* handle, qint64* total) {
-    ArchiveEntryRules rules;
-    *total = 0;
+// Calls `visit` for each entry in archive order; stops at the first error.
+QString eachEntry(archive* handle, const std::function<QString(archive_entry*)>& visit) {
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(handle, &entry);
@@ -91,8 +88,19 @@ QString survey(archive* handle, qint64* total) {
             return {};
         if (status != ARCHIVE_OK)
             return damaged(handle);
+        if (QString error = visit(entry); !error.isEmpty())
+            return error;
+    }
+}
+
+// Every header checked against the rules and the sizes they announce added
+// up, without writing anything; stops as soon as the sum passes the limit.
+QString survey(archive* handle, qint64* total) {
+    ArchiveEntryRules rules;
+    *total = 0;
+    return eachEntry(handle, [&](archive_entry* entry) {
         QString path;
-        if (const QString error = rules.admit(describe(entry), &path); !error.isEmpty())
+        if (QString error = rules.admit(describe(entry), &path); !error.isEmpty())
             return error;
         if (archive_entry_filetype(entry) == AE_IFREG) {
             const la_int64_t size = archive_entry_size(entry);
@@ -100,7 +108,8 @@ QString survey(archive* handle, qint64* total) {
                 return QStringLiteral("The update unpacks to more than 2 GB.");
             *total += size;
         }
-    }
+        return QString();
+    });
 }
 
 class Extraction {
@@ -198,19 +207,14 @@ QString unpack(const QString& archivePath, const QString& destination, qint64 an
     archive* handle = opened.handle.get();
     const double size = double(std::max<qint64>(1, QFileInfo(archivePath).size()));
     Extraction extraction(destination, announced);
-    archive_entry* entry = nullptr;
-    for (;;) {
-        const int status = archive_read_next_header(handle, &entry);
-        if (status == ARCHIVE_EOF)
-            break;
-        if (status != ARCHIVE_OK)
-            return damaged(handle);
-        const QString error = extraction.entry(handle, entry);
-        if (!error.isEmpty())
-            return error;
-        if (progress)
+    const QString error = eachEntry(handle, [&](archive_entry* entry) {
+        QString refused = extraction.entry(handle, entry);
+        if (refused.isEmpty() && progress)
             progress(std::min(1.0, double(archive_filter_bytes(handle, -1)) / size));
-    }
+        return refused;
+    });
+    if (!error.isEmpty())
+        return error;
     const QFileInfo binary(destination + QStringLiteral("/bin/vellaro"));
     if (!binary.isFile() || !binary.isExecutable())
         return QStringLiteral("The update has no bin/vellaro to start.");
@@ -310,26 +314,23 @@ QString ArchiveExtractor::compare(const QString& archivePath, const QString& fol
     ArchiveEntryRules rules;
     QSet<QString> expected{QStringLiteral(".")};
     QSet<QString> folders; // implied by the paths below them
-    archive_entry* entry = nullptr;
-    for (;;) {
-        const int status = archive_read_next_header(handle, &entry);
-        if (status == ARCHIVE_EOF)
-            break;
-        if (status != ARCHIVE_OK)
-            return damaged(handle);
+    const QString error = eachEntry(handle, [&](archive_entry* entry) {
         const ArchiveEntryRules::Entry described = describe(entry);
         QString path;
-        if (const QString error = rules.admit(described, &path); !error.isEmpty())
-            return error;
+        if (QString refused = rules.admit(described, &path); !refused.isEmpty())
+            return refused;
         if (path == u".")
-            continue;
+            return QString();
         if (!matches(handle, entry, described, folder + QLatin1Char('/') + path))
             return changed.arg(path);
         expected.insert(path);
         for (QString parent = QFileInfo(path).path(); parent != u".";
              parent = QFileInfo(parent).path())
             folders.insert(parent);
-    }
+        return QString();
+    });
+    if (!error.isEmpty())
+        return error;
     for (const QString& parent : std::as_const(folders)) {
         struct stat status {};
         if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + parent).constData(), &status) !=
