@@ -93,6 +93,24 @@ QString eachEntry(archive* handle, const std::function<QString(archive_entry*)>&
     }
 }
 
+// Calls `visit` for each block of the current entry's data; stops at the first error.
+QString
+eachBlock(archive* handle,
+          const std::function<QString(const void* block, size_t size, la_int64_t offset)>& visit) {
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    for (;;) {
+        const int status = archive_read_data_block(handle, &block, &size, &offset);
+        if (status == ARCHIVE_EOF)
+            return {};
+        if (status != ARCHIVE_OK)
+            return damaged(handle);
+        if (QString error = visit(block, size, offset); !error.isEmpty())
+            return error;
+    }
+}
+
 // Every header checked against the rules and the sizes they announce added
 // up, without writing anything; stops as soon as the sum passes the limit.
 QString survey(archive* handle, qint64* total) {
@@ -154,32 +172,18 @@ private:
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode | 0600);
         if (fd < 0)
             return QStringLiteral("The update could not write %1.").arg(path);
-        QString error;
         const la_int64_t entrySize = archive_entry_size(entry);
-        const void* block = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        for (;;) {
-            const int status = archive_read_data_block(handle, &block, &size, &offset);
-            if (status == ARCHIVE_EOF)
-                break;
-            if (status != ARCHIVE_OK) {
-                error = damaged(handle);
-                break;
-            }
+        QString error = eachBlock(handle, [&](const void* block, size_t size, la_int64_t offset) {
             unpacked_ += qint64(size);
-            if (unpacked_ > announced_ || offset + la_int64_t(size) > entrySize) {
-                error =
-                    QStringLiteral("The update is damaged: %1 is larger than announced.").arg(path);
-                break;
-            }
-            if (::pwrite(fd, block, size, off_t(offset)) != ssize_t(size)) {
-                error = errno == ENOSPC || errno == EDQUOT
-                            ? FreeSpace::notEnough(announced_)
-                            : QStringLiteral("The update could not write %1.").arg(path);
-                break;
-            }
-        }
+            if (unpacked_ > announced_ || offset + la_int64_t(size) > entrySize)
+                return QStringLiteral("The update is damaged: %1 is larger than announced.")
+                    .arg(path);
+            if (::pwrite(fd, block, size, off_t(offset)) != ssize_t(size))
+                return errno == ENOSPC || errno == EDQUOT
+                           ? FreeSpace::notEnough(announced_)
+                           : QStringLiteral("The update could not write %1.").arg(path);
+            return QString();
+        });
         if (::fchmod(fd, mode) != 0 && error.isEmpty())
             error = QStringLiteral("The update could not write %1.").arg(path);
         ::close(fd);
@@ -226,20 +230,15 @@ QString unpack(const QString& archivePath, const QString& destination, qint64 an
 // Whether the file at `fd` holds exactly the entry's data.
 bool sameContent(archive* handle, int fd) {
     QByteArray onDisk;
-    const void* block = nullptr;
-    size_t size = 0;
-    la_int64_t offset = 0;
-    for (;;) {
-        const int status = archive_read_data_block(handle, &block, &size, &offset);
-        if (status == ARCHIVE_EOF)
-            return true;
-        if (status != ARCHIVE_OK)
-            return false;
-        onDisk.resize(qsizetype(size));
-        if (::pread(fd, onDisk.data(), size, off_t(offset)) != ssize_t(size) ||
-            std::memcmp(onDisk.constData(), block, size) != 0)
-            return false;
-    }
+    return eachBlock(handle,
+                     [&](const void* block, size_t size, la_int64_t offset) {
+                         onDisk.resize(qsizetype(size));
+                         const bool same =
+                             ::pread(fd, onDisk.data(), size, off_t(offset)) == ssize_t(size) &&
+                             std::memcmp(onDisk.constData(), block, size) == 0;
+                         return same ? QString() : QStringLiteral("differs");
+                     })
+        .isEmpty();
 }
 
 // Whether what is at `full` is what the entry unpacks to.

@@ -148,8 +148,12 @@ void HttpsTransfer::watchForStall(Scheduler::Duration delay) {
 
 void HttpsTransfer::abort() {
     done_ = true;
-    scheduler_.cancel(std::exchange(stallTask_, 0));
-    scheduler_.cancel(std::exchange(deadlineTask_, 0));
+    // Once stopped, the scheduler is not touched again: a transfer deleted
+    // later may outlive it.
+    for (Scheduler::TaskId* task : {&stallTask_, &deadlineTask_}) {
+        if (*task != 0)
+            scheduler_.cancel(std::exchange(*task, 0));
+    }
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();

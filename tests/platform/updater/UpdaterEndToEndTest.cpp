@@ -310,6 +310,25 @@ TEST_F(UpdaterEndToEnd, ATricklingFeedIsEndedByTheCheckDeadline) {
     EXPECT_LT(received, 4000);
 }
 
+TEST_F(UpdaterEndToEnd, AStoppedTransferDeletedLaterLeavesItsSchedulerAlone) {
+    // The updater stops a transfer and deletes it on a later turn of the
+    // loop, when the scheduler it used may be gone.
+    auto ownScheduler = std::make_unique<test::ManualScheduler>();
+    QNetworkAccessManager network;
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    auto transfer = std::make_unique<HttpsTransfer>(
+        network, *ownScheduler, sink,
+        HttpsTransfer::Limits{Appcast::maximumSize, Updater::checkDeadline},
+        QList<QSslCertificate>{certificates->ca()});
+    server->serve("/appcast.xml", {200, feed(""), {}});
+    transfer->start(server->url("/appcast.xml"));
+    transfer->abort();
+    EXPECT_EQ(ownScheduler->pendingCount(), 0u);
+    ownScheduler.reset();
+    transfer.reset();
+}
+
 TEST_F(UpdaterEndToEnd, AFeedThatSendsNothingEndsTheCheckAndLaterChecksRun) {
     InstallTree tree = InstallTree::versioned("100");
     server->serve("/appcast.xml", {200, feed(""), {}, std::chrono::hours(1)});
