@@ -321,12 +321,12 @@ void Updater::installNow() {
     step_ = Step::installing;
     c_.driver.showInstallingUpdate();
     const QString error = install(item_);
+    // Installed, or refused and removed: nothing is left for the quit.
+    waitingForQuit_.reset();
     if (!error.isEmpty()) {
-        waitingForQuit_.reset();
         fail(error);
         return;
     }
-    waitingForQuit_.reset();
     qCInfo(lcUpdates).noquote() << "Installed Vellaro" << item_.displayVersion << "; relaunching";
     const bool relaunched = c_.relaunch ? c_.relaunch(c_.install.launcherPath)
                                         : Relauncher::start(c_.install.launcherPath,
