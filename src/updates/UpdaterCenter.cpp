@@ -2,6 +2,7 @@
 
 #include "platform/session/Defaults.h"
 #include "platform/time/QtScheduler.h"
+#include "platform/updater/UpdateCandidates.h"
 #include "updates/RelativeTime.h"
 #include "updates/UpdateWindowController.h"
 
@@ -26,13 +27,13 @@ qint64 buildNumber(const QString& text) {
 } // namespace
 
 UpdaterCenter::UpdaterCenter(Collaborators c, QObject* parent)
-    : QObject(parent), host_(c.host), defaults_(c.defaults), makeWindow_(std::move(c.makeWindow)),
-      now_(c.now), driver_(model_, *this) {
+    : QObject(parent), host_(c.host), install_(c.install), defaults_(c.defaults),
+      makeWindow_(std::move(c.makeWindow)), now_(c.now), driver_(model_, *this) {
     updater_ = std::make_unique<Updater>(
         Updater::Collaborators{c.host, c.install, driver_, c.defaults, c.scheduler, c.now,
                                c.extraCaCertificates,
                                [this](const QList<AppcastItem>& items) {
-                                   model_.setNotes(collectNotes(items, host_));
+                                   model_.setNotes(collectNotes(items, host_, install_));
                                },
                                c.relaunch, c.quit},
         this);
@@ -59,13 +60,16 @@ UpdaterCenter& UpdaterCenter::shared() {
 }
 
 QList<ReleaseNotes> UpdaterCenter::collectNotes(const QList<AppcastItem>& items,
-                                                const HostInfo& host) {
+                                                const HostInfo& host,
+                                                const InstallLocation& install) {
     const qint64 running = buildNumber(host.buildVersion);
     // A release offered as several packages is one entry; the first with notes speaks for it.
     QList<std::pair<qint64, const AppcastItem*>> newer;
     for (const AppcastItem& item : items) {
         const qint64 build = buildNumber(item.buildVersion);
-        if (build <= running || !host.runs(item))
+        // Only what this copy would install: its notes are the ones on offer.
+        if (build <= running || !UpdateCandidates::includes(item, host, install) ||
+            !item.defect.isEmpty())
             continue;
         const auto same = std::find_if(newer.begin(), newer.end(),
                                        [build](const auto& kept) { return kept.first == build; });

@@ -64,17 +64,20 @@ public:
     bool canUpdate() const override;
     QString cannotUpdateReason() const override;
 
-    // The notes of every item this host could install whose build number is
-    // above the running one, largest first, one entry per build (the first
-    // item of a build that has notes). Build numbers are read as decimal
-    // integers; anything else counts as 0.
-    static QList<ReleaseNotes> collectNotes(const QList<AppcastItem>& items, const HostInfo& host);
+    // The notes of every item this copy could install (built for this host,
+    // packaged for this install, well-formed and signed) whose build number
+    // is above the running one, largest first, one entry per build (the
+    // first item of a build that has notes). Build numbers are read as
+    // decimal integers; anything else counts as 0.
+    static QList<ReleaseNotes> collectNotes(const QList<AppcastItem>& items, const HostInfo& host,
+                                            const InstallLocation& install);
 
 private:
     void show() override;
     void orderOut() override;
 
     HostInfo host_;
+    InstallLocation install_;
     Defaults& defaults_;
     WindowFactory makeWindow_;
     std::function<QDateTime()> now_;

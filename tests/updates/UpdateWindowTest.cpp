@@ -298,6 +298,7 @@ TEST_F(UpdateWindow, TheNotesCardListsEveryReleaseOrSaysThereAreNone) {
         item.buildVersion = build;
         item.displayVersion = version;
         item.description = html;
+        item.type = InstallLocation::versionFolderType;
         item.os = os;
         item.architecture = arch;
         return item;
@@ -305,13 +306,15 @@ TEST_F(UpdateWindow, TheNotesCardListsEveryReleaseOrSaysThereAreNone) {
     HostInfo host;
     host.buildVersion = "100";
     host.architecture = "x86_64";
+    InstallLocation install;
+    install.kind = InstallLocation::Kind::versionFolder;
     model.setNotes(UpdaterCenter::collectNotes(
         {release("101", "1.1", "<h2>1.1</h2><h3>Fixed</h3><li>Fans</li>", "linux", "x86_64"),
          release("101", "1.1", "", "linux", "x86_64"),
          release("102", "1.2", "<h2>1.2</h2><h3>New</h3><li>Arm only</li>", "linux", "arm64"),
          release("103", "1.3", "<h2>1.3</h2><h3>New</h3><li>Windows only</li>", "windows",
                  "x86_64")},
-        host));
+        host, install));
     settle();
     EXPECT_EQ(texts(), QStringList({"1.1", "FIXED", "Fans"}));
 }

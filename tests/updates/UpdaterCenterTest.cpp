@@ -1,7 +1,12 @@
 #include "updates/UpdaterCenter.h"
 
 #include "platform/session/Defaults.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ManualScheduler.h"
+#include "support/TestCertificates.h"
+#include "support/WaitUntil.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +24,10 @@ private:
 };
 
 AppcastItem item(const QString& build, const QString& display, const QString& os = "linux",
-                 const QString& arch = "x86_64") {
+                 const QString& arch = "x86_64",
+                 const QString& type = InstallLocation::versionFolderType) {
     AppcastItem made;
+    made.type = type;
     made.buildVersion = build;
     made.displayVersion = display;
     made.description = "<h2>" + display + "</h2><h3>New</h3><li>thing " + display + "</li>";
@@ -32,6 +39,20 @@ AppcastItem item(const QString& build, const QString& display, const QString& os
 AppcastItem withoutNotes(AppcastItem made) {
     made.description.clear();
     return made;
+}
+
+AppcastItem defective(AppcastItem made) {
+    made.defect = "The update is not signed.";
+    return made;
+}
+
+// A per-user versioned install, which takes the tar packages.
+InstallLocation versionedInstall() {
+    InstallLocation install;
+    install.kind = InstallLocation::Kind::versionFolder;
+    install.root = "/home/u/.local/lib/vellaro";
+    install.runningFolder = "100";
+    return install;
 }
 
 HostInfo hostRunning(const QString& build) {
@@ -93,12 +114,21 @@ TEST_F(UpdaterCenterTest, CollectsTheNotesOfNewerInstallableBuildsLargestFirst) 
          "100",
          {item("101", "1.1"), item("102", "1.2", "linux", "arm64"), item("103", "1.3", "windows")},
          {"1.1"}},
+        // Offered "Vellaro 1.1 is ready": 1.2's notes would speak of what it cannot install.
+        {"a newer release only in another kind",
+         "100",
+         {item("101", "1.1"), item("102", "1.2", "linux", "x86_64", InstallLocation::appImageType)},
+         {"1.1"}},
+        {"a newer release that is not signed",
+         "100",
+         {item("101", "1.1"), defective(item("102", "1.2"))},
+         {"1.1"}},
     };
     for (const Case& c : cases) {
         QStringList versions;
         QStringList items;
         for (const ReleaseNotes& notes :
-             UpdaterCenter::collectNotes(c.items, hostRunning(c.running))) {
+             UpdaterCenter::collectNotes(c.items, hostRunning(c.running), versionedInstall())) {
             versions << notes.version;
             for (const ReleaseNotes::Group& group : notes.groups)
                 items << group.items;
@@ -109,6 +139,54 @@ TEST_F(UpdaterCenterTest, CollectsTheNotesOfNewerInstallableBuildsLargestFirst) 
             expectedItems << "thing " + version;
         EXPECT_EQ(items, expectedItems) << c.name;
     }
+}
+
+TEST_F(UpdaterCenterTest, TheNotesShownAreThoseOfWhatThisCopyCanInstall) {
+    // A versioned install offered 1.1 as a signed tar, and 1.2 only as an
+    // AppImage: the window must not show 1.2's notes above "Vellaro 1.1".
+    test::TestCertificates certificates("localhost");
+    ASSERT_TRUE(certificates.error().isEmpty()) << certificates.error().toStdString();
+    test::LoopbackHttpServer server(certificates.pluginLeaf());
+    QTemporaryDir root;
+    const auto enclosure = [&](const QByteArray& type) {
+        return "<enclosure url=\"" + server.url("/package").toEncoded() +
+               "\" length=\"100\" type=\"" + type +
+               "\" sparkle:os=\"linux\" vellaro:arch=\"x86_64\" sparkle:edSignature=\"" +
+               QByteArray(64, 's').toBase64() + "\"/>";
+    };
+    const auto release = [&](const QByteArray& build, const QByteArray& version,
+                             const QByteArray& type) {
+        return "<item><sparkle:version>" + build +
+               "</sparkle:version><sparkle:shortVersionString>" + version +
+               "</sparkle:shortVersionString><description><![CDATA[<h2>" + version +
+               "</h2><h3>New</h3><li>thing " + version + "</li>]]></description>" +
+               enclosure(type) + "</item>";
+    };
+    server.serve("/appcast.xml",
+                 {200,
+                  "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\" "
+                  "xmlns:vellaro=\"urn:org.vellaro:appcast\"><channel>" +
+                      release("102", "1.2", InstallLocation::appImageType) +
+                      release("101", "1.1", InstallLocation::versionFolderType) +
+                      "</channel></rss>",
+                  {}});
+    HostInfo host = hostRunning("100");
+    host.version = "1.0";
+    host.appcastUrl = server.url("/appcast.xml");
+    host.publicKey = QByteArray(32, 'k');
+    InstallLocation install = versionedInstall();
+    install.root = root.path();
+    UpdaterCenter center(UpdaterCenter::Collaborators{
+        host, install, defaults, scheduler,
+        [this](UpdaterCenter&) { return std::make_unique<CountingWindow>(shows); },
+        [this] { return now; }, QList<QSslCertificate>{certificates.ca()}});
+    center.checkForUpdates();
+    ASSERT_TRUE(test::waitUntil([&] { return center.model().phase() == UpdatePhase::found; }));
+    EXPECT_EQ(center.model().foundVersion(), "1.1");
+    QStringList versions;
+    for (const ReleaseNotes& notes : center.model().notes())
+        versions << notes.version;
+    EXPECT_EQ(versions, QStringList{"1.1"});
 }
 
 TEST_F(UpdaterCenterTest, AnOfferWithoutCollectedNotesShowsItsOwn) {
@@ -124,7 +202,8 @@ TEST_F(UpdaterCenterTest, AnOfferWithoutCollectedNotesShowsItsOwn) {
     EXPECT_EQ(center->model().expectedLength(), 4096u);
     EXPECT_FALSE(center->model().foundAlreadyStaged());
 
-    center->model().setNotes(UpdaterCenter::collectNotes({item("15", "1.5")}, hostRunning("12")));
+    center->model().setNotes(
+        UpdaterCenter::collectNotes({item("15", "1.5")}, hostRunning("12"), versionedInstall()));
     driver.showUpdateFound(found, UpdateStage::downloaded, [](UpdateChoice) {});
     EXPECT_EQ(center->model().notes().first().version, "1.5");
     EXPECT_TRUE(center->model().foundAlreadyStaged());

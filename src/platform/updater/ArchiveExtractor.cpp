@@ -1,20 +1,20 @@
 #include "platform/updater/ArchiveExtractor.h"
 
+#include "platform/updater/ArchiveEntryRules.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSet>
-#include <QStringList>
 
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vellaro {
@@ -25,28 +25,109 @@ struct ArchiveFree {
     void operator()(archive* handle) const { archive_read_free(handle); }
 };
 
-// The entry's path relative to the destination, or empty when it must be refused.
-QString relativePathOf(const QString& raw) {
-    if (raw.startsWith(QLatin1Char('/')))
-        return {};
-    QStringList parts;
-    for (const QString& part : raw.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == u".")
-            continue;
-        if (part == u"..")
-            return {};
-        parts << part;
+using Handle = std::unique_ptr<archive, ArchiveFree>;
+
+Handle reader() {
+    Handle handle(archive_read_new());
+    archive_read_support_filter_xz(handle.get());
+    archive_read_support_format_tar(handle.get());
+    return handle;
+}
+
+QString damaged(archive* handle) {
+    return QStringLiteral("The update is damaged: %1")
+        .arg(QString::fromUtf8(archive_error_string(handle)));
+}
+
+struct Opened {
+    Handle handle;
+    QString error;
+};
+
+Opened open(const QString& archivePath) {
+    Opened opened{reader(), {}};
+    if (archive_read_open_filename(opened.handle.get(), QFile::encodeName(archivePath).constData(),
+                                   64 * 1024) != ARCHIVE_OK)
+        opened.error = QStringLiteral("The update could not be opened: %1")
+                           .arg(QString::fromUtf8(archive_error_string(opened.handle.get())));
+    return opened;
+}
+
+QString text(const char* utf8, const char* raw) {
+    return QString::fromUtf8(utf8 ? utf8 : raw);
+}
+
+ArchiveEntryRules::Entry describe(archive_entry* entry) {
+    ArchiveEntryRules::Entry described;
+    described.path = text(archive_entry_pathname_utf8(entry), archive_entry_pathname(entry));
+    switch (archive_entry_filetype(entry)) {
+    case AE_IFDIR:
+        described.type = ArchiveEntryRules::Type::folder;
+        break;
+    case AE_IFREG:
+        described.type = ArchiveEntryRules::Type::file;
+        break;
+    case AE_IFLNK:
+        described.type = ArchiveEntryRules::Type::link;
+        described.linkTarget =
+            text(archive_entry_symlink_utf8(entry), archive_entry_symlink(entry));
+        break;
+    default:
+        described.type = ArchiveEntryRules::Type::other;
     }
-    return parts.isEmpty() ? QStringLiteral(".") : parts.join(QLatin1Char('/'));
+    described.hardLink = archive_entry_hardlink(entry) != nullptr;
+    return described;
 }
 
-bool isUnder(const QString& path, const QString& folder) {
-    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+// Calls `visit` for each entry in archive order; stops at the first error.
+QString eachEntry(archive* handle, const std::function<QString(archive_entry*)>& visit) {
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int status = archive_read_next_header(handle, &entry);
+        if (status == ARCHIVE_EOF)
+            return {};
+        if (status != ARCHIVE_OK)
+            return damaged(handle);
+        if (QString error = visit(entry); !error.isEmpty())
+            return error;
+    }
 }
 
-QString notEnoughSpace(qint64 needed) {
-    return QStringLiteral("There is not enough free space for the update (%1 needed)")
-        .arg(QLocale::system().formattedDataSize(needed, 1, QLocale::DataSizeSIFormat));
+// Calls `visit` for each block of the current entry's data; stops at the first error.
+QString
+eachBlock(archive* handle,
+          const std::function<QString(const void* block, size_t size, la_int64_t offset)>& visit) {
+    const void* block = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    for (;;) {
+        const int status = archive_read_data_block(handle, &block, &size, &offset);
+        if (status == ARCHIVE_EOF)
+            return {};
+        if (status != ARCHIVE_OK)
+            return damaged(handle);
+        if (QString error = visit(block, size, offset); !error.isEmpty())
+            return error;
+    }
+}
+
+// Every header checked against the rules and the sizes they announce added
+// up, without writing anything; stops as soon as the sum passes the limit.
+QString survey(archive* handle, qint64* total) {
+    ArchiveEntryRules rules;
+    *total = 0;
+    return eachEntry(handle, [&](archive_entry* entry) {
+        QString path;
+        if (QString error = rules.admit(describe(entry), &path); !error.isEmpty())
+            return error;
+        if (archive_entry_filetype(entry) == AE_IFREG) {
+            const la_int64_t size = archive_entry_size(entry);
+            if (size < 0 || size > ArchiveExtractor::maximumUnpackedBytes - *total)
+                return QStringLiteral("The update unpacks to more than 2 GB.");
+            *total += size;
+        }
+        return QString();
+    });
 }
 
 class Extraction {
@@ -56,33 +137,30 @@ public:
         : root_(destination), announced_(announced) {}
 
     QString entry(archive* handle, archive_entry* entry) {
-        const QString raw = QString::fromUtf8(archive_entry_pathname_utf8(entry)
-                                                  ? archive_entry_pathname_utf8(entry)
-                                                  : archive_entry_pathname(entry));
-        const QString path = relativePathOf(raw);
-        if (path.isEmpty())
-            return QStringLiteral("The update contains a path outside its folder (%1).").arg(raw);
+        const ArchiveEntryRules::Entry described = describe(entry);
+        QString path;
+        if (const QString error = rules_.admit(described, &path); !error.isEmpty())
+            return error;
         if (path == u".")
             return {};
-        for (const QString& link : links_) {
-            if (isUnder(path, link))
-                return QStringLiteral("The update writes through a link (%1).").arg(raw);
-        }
-        if (archive_entry_hardlink(entry))
-            return QStringLiteral("The update contains a hard link (%1).").arg(raw);
         const QString full = root_ + QLatin1Char('/') + path;
-        switch (archive_entry_filetype(entry)) {
-        case AE_IFDIR:
+        switch (described.type) {
+        case ArchiveEntryRules::Type::folder:
             if (QFileInfo(full).isSymLink() || !QDir().mkpath(full))
-                return QStringLiteral("The update could not create %1.").arg(raw);
+                return QStringLiteral("The update could not create %1.").arg(described.path);
             return {};
-        case AE_IFREG:
+        case ArchiveEntryRules::Type::file:
             return file(handle, entry, path, full);
-        case AE_IFLNK:
-            return link(entry, path, full);
-        default:
-            return QStringLiteral("The update contains a special file (%1).").arg(raw);
+        case ArchiveEntryRules::Type::link:
+            if (!QDir().mkpath(QFileInfo(full).path()) ||
+                ::symlink(QFile::encodeName(described.linkTarget).constData(),
+                          QFile::encodeName(full).constData()) != 0)
+                return QStringLiteral("The update could not create %1.").arg(path);
+            return {};
+        case ArchiveEntryRules::Type::other:
+            break;
         }
+        return QStringLiteral("The update contains a special file (%1).").arg(described.path);
     }
 
 private:
@@ -94,125 +172,35 @@ private:
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode | 0600);
         if (fd < 0)
             return QStringLiteral("The update could not write %1.").arg(path);
-        QString error;
         const la_int64_t entrySize = archive_entry_size(entry);
-        const void* block = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        for (;;) {
-            const int status = archive_read_data_block(handle, &block, &size, &offset);
-            if (status == ARCHIVE_EOF)
-                break;
-            if (status != ARCHIVE_OK) {
-                error = QStringLiteral("The update is damaged: %1")
-                            .arg(QString::fromUtf8(archive_error_string(handle)));
-                break;
-            }
+        QString error = eachBlock(handle, [&](const void* block, size_t size, la_int64_t offset) {
             unpacked_ += qint64(size);
-            if (unpacked_ > announced_ || offset + la_int64_t(size) > entrySize) {
-                error =
-                    QStringLiteral("The update is damaged: %1 is larger than announced.").arg(path);
-                break;
-            }
-            if (::pwrite(fd, block, size, off_t(offset)) != ssize_t(size)) {
-                error = errno == ENOSPC || errno == EDQUOT
-                            ? notEnoughSpace(announced_)
-                            : QStringLiteral("The update could not write %1.").arg(path);
-                break;
-            }
-        }
+            if (unpacked_ > announced_ || offset + la_int64_t(size) > entrySize)
+                return QStringLiteral("The update is damaged: %1 is larger than announced.")
+                    .arg(path);
+            if (::pwrite(fd, block, size, off_t(offset)) != ssize_t(size))
+                return errno == ENOSPC || errno == EDQUOT
+                           ? FreeSpace::notEnough(announced_)
+                           : QStringLiteral("The update could not write %1.").arg(path);
+            return QString();
+        });
         if (::fchmod(fd, mode) != 0 && error.isEmpty())
             error = QStringLiteral("The update could not write %1.").arg(path);
         ::close(fd);
         return error;
     }
 
-    QString link(archive_entry* entry, const QString& path, const QString& full) {
-        const QString target =
-            QString::fromUtf8(archive_entry_symlink_utf8(entry) ? archive_entry_symlink_utf8(entry)
-                                                                : archive_entry_symlink(entry));
-        const QString folder = QFileInfo(path).path();
-        const QString resolved =
-            QDir::cleanPath(folder == u"." ? target : folder + QLatin1Char('/') + target);
-        const bool escapes = target.isEmpty() || QDir::isAbsolutePath(target) ||
-                             resolved == u".." || resolved.startsWith(QStringLiteral("../"));
-        // A target reached through another link could leave the folder even
-        // when its text stays inside; so could a link placed on a later
-        // target's way.
-        bool throughLink = false;
-        for (const QString& link : links_)
-            throughLink = throughLink || isUnder(resolved, link);
-        for (const QString& earlier : targets_)
-            throughLink = throughLink || isUnder(earlier, path);
-        if (escapes || throughLink)
-            return QStringLiteral("The update contains a link leading outside (%1).").arg(path);
-        if (!QDir().mkpath(QFileInfo(full).path()) ||
-            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(full).constData()) !=
-                0)
-            return QStringLiteral("The update could not create %1.").arg(path);
-        links_.insert(path);
-        targets_ << resolved;
-        return {};
-    }
-
     QString root_;
-    QSet<QString> links_;
-    QStringList targets_;
+    ArchiveEntryRules rules_;
     qint64 announced_;
     qint64 unpacked_ = 0;
 };
 
-struct Opened {
-    std::unique_ptr<archive, ArchiveFree> handle;
-    QString error;
-};
-
-Opened open(const QString& archivePath) {
-    Opened opened{std::unique_ptr<archive, ArchiveFree>(archive_read_new()), {}};
-    archive_read_support_filter_xz(opened.handle.get());
-    archive_read_support_format_tar(opened.handle.get());
-    if (archive_read_open_filename(opened.handle.get(), QFile::encodeName(archivePath).constData(),
-                                   64 * 1024) != ARCHIVE_OK)
-        opened.error = QStringLiteral("The update could not be opened: %1")
-                           .arg(QString::fromUtf8(archive_error_string(opened.handle.get())));
-    return opened;
-}
-
-QString damaged(archive* handle) {
-    return QStringLiteral("The update is damaged: %1")
-        .arg(QString::fromUtf8(archive_error_string(handle)));
-}
-
-// What the headers announce, added up without writing anything; stops as
-// soon as the sum passes the limit.
 QString announcedSize(const QString& archivePath, qint64* total) {
     Opened opened = open(archivePath);
     if (!opened.error.isEmpty())
         return opened.error;
-    *total = 0;
-    archive_entry* entry = nullptr;
-    for (;;) {
-        const int status = archive_read_next_header(opened.handle.get(), &entry);
-        if (status == ARCHIVE_EOF)
-            return {};
-        if (status != ARCHIVE_OK)
-            return damaged(opened.handle.get());
-        if (archive_entry_filetype(entry) == AE_IFREG) {
-            const la_int64_t size = archive_entry_size(entry);
-            if (size < 0 || size > ArchiveExtractor::maximumUnpackedBytes - *total)
-                return QStringLiteral("The update unpacks to more than 2 GB.");
-            *total += size;
-        }
-    }
-}
-
-qint64 freeBytesOn(const QString& folder) {
-    struct statvfs info {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
-        return std::numeric_limits<qint64>::max();
-    return qint64(
-        std::min<unsigned long long>((unsigned long long)info.f_bavail * info.f_frsize,
-                                     (unsigned long long)std::numeric_limits<qint64>::max()));
+    return survey(opened.handle.get(), total);
 }
 
 QString unpack(const QString& archivePath, const QString& destination, qint64 announced,
@@ -223,19 +211,14 @@ QString unpack(const QString& archivePath, const QString& destination, qint64 an
     archive* handle = opened.handle.get();
     const double size = double(std::max<qint64>(1, QFileInfo(archivePath).size()));
     Extraction extraction(destination, announced);
-    archive_entry* entry = nullptr;
-    for (;;) {
-        const int status = archive_read_next_header(handle, &entry);
-        if (status == ARCHIVE_EOF)
-            break;
-        if (status != ARCHIVE_OK)
-            return damaged(handle);
-        const QString error = extraction.entry(handle, entry);
-        if (!error.isEmpty())
-            return error;
-        if (progress)
+    const QString error = eachEntry(handle, [&](archive_entry* entry) {
+        QString refused = extraction.entry(handle, entry);
+        if (refused.isEmpty() && progress)
             progress(std::min(1.0, double(archive_filter_bytes(handle, -1)) / size));
-    }
+        return refused;
+    });
+    if (!error.isEmpty())
+        return error;
     const QFileInfo binary(destination + QStringLiteral("/bin/vellaro"));
     if (!binary.isFile() || !binary.isExecutable())
         return QStringLiteral("The update has no bin/vellaro to start.");
@@ -244,25 +227,126 @@ QString unpack(const QString& archivePath, const QString& destination, qint64 an
     return {};
 }
 
+// Whether the file at `fd` holds exactly the entry's data.
+bool sameContent(archive* handle, int fd) {
+    QByteArray onDisk;
+    return eachBlock(handle,
+                     [&](const void* block, size_t size, la_int64_t offset) {
+                         onDisk.resize(qsizetype(size));
+                         const bool same =
+                             ::pread(fd, onDisk.data(), size, off_t(offset)) == ssize_t(size) &&
+                             std::memcmp(onDisk.constData(), block, size) == 0;
+                         return same ? QString() : QStringLiteral("differs");
+                     })
+        .isEmpty();
+}
+
+// Whether what is at `full` is what the entry unpacks to.
+bool matches(archive* handle, archive_entry* entry, const ArchiveEntryRules::Entry& described,
+             const QString& full) {
+    const QByteArray name = QFile::encodeName(full);
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0)
+        return false;
+    switch (described.type) {
+    case ArchiveEntryRules::Type::folder:
+        return S_ISDIR(status.st_mode);
+    case ArchiveEntryRules::Type::link: {
+        char target[4096];
+        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+        return S_ISLNK(status.st_mode) && length >= 0 && size_t(length) < sizeof target &&
+               QFile::decodeName(QByteArray(target, qsizetype(length))) == described.linkTarget;
+    }
+    case ArchiveEntryRules::Type::file:
+        break;
+    case ArchiveEntryRules::Type::other:
+        return false;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size != archive_entry_size(entry) ||
+        (status.st_mode & 07777) != (archive_entry_perm(entry) & 0755))
+        return false;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool same = sameContent(handle, fd);
+    ::close(fd);
+    return same;
+}
+
 } // namespace
 
 QString ArchiveExtractor::extract(const QString& archivePath, const QString& destination,
                                   const std::function<void(double)>& progress,
-                                  const FreeSpace& freeSpace) {
+                                  const FreeSpace::Probe& freeSpace) {
     if (QFileInfo::exists(destination) || QFileInfo(destination).isSymLink())
         return QStringLiteral("The update could not be unpacked into %1.").arg(destination);
     qint64 announced = 0;
     if (const QString error = announcedSize(archivePath, &announced); !error.isEmpty())
         return error;
     const QString parent = QFileInfo(destination).absolutePath();
-    if (announced > (freeSpace ? freeSpace(parent) : freeBytesOn(parent)))
-        return notEnoughSpace(announced);
+    if (announced > (freeSpace ? freeSpace(parent) : FreeSpace::of(parent)))
+        return FreeSpace::notEnough(announced);
     if (!QDir().mkdir(destination))
         return QStringLiteral("The update could not be unpacked into %1.").arg(destination);
     const QString error = unpack(archivePath, destination, announced, progress);
     if (!error.isEmpty())
         QDir(destination).removeRecursively();
     return error;
+}
+
+QString ArchiveExtractor::checkEntries(QByteArrayView archiveBytes) {
+    Handle handle = reader();
+    if (archive_read_open_memory(handle.get(), archiveBytes.data(), size_t(archiveBytes.size())) !=
+        ARCHIVE_OK)
+        return damaged(handle.get());
+    qint64 total = 0;
+    return survey(handle.get(), &total);
+}
+
+QString ArchiveExtractor::compare(const QString& archivePath, const QString& folder) {
+    const QString changed = QStringLiteral("The prepared update was changed after it was "
+                                           "checked (%1).");
+    Opened opened = open(archivePath);
+    if (!opened.error.isEmpty())
+        return opened.error;
+    archive* handle = opened.handle.get();
+    ArchiveEntryRules rules;
+    QSet<QString> expected{QStringLiteral(".")};
+    QSet<QString> folders; // implied by the paths below them
+    const QString error = eachEntry(handle, [&](archive_entry* entry) {
+        const ArchiveEntryRules::Entry described = describe(entry);
+        QString path;
+        if (QString refused = rules.admit(described, &path); !refused.isEmpty())
+            return refused;
+        if (path == u".")
+            return QString();
+        if (!matches(handle, entry, described, folder + QLatin1Char('/') + path))
+            return changed.arg(path);
+        expected.insert(path);
+        for (QString parent = QFileInfo(path).path(); parent != u".";
+             parent = QFileInfo(parent).path())
+            folders.insert(parent);
+        return QString();
+    });
+    if (!error.isEmpty())
+        return error;
+    for (const QString& parent : std::as_const(folders)) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(folder + QLatin1Char('/') + parent).constData(), &status) !=
+                0 ||
+            !S_ISDIR(status.st_mode))
+            return changed.arg(parent);
+        expected.insert(parent);
+    }
+    QDirIterator onDisk(folder,
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+    while (onDisk.hasNext()) {
+        const QString path = QDir(folder).relativeFilePath(onDisk.next());
+        if (!expected.contains(path))
+            return changed.arg(path);
+    }
+    return {};
 }
 
 } // namespace vellaro

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/updater/FreeSpace.h"
+
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -14,9 +17,6 @@ class ArchiveExtractor {
 public:
     static constexpr qint64 maximumUnpackedBytes = qint64(2) * 1024 * 1024 * 1024;
 
-    // Bytes free for us on the file system holding a folder.
-    using FreeSpace = std::function<qint64(const QString& folder)>;
-
     // `destination` must not exist yet; on failure it is removed again.
     // The sizes the archive announces are added up first and checked against
     // the limit and the free space before anything is written; no write goes
@@ -24,7 +24,16 @@ public:
     // success. `freeSpace` asks the file system when empty.
     static QString extract(const QString& archivePath, const QString& destination,
                            const std::function<void(double)>& progress,
-                           const FreeSpace& freeSpace = {});
+                           const FreeSpace::Probe& freeSpace = {});
+
+    // The entry checks of extract() over a whole archive in memory, without
+    // writing anything. Empty when every entry may be unpacked.
+    static QString checkEntries(QByteArrayView archiveBytes);
+
+    // Empty when `folder` holds exactly what the archive unpacks to: the
+    // same entries, kinds, link targets, file modes and bytes, and nothing
+    // more. Reads the whole archive; blocking.
+    static QString compare(const QString& archivePath, const QString& folder);
 };
 
 } // namespace vellaro

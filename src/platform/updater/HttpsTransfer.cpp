@@ -40,11 +40,12 @@ void HttpsTransfer::start(const QUrl& url) {
     });
     lastActivity_ = scheduler_.now();
     watchForStall(stallTimeout);
+    chainStart_ = url;
     get(url);
 }
 
 void HttpsTransfer::get(const QUrl& url) {
-    if (!UpdateUrlPolicy::allows(url)) {
+    if (!UpdateUrlPolicy::allows(url, chainStart_)) {
         const QString message =
             redirects_ == 0
                 ? QStringLiteral("Updates are only fetched over HTTPS (refused %1).")
@@ -122,9 +123,14 @@ void HttpsTransfer::readBody() {
         finish(QStringLiteral("The update server sent more than expected."));
         return;
     }
-    if (sink_.write(chunk) != chunk.size()) {
-        finish(QStringLiteral("The update could not be saved: %1").arg(sink_.errorString()));
-        return;
+    // A short write (the disk filled up) is retried, so the one that fails says why.
+    for (qint64 written = 0; written < chunk.size();) {
+        const qint64 more = sink_.write(chunk.constData() + written, chunk.size() - written);
+        if (more <= 0) {
+            finish(QStringLiteral("The update could not be saved: %1").arg(sink_.errorString()));
+            return;
+        }
+        written += more;
     }
     Q_EMIT received(chunk.size());
 }
@@ -142,8 +148,12 @@ void HttpsTransfer::watchForStall(Scheduler::Duration delay) {
 
 void HttpsTransfer::abort() {
     done_ = true;
-    scheduler_.cancel(std::exchange(stallTask_, 0));
-    scheduler_.cancel(std::exchange(deadlineTask_, 0));
+    // Once stopped, the scheduler is not touched again: a transfer deleted
+    // later may outlive it.
+    for (Scheduler::TaskId* task : {&stallTask_, &deadlineTask_}) {
+        if (*task != 0)
+            scheduler_.cancel(std::exchange(*task, 0));
+    }
     if (reply_) {
         reply_->disconnect(this);
         reply_->abort();

@@ -61,6 +61,7 @@ private:
     QList<QSslCertificate> extraCaCertificates_;
     qint64 total_ = 0;
     int redirects_ = 0;
+    QUrl chainStart_;
     Scheduler::TimePoint lastActivity_{};
     Scheduler::TaskId stallTask_ = 0;
     Scheduler::TaskId deadlineTask_ = 0;

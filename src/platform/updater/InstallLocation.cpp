@@ -1,5 +1,7 @@
 #include "platform/updater/InstallLocation.h"
 
+#include "platform/updater/AppImageMount.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,9 +14,9 @@ namespace vellaro {
 
 namespace {
 
-InstallLocation notSelfUpdatable(const QString& executable) {
+InstallLocation notSelfUpdatable(const QString& executable, const QString& launcher = {}) {
     InstallLocation location;
-    location.launcherPath = executable;
+    location.launcherPath = launcher.isEmpty() ? executable : launcher;
     location.reason = executable.startsWith(QStringLiteral("/usr/"))
                           ? QStringLiteral("installed by your system's package manager; "
                                            "update it there")
@@ -22,16 +24,25 @@ InstallLocation notSelfUpdatable(const QString& executable) {
     return location;
 }
 
+bool runsFromAppImage(const InstallLocation::Facts& facts) {
+    if (!QDir::isAbsolutePath(facts.appImage) || !QDir::isAbsolutePath(facts.appDir))
+        return false;
+    const QString appDir = QDir::cleanPath(facts.appDir);
+    return facts.executable.startsWith(appDir + QLatin1Char('/')) &&
+           AppImageMount::mounts(facts.mountInfo, appDir, QDir::cleanPath(facts.appImage));
+}
+
 } // namespace
 
 InstallLocation InstallLocation::resolve(const Facts& facts) {
-    if (!facts.appImage.isEmpty()) {
-        if (!QDir::isAbsolutePath(facts.appImage) || !facts.isWritableFile(facts.appImage) ||
-            !facts.isWritableFolder(QFileInfo(facts.appImage).path()))
-            return notSelfUpdatable(facts.executable);
+    // Another AppImage's variables, inherited from whatever started us, are ignored.
+    if (runsFromAppImage(facts)) {
+        const QString appImage = QDir::cleanPath(facts.appImage);
+        if (!facts.isWritableFile(appImage) || !facts.isWritableFolder(QFileInfo(appImage).path()))
+            return notSelfUpdatable(facts.executable, appImage);
         InstallLocation location;
         location.kind = Kind::appImage;
-        location.appImagePath = QDir::cleanPath(facts.appImage);
+        location.appImagePath = appImage;
         location.launcherPath = location.appImagePath;
         return location;
     }
@@ -58,10 +69,16 @@ InstallLocation InstallLocation::resolve(const Facts& facts) {
     return location;
 }
 
-InstallLocation InstallLocation::ofThisProcess() {
+InstallLocation::Facts InstallLocation::Facts::fromSystem(const QString& executable,
+                                                          const QProcessEnvironment& environment) {
     Facts facts;
-    facts.executable = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    facts.appImage = qEnvironmentVariable("APPIMAGE");
+    facts.executable = executable;
+    facts.appImage = environment.value(QStringLiteral("APPIMAGE"));
+    const QString appDir = environment.value(QStringLiteral("APPDIR"));
+    facts.appDir = appDir.isEmpty() ? QString() : QFileInfo(appDir).canonicalFilePath();
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!facts.appImage.isEmpty() && mounts.open(QIODevice::ReadOnly))
+        facts.mountInfo = mounts.readAll();
     facts.isWritableFile = [](const QString& path) {
         const QFileInfo info(path);
         return info.isFile() && !info.isSymLink() && info.isWritable();
@@ -78,7 +95,13 @@ InstallLocation InstallLocation::ofThisProcess() {
                    ? QFile::decodeName(QByteArray(target, qsizetype(length)))
                    : QString();
     };
-    return resolve(facts);
+    return facts;
+}
+
+InstallLocation InstallLocation::ofThisProcess() {
+    return resolve(
+        Facts::fromSystem(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath(),
+                          QProcessEnvironment::systemEnvironment()));
 }
 
 QString InstallLocation::packageType() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <functional>
@@ -17,11 +19,20 @@ struct InstallLocation {
     // What is known about the running copy, gathered from the system.
     struct Facts {
         QString executable; // canonical path of the running binary
-        QString appImage;   // $APPIMAGE, empty when unset
+        // $APPIMAGE and $APPDIR (empty when unset): inherited by whatever an
+        // AppImage starts, so they count only when the mount table shows
+        // this binary inside the runtime's mount of that file.
+        QString appImage;
+        QString appDir;
+        QByteArray mountInfo; // the text of /proc/self/mountinfo
         std::function<bool(const QString&)> isWritableFile;
         std::function<bool(const QString&)> isWritableFolder;
         // The target text of a symbolic link, empty when it is none.
         std::function<QString(const QString&)> linkTarget;
+
+        // The running binary `executable` as the system shows it, with the
+        // launcher variables of `environment`.
+        static Facts fromSystem(const QString& executable, const QProcessEnvironment& environment);
     };
 
     Kind kind = Kind::notSelfUpdatable;
@@ -29,7 +40,9 @@ struct InstallLocation {
     QString root;          // versionFolder: the folder holding versions/ and current
     QString runningFolder; // versionFolder: the running version's folder name
     QString reason;        // notSelfUpdatable: why, for people
-    QString launcherPath;  // what starts this install (the login item uses it too)
+    // What starts this install (the login item uses it too): the AppImage
+    // file, the versioned install's current link, else the running binary.
+    QString launcherPath;
 
     static InstallLocation resolve(const Facts& facts);
     static InstallLocation ofThisProcess();

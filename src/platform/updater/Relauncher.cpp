@@ -10,12 +10,12 @@ bool Relauncher::start(const QString& launcher, qint64 pid) {
     static const QString script =
         QStringLiteral("i=0; while kill -0 \"$1\" 2>/dev/null && [ \"$i\" -lt 100 ]; do sleep 0.1; "
                        "i=$((i + 1)); done; exec \"$2\"");
-    QProcess process;
-    process.setProgram(QStringLiteral("/bin/sh"));
-    process.setArguments(
+    QProcess shell;
+    shell.setProgram(QStringLiteral("/bin/sh"));
+    shell.setArguments(
         {QStringLiteral("-c"), script, QStringLiteral("sh"), QString::number(pid), launcher});
-    process.setProcessEnvironment(ChildEnvironment::fromSystem());
-    return process.startDetached();
+    shell.setProcessEnvironment(ChildEnvironment::fromSystem());
+    return shell.startDetached();
 }
 
 } // namespace vellaro

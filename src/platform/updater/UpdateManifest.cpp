@@ -1,11 +1,14 @@
 #include "platform/updater/UpdateManifest.h"
 
-#include "platform/session/JsonFile.h"
+#include "platform/session/OwnedFile.h"
 
 #include <QFile>
-#include <QJsonValue>
+#include <QMap>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
+#include <variant>
 
 namespace vellaro {
 
@@ -17,52 +20,233 @@ QString missing() {
         .arg(QLatin1String(UpdateManifest::fileName));
 }
 
-QString verdict(const JsonFile::ReadResult& manifest, const QString& build) {
-    if (manifest.status == JsonFile::ReadStatus::missing)
-        return missing();
-    const QJsonValue packed = manifest.object.value(QStringLiteral("build"));
-    if (manifest.status != JsonFile::ReadStatus::ok || !packed.isString())
-        return QStringLiteral("The update's build number cannot be read (%1).")
-            .arg(QLatin1String(UpdateManifest::fileName));
-    if (packed.toString() != build)
-        return QStringLiteral("The update is build %1, but the feed announced build %2.")
-            .arg(packed.toString(), build);
-    return {};
+QString unreadable() {
+    return QStringLiteral("The update's build number cannot be read (%1).")
+        .arg(QLatin1String(UpdateManifest::fileName));
 }
 
-// The manifest appended to an AppImage, found through its footer.
-JsonFile::ReadResult readAppended(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < UpdateManifest::footerSize ||
-        !file.seek(file.size() - UpdateManifest::footerSize))
-        return {JsonFile::ReadStatus::missing, {}, {}};
-    const QByteArray footer = file.read(UpdateManifest::footerSize);
-    const QByteArray name = QByteArray(UpdateManifest::fileName) + ' ';
-    if (footer.size() != UpdateManifest::footerSize || !footer.startsWith(name) ||
-        !footer.endsWith('\n'))
-        return {JsonFile::ReadStatus::missing, {}, {}};
-    const QByteArray digits = footer.mid(name.size(), 8);
-    const bool decimal =
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    const qsizetype length = decimal ? digits.toLongLong() : 0;
-    if (length < 1 || length > UpdateManifest::maximumSize ||
-        length > file.size() - UpdateManifest::footerSize ||
-        !file.seek(file.size() - UpdateManifest::footerSize - length))
-        return {JsonFile::ReadStatus::unreadable, {}, {}};
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(length));
-    if (!document.isObject())
-        return {JsonFile::ReadStatus::notAnObject, {}, {}};
-    return {JsonFile::ReadStatus::ok, document.object(), {}};
+// The manifest is one flat object of strings and small integers. Read here
+// rather than by a general JSON reader, which takes the last of two equal
+// keys and skips a byte order mark without a word.
+class FlatObjectReader {
+public:
+    using Value = std::variant<QString, int>;
+
+    explicit FlatObjectReader(QByteArrayView bytes) : bytes_(bytes) {}
+
+    // Every key with its value; nothing when the text is anything else.
+    std::optional<QMap<QString, Value>> read() {
+        QMap<QString, Value> members;
+        space();
+        if (!take('{'))
+            return std::nullopt;
+        space();
+        if (!take('}')) {
+            do {
+                space();
+                const auto key = string();
+                space();
+                if (!key || !take(':') || members.contains(*key))
+                    return std::nullopt;
+                space();
+                const auto member = value();
+                if (!member)
+                    return std::nullopt;
+                members.insert(*key, *member);
+                space();
+            } while (take(','));
+            if (!take('}'))
+                return std::nullopt;
+        }
+        space();
+        if (at_ != bytes_.size())
+            return std::nullopt;
+        return members;
+    }
+
+private:
+    bool take(char c) {
+        if (at_ < bytes_.size() && bytes_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+
+    void space() {
+        while (at_ < bytes_.size() && (bytes_[at_] == ' ' || bytes_[at_] == '\t' ||
+                                       bytes_[at_] == '\n' || bytes_[at_] == '\r'))
+            ++at_;
+    }
+
+    std::optional<Value> value() {
+        if (at_ < bytes_.size() && bytes_[at_] == '"') {
+            auto text = string();
+            return text ? std::optional<Value>(*text) : std::nullopt;
+        }
+        return integer();
+    }
+
+    // A plain string: no escapes, no control characters, valid UTF-8.
+    std::optional<QString> string() {
+        if (!take('"'))
+            return std::nullopt;
+        const qsizetype start = at_;
+        while (at_ < bytes_.size() && bytes_[at_] != '"') {
+            const auto byte = static_cast<unsigned char>(bytes_[at_]);
+            if (byte < 0x20 || byte == '\\')
+                return std::nullopt;
+            ++at_;
+        }
+        const QByteArrayView text = bytes_.sliced(start, at_ - start);
+        if (!take('"') || !text.isValidUtf8())
+            return std::nullopt;
+        return QString::fromUtf8(text);
+    }
+
+    // A decimal integer of at most 6 digits without a leading zero.
+    std::optional<Value> integer() {
+        const qsizetype start = at_;
+        while (at_ < bytes_.size() && bytes_[at_] >= '0' && bytes_[at_] <= '9')
+            ++at_;
+        const qsizetype digits = at_ - start;
+        if (digits < 1 || digits > 6 || (digits > 1 && bytes_[start] == '0'))
+            return std::nullopt;
+        return Value(bytes_.sliced(start, digits).toInt());
+    }
+
+    QByteArrayView bytes_;
+    qsizetype at_ = 0;
+};
+
+bool matches(const QString& text, const char* pattern) {
+    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+}
+
+QString packageName(const QString& package) {
+    return package == QLatin1String(UpdateManifest::appImagePackage)
+               ? QStringLiteral("an AppImage")
+               : QStringLiteral("a version folder");
 }
 
 } // namespace
 
-QString UpdateManifest::check(const QString& folder, const QString& build) {
-    return verdict(JsonFile::read(folder + QLatin1Char('/') + QLatin1String(fileName)), build);
+std::optional<UpdateManifest> UpdateManifest::parse(QByteArrayView bytes, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    if (bytes.size() > maximumSize)
+        return fail(unreadable());
+    const auto members = FlatObjectReader(bytes).read();
+    if (!members)
+        return fail(unreadable());
+    const auto text = [&](const char* key) -> std::optional<QString> {
+        const auto found = members->find(QString::fromLatin1(key));
+        if (found == members->end() || !std::holds_alternative<QString>(*found))
+            return std::nullopt;
+        return std::get<QString>(*found);
+    };
+    const auto version = members->find(QStringLiteral("version"));
+    if (version == members->end() || !std::holds_alternative<int>(*version))
+        return fail(unreadable());
+    UpdateManifest manifest;
+    manifest.version = std::get<int>(*version);
+    if (manifest.version < 1)
+        return fail(unreadable());
+    if (manifest.version > currentVersion)
+        return fail(QStringLiteral("The update was packaged for a newer Vellaro (%1 version %2).")
+                        .arg(QLatin1String(fileName))
+                        .arg(manifest.version));
+    const qsizetype keys = manifest.version == 1 ? 2 : 4;
+    const auto build = text("build");
+    // Build numbers name staging files and folders: nothing that could leave them.
+    if (members->size() != keys || !build || !matches(*build, "^[0-9A-Za-z][0-9A-Za-z._+-]{0,63}$"))
+        return fail(unreadable());
+    manifest.build = *build;
+    if (manifest.version == 1)
+        return manifest;
+    const auto architecture = text("architecture");
+    const auto package = text("package");
+    if (!architecture || !matches(*architecture, "^[0-9A-Za-z][0-9A-Za-z_.-]{0,31}$") || !package ||
+        (*package != QLatin1String(appImagePackage) &&
+         *package != QLatin1String(versionFolderPackage)))
+        return fail(unreadable());
+    manifest.architecture = *architecture;
+    manifest.package = *package;
+    return manifest;
 }
 
-QString UpdateManifest::checkAppImage(const QString& appImage, const QString& build) {
-    return verdict(readAppended(appImage), build);
+UpdateManifest::Footer UpdateManifest::appended(QByteArrayView tail, QByteArray* manifest) {
+    const QByteArray name = QByteArray(fileName) + ' ';
+    if (tail.size() < footerSize)
+        return Footer::missing;
+    const QByteArrayView footer = tail.last(footerSize);
+    if (!footer.startsWith(name) || !footer.endsWith('\n'))
+        return Footer::missing;
+    const QByteArrayView digits = footer.sliced(name.size(), 8);
+    const bool decimal =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const qsizetype length = decimal ? digits.toLongLong() : 0;
+    if (length < 1 || length > maximumSize || length > tail.size() - footerSize)
+        return Footer::unreadable;
+    *manifest = tail.sliced(tail.size() - footerSize - length, length).toByteArray();
+    return Footer::found;
+}
+
+QString UpdateManifest::mismatch(const Expected& expected) const {
+    if (build != expected.build)
+        return QStringLiteral("The update is build %1, but the feed announced build %2.")
+            .arg(build, expected.build);
+    if (version == 1)
+        return {};
+    if (architecture != expected.architecture)
+        return QStringLiteral("The update is built for %1 computers; this one is %2.")
+            .arg(architecture, expected.architecture);
+    if (package != expected.package)
+        return QStringLiteral("The update is %1, but this copy is installed as %2.")
+            .arg(packageName(package), packageName(expected.package));
+    return {};
+}
+
+namespace {
+
+QString verdict(QByteArrayView bytes, const UpdateManifest::Expected& expected) {
+    QString error;
+    const auto manifest = UpdateManifest::parse(bytes, &error);
+    return manifest ? manifest->mismatch(expected) : error;
+}
+
+} // namespace
+
+QString UpdateManifest::check(const QString& folder, const Expected& expected) {
+    const auto file =
+        OwnedFile::read(folder + QLatin1Char('/') + QLatin1String(fileName), maximumSize);
+    if (file.status == OwnedFile::ReadStatus::missing)
+        return missing();
+    if (file.status != OwnedFile::ReadStatus::ok)
+        return unreadable();
+    return verdict(file.data, expected);
+}
+
+QString UpdateManifest::checkAppImage(const QString& appImage, const Expected& expected) {
+    QFile file(appImage);
+    if (!file.open(QIODevice::ReadOnly))
+        return missing();
+    const qint64 tailSize = std::min<qint64>(file.size(), footerSize + maximumSize);
+    if (!file.seek(file.size() - tailSize))
+        return missing();
+    QByteArray manifest;
+    switch (appended(file.read(tailSize), &manifest)) {
+    case Footer::missing:
+        return missing();
+    case Footer::unreadable:
+        return unreadable();
+    case Footer::found:
+        break;
+    }
+    return verdict(manifest, expected);
 }
 
 } // namespace vellaro

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace vellaro {
 
-// The build number a package carries inside its signed bytes, so that a feed
-// cannot offer an older signed package under a newer build. The manifest is
-// {"build": "101", "version": 1}, written by the update-package target: a
-// version folder holds it as vellaro-update.json at its root; an AppImage
-// carries it appended after the image, followed by the footer line
-// "vellaro-update.json NNNNNNNN\n" giving its length in bytes, where the
-// AppImage runtime never reads.
+// What a package says about itself inside its signed bytes, so that a feed
+// can neither offer an older signed package under a newer build nor another
+// processor's or install kind's package in place of ours. Written by the
+// update-package target as
+//   {"architecture": "x86_64", "build": "101", "package": "version-folder", "version": 2}
+// (version 1 held "build" alone and is still read). A version folder holds
+// it as vellaro-update.json at its root; an AppImage carries it appended
+// after the image, followed by the footer line "vellaro-update.json NNNNNNNN\n"
+// giving its length in bytes, where the AppImage runtime never reads.
 class UpdateManifest {
 public:
     static constexpr const char* fileName = "vellaro-update.json";
@@ -20,12 +25,38 @@ public:
     static constexpr qsizetype footerSize =
         qsizetype(std::char_traits<char>::length(fileName)) + 1 + 8 + 1;
     static constexpr qsizetype maximumSize = 4096;
+    static constexpr int currentVersion = 2;
+    static constexpr const char* appImagePackage = "appimage";
+    static constexpr const char* versionFolderPackage = "version-folder";
 
-    // Why the unpacked folder may not be installed as `build`; empty when its
-    // manifest names exactly that build.
-    static QString check(const QString& folder, const QString& build);
-    // The same for an AppImage file.
-    static QString checkAppImage(const QString& appImage, const QString& build);
+    int version = 0;
+    QString build;
+    QString architecture; // version 2 on
+    QString package;      // version 2 on: appImagePackage or versionFolderPackage
+
+    // What a package must carry to be installed here.
+    struct Expected {
+        QString build;
+        QString architecture;
+        QString package;
+    };
+
+    enum class Footer { found, missing, unreadable };
+
+    // The manifest held in `bytes`: one JSON object of the keys its version
+    // defines, each once, and nothing else (no byte order mark, no trailing
+    // text). Nothing, and why in `error`, for anything else.
+    static std::optional<UpdateManifest> parse(QByteArrayView bytes, QString* error);
+    // Finds the manifest appended to an AppImage from `tail`, the file's last
+    // footerSize + maximumSize bytes (all of a shorter file).
+    static Footer appended(QByteArrayView tail, QByteArray* manifest);
+
+    // Why this package may not be installed as `expected` says; empty when it may.
+    QString mismatch(const Expected& expected) const;
+
+    // The same for an unpacked folder's or an AppImage file's manifest.
+    static QString check(const QString& folder, const Expected& expected);
+    static QString checkAppImage(const QString& appImage, const Expected& expected);
 };
 
 } // namespace vellaro

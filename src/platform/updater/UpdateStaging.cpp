@@ -3,7 +3,7 @@
 #include "platform/crypto/Ed25519.h"
 #include "platform/session/OwnedFile.h"
 #include "platform/updater/ArchiveExtractor.h"
-#include "platform/updater/UpdateManifest.h"
+#include "platform/updater/VersionProbe.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +18,7 @@ namespace {
 
 const QString downloadSuffix = QStringLiteral(".download");
 const QString partialSuffix = QStringLiteral(".partial");
+const QString packageSuffix = QStringLiteral(".package");
 
 void removeAny(const QString& path) {
     const QFileInfo info(path);
@@ -27,9 +28,31 @@ void removeAny(const QString& path) {
         QFile::remove(path);
 }
 
+bool isRegularFile(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool renameOver(const QString& from, const QString& to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Whether the file ends in an update manifest's footer: a staged AppImage of ours.
+bool carriesManifest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < UpdateManifest::footerSize ||
+        !file.seek(file.size() - UpdateManifest::footerSize))
+        return false;
+    QByteArray manifest;
+    return UpdateManifest::appended(file.read(UpdateManifest::footerSize), &manifest) !=
+           UpdateManifest::Footer::missing;
+}
+
 } // namespace
 
-UpdateStaging::UpdateStaging(InstallLocation location) : location_(std::move(location)) {}
+UpdateStaging::UpdateStaging(InstallLocation location, QByteArray publicKey, QString architecture)
+    : location_(std::move(location)), publicKey_(std::move(publicKey)),
+      architecture_(std::move(architecture)) {}
 
 QString UpdateStaging::folder() const {
     return location_.kind == InstallLocation::Kind::appImage
@@ -51,16 +74,60 @@ QString UpdateStaging::stagedPath(const QString& build) const {
     return folder() + QLatin1Char('/') + build;
 }
 
-bool UpdateStaging::isStaged(const QString& build) const {
+QString UpdateStaging::signedPath(const QString& build) const {
+    if (location_.kind == InstallLocation::Kind::appImage)
+        return stagedPath(build);
+    return folder() + QStringLiteral("/.") + build + packageSuffix;
+}
+
+UpdateManifest::Expected UpdateStaging::expected(const QString& build) const {
+    return {build, architecture_,
+            QString::fromLatin1(location_.kind == InstallLocation::Kind::appImage
+                                    ? UpdateManifest::appImagePackage
+                                    : UpdateManifest::versionFolderPackage)};
+}
+
+bool UpdateStaging::isSignedBy(const QString& path, const AppcastItem& item) const {
+    return isRegularFile(path) && QFileInfo(path).size() == item.length &&
+           Ed25519::verifyFile(publicKey_, path, item.edSignature).isEmpty();
+}
+
+bool UpdateStaging::isStaged(const AppcastItem& item) const {
     if (!location_.canUpdate())
         return false;
-    const QFileInfo staged(stagedPath(build));
+    const QString& build = item.buildVersion;
+    const QString staged = stagedPath(build);
     if (location_.kind == InstallLocation::Kind::appImage)
-        return staged.isFile() && !staged.isSymLink() &&
-               UpdateManifest::checkAppImage(stagedPath(build), build).isEmpty();
-    return build != location_.runningFolder && staged.isDir() && !staged.isSymLink() &&
-           QFileInfo(stagedPath(build) + QStringLiteral("/bin/vellaro")).isExecutable() &&
-           UpdateManifest::check(stagedPath(build), build).isEmpty();
+        return isSignedBy(staged, item) &&
+               UpdateManifest::checkAppImage(staged, expected(build)).isEmpty();
+    const QFileInfo folder(staged);
+    return build != location_.runningFolder && folder.isDir() && !folder.isSymLink() &&
+           QFileInfo(staged + QStringLiteral("/bin/vellaro")).isExecutable() &&
+           UpdateManifest::check(staged, expected(build)).isEmpty() &&
+           isSignedBy(signedPath(build), item);
+}
+
+QString UpdateStaging::verifyStaged(const AppcastItem& item) const {
+    QString error;
+    if (!isStaged(item))
+        error = QStringLiteral("The prepared update was changed after it was checked.");
+    else if (location_.kind == InstallLocation::Kind::versionFolder)
+        error =
+            ArchiveExtractor::compare(signedPath(item.buildVersion), stagedPath(item.buildVersion));
+    if (!error.isEmpty())
+        removeStaged(item.buildVersion);
+    return error;
+}
+
+void UpdateStaging::removeStaged(const QString& build) const {
+    if (location_.kind == InstallLocation::Kind::appImage) {
+        if (isRegularFile(stagedPath(build)))
+            QFile::remove(stagedPath(build));
+        return;
+    }
+    if (build != location_.runningFolder)
+        removeAny(stagedPath(build));
+    QFile::remove(signedPath(build));
 }
 
 void UpdateStaging::removeLeftovers() const {
@@ -77,33 +144,71 @@ void UpdateStaging::removeLeftovers() const {
                              QDir::NoDotAndDotDot);
     while (entries.hasNext())
         removeAny(entries.next());
+    if (location_.kind != InstallLocation::Kind::versionFolder)
+        return;
+    // A kept package whose folder is gone, or is the one running, has served.
+    QDirIterator packages(folder(), {QStringLiteral(".*") + packageSuffix},
+                          QDir::Files | QDir::Hidden | QDir::System);
+    while (packages.hasNext()) {
+        const QString path = packages.next();
+        const QString name = QFileInfo(path).fileName();
+        const QString build = name.mid(1, name.size() - 1 - packageSuffix.size());
+        const QFileInfo staged(stagedPath(build));
+        if (build == location_.runningFolder || !staged.isDir() || staged.isSymLink())
+            QFile::remove(path);
+    }
+}
+
+void UpdateStaging::removeStagedExcept(const QString& keep) const {
+    if (!location_.canUpdate())
+        return;
+    const bool appImage = location_.kind == InstallLocation::Kind::appImage;
+    const QString prefix =
+        appImage
+            ? QStringLiteral(".") + QFileInfo(location_.appImagePath).fileName() + QLatin1Char('-')
+            : QStringLiteral(".");
+    QDirIterator entries(
+        folder(), {prefix + (appImage ? QStringLiteral("*") : QStringLiteral("*") + packageSuffix)},
+        QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QString name = QFileInfo(path).fileName();
+        if (name.endsWith(downloadSuffix) || name.endsWith(partialSuffix))
+            continue;
+        const QString build = appImage ? name.mid(prefix.size())
+                                       : name.mid(1, name.size() - 1 - packageSuffix.size());
+        // A person's file of a similar name is not ours to remove.
+        if (build == keep || !isRegularFile(path) || (appImage && !carriesManifest(path)))
+            continue;
+        QFile::remove(path);
+    }
 }
 
 void UpdateStaging::removeDownload(const QString& build) const {
     QFile::remove(downloadPath(build));
 }
 
-QString UpdateStaging::verifyAndStage(const AppcastItem& item, const QByteArray& publicKey,
+QString UpdateStaging::verifyAndStage(const AppcastItem& item,
                                       const std::function<void(double)>& progress) const {
     const QString download = downloadPath(item.buildVersion);
-    const auto fail = [&](const QString& error) {
+    if (!isSignedBy(download, item)) {
+        const bool sized = isRegularFile(download) && QFileInfo(download).size() == item.length;
         QFile::remove(download);
-        return error;
-    };
-    const QFileInfo info(download);
-    if (!info.isFile() || info.isSymLink() || info.size() != item.length)
-        return fail(QStringLiteral("The download does not have the announced size."));
-    if (!Ed25519::verifyFile(publicKey, download, item.edSignature).isEmpty())
-        return fail(QStringLiteral("The update's signature is not valid."));
+        return sized ? QStringLiteral("The update's signature is not valid.")
+                     : QStringLiteral("The download does not have the announced size.");
+    }
     const QString error = location_.kind == InstallLocation::Kind::appImage
                               ? stageAppImage(download, item.buildVersion)
                               : stageVersionFolder(download, item.buildVersion, progress);
     QFile::remove(download);
+    if (error.isEmpty())
+        removeStagedExcept(item.buildVersion);
     return error;
 }
 
 QString UpdateStaging::stageAppImage(const QString& download, const QString& build) const {
-    if (const QString error = UpdateManifest::checkAppImage(download, build); !error.isEmpty())
+    if (const QString error = UpdateManifest::checkAppImage(download, expected(build));
+        !error.isEmpty())
         return error;
     struct stat current {};
     if (::stat(QFile::encodeName(location_.appImagePath).constData(), &current) != 0 ||
@@ -113,8 +218,7 @@ QString UpdateStaging::stageAppImage(const QString& download, const QString& bui
     QFile::remove(staged);
     // On disk before it takes a name that counts: a power cut must not leave
     // an empty file to be installed.
-    if (!OwnedFile::syncTree(download) || ::rename(QFile::encodeName(download).constData(),
-                                                   QFile::encodeName(staged).constData()) != 0)
+    if (!OwnedFile::syncTree(download) || !renameOver(download, staged))
         return QStringLiteral("The update could not be prepared.");
     OwnedFile::syncFolder(folder());
     return {};
@@ -128,16 +232,23 @@ QString UpdateStaging::stageVersionFolder(const QString& download, const QString
     removeAny(partial);
     QString error = ArchiveExtractor::extract(download, partial, progress);
     if (error.isEmpty())
-        error = UpdateManifest::check(partial, build);
+        error = UpdateManifest::check(partial, expected(build));
+    // The manifest may predate the processor's name in it; the program
+    // itself must answer before it can become the one that starts.
+    if (error.isEmpty())
+        error = VersionProbe::check(partial + QStringLiteral("/bin/vellaro"), build);
     if (!error.isEmpty()) {
         removeAny(partial);
         return error;
     }
     const QString staged = stagedPath(build);
+    const QString package = signedPath(build);
     removeAny(staged);
-    if (!OwnedFile::syncTree(partial) || ::rename(QFile::encodeName(partial).constData(),
-                                                  QFile::encodeName(staged).constData()) != 0) {
-        QDir(partial).removeRecursively();
+    QFile::remove(package);
+    if (!OwnedFile::syncTree(partial) || !renameOver(partial, staged) ||
+        !OwnedFile::syncTree(download) || !renameOver(download, package)) {
+        removeAny(partial);
+        removeStaged(build);
         return QStringLiteral("The update could not be prepared.");
     }
     OwnedFile::syncFolder(folder());

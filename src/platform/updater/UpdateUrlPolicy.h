@@ -5,10 +5,15 @@
 namespace vellaro {
 
 // Updates travel over HTTPS; plain HTTP only to this machine (tests, local
-// mirrors). Checked for every address, including each redirect.
+// mirrors), and only along a chain that started on this machine: a server
+// elsewhere cannot send us to plain HTTP on loopback. Checked for every
+// address, including each redirect.
 class UpdateUrlPolicy {
 public:
-    static bool allows(const QUrl& url);
+    // `chainStart` is the first address of the chain `url` belongs to.
+    static bool allows(const QUrl& url, const QUrl& chainStart);
+    // Names this machine: "localhost" or a loopback address.
+    static bool isLoopback(const QUrl& url);
 };
 
 } // namespace vellaro

@@ -3,9 +3,11 @@
 #include "core/VersionComparator.h"
 #include "platform/session/Defaults.h"
 #include "platform/updater/Appcast.h"
+#include "platform/updater/FreeSpace.h"
 #include "platform/updater/HttpsTransfer.h"
 #include "platform/updater/Logging.h"
 #include "platform/updater/Relauncher.h"
+#include "platform/updater/UpdateCandidates.h"
 #include "platform/updater/UpdateInstaller.h"
 
 #include <QCoreApplication>
@@ -22,7 +24,8 @@ QString key(const char* name) {
 } // namespace
 
 Updater::Updater(Collaborators collaborators, QObject* parent)
-    : QObject(parent), c_(std::move(collaborators)), staging_(c_.install), appcastSink_(&appcast_) {
+    : QObject(parent), c_(std::move(collaborators)),
+      staging_(c_.install, c_.host.publicKey, c_.host.architecture), appcastSink_(&appcast_) {
     connect(&preparation_, &QFutureWatcher<QString>::finished, this,
             [this] { prepared(preparation_.result()); });
 }
@@ -182,9 +185,8 @@ void Updater::appcastFetched(const QString& error) {
 
 std::optional<AppcastItem> Updater::newestOfOurs(const QList<AppcastItem>& items) const {
     std::optional<AppcastItem> newest;
-    const QString type = c_.install.packageType();
     for (const AppcastItem& item : items) {
-        if (!c_.host.runs(item) || item.type != type)
+        if (!UpdateCandidates::includes(item, c_.host, c_.install))
             continue;
         if (VersionComparator::compare(item.buildVersion, c_.host.buildVersion) <= 0)
             continue;
@@ -196,7 +198,7 @@ std::optional<AppcastItem> Updater::newestOfOurs(const QList<AppcastItem>& items
 
 void Updater::offer(const AppcastItem& item) {
     item_ = item;
-    const bool staged = staging_.isStaged(item.buildVersion);
+    const bool staged = staging_.isStaged(item);
     if (!userInitiated_ && automaticallyDownloadsUpdates()) {
         if (!staged) {
             download();
@@ -226,10 +228,17 @@ void Updater::offer(const AppcastItem& item) {
 
 void Updater::download() {
     step_ = Step::downloading;
+    const qint64 room =
+        c_.freeSpace ? c_.freeSpace(staging_.folder()) : FreeSpace::of(staging_.folder());
+    if (room < item_.length) {
+        fail(FreeSpace::notEnough(item_.length));
+        return;
+    }
     const QString path = staging_.downloadPath(item_.buildVersion);
     QFile::remove(path);
     downloadFile_.setFileName(path);
-    if (!downloadFile_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    // Unbuffered, so a failed write is told at once with the system's reason.
+    if (!downloadFile_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         fail(QStringLiteral("The update could not be saved: %1").arg(downloadFile_.errorString()));
         return;
     }
@@ -275,10 +284,9 @@ void Updater::downloaded(const QString& error) {
             },
             Qt::QueuedConnection);
     };
-    preparation_.setFuture(
-        QtConcurrent::run([staging = staging_, item = item_, key = c_.host.publicKey, progress] {
-            return staging.verifyAndStage(item, key, progress);
-        }));
+    preparation_.setFuture(QtConcurrent::run([staging = staging_, item = item_, progress] {
+        return staging.verifyAndStage(item, progress);
+    }));
 }
 
 void Updater::prepared(const QString& error) {
@@ -312,13 +320,13 @@ void Updater::prepared(const QString& error) {
 void Updater::installNow() {
     step_ = Step::installing;
     c_.driver.showInstallingUpdate();
-    const QString error = UpdateInstaller::install(
-        c_.install, staging_.stagedPath(item_.buildVersion), item_.buildVersion);
+    const QString error = install(item_);
+    // Installed, or refused and removed: nothing is left for the quit.
+    waitingForQuit_.reset();
     if (!error.isEmpty()) {
         fail(error);
         return;
     }
-    waitingForQuit_.reset();
     qCInfo(lcUpdates).noquote() << "Installed Vellaro" << item_.displayVersion << "; relaunching";
     const bool relaunched = c_.relaunch ? c_.relaunch(c_.install.launcherPath)
                                         : Relauncher::start(c_.install.launcherPath,
@@ -335,16 +343,22 @@ void Updater::installOnQuit() {
     if (!waitingForQuit_ || step_ == Step::installing)
         return;
     const AppcastItem item = *std::exchange(waitingForQuit_, std::nullopt);
-    if (!staging_.isStaged(item.buildVersion)) {
-        qCWarning(lcUpdates) << "The update to install on quit is gone";
-        return;
-    }
-    const QString error = UpdateInstaller::install(
-        c_.install, staging_.stagedPath(item.buildVersion), item.buildVersion);
+    const QString error = install(item);
     if (error.isEmpty())
         qCInfo(lcUpdates).noquote() << "Installed Vellaro" << item.displayVersion << "on quit";
     else
         qCWarning(lcUpdates).noquote() << "Installing on quit failed:" << error;
+}
+
+QString Updater::install(const AppcastItem& item) {
+    // Checked again right before it counts: the staged copy lay on disk since.
+    QString error = staging_.verifyStaged(item);
+    if (error.isEmpty())
+        error = UpdateInstaller::install(c_.install, staging_.stagedPath(item.buildVersion),
+                                         item.buildVersion);
+    if (error.isEmpty())
+        staging_.removeStagedExcept(QString());
+    return error;
 }
 
 void Updater::cancel() {

@@ -2,6 +2,7 @@
 
 #include "platform/time/Scheduler.h"
 #include "platform/updater/AppcastItem.h"
+#include "platform/updater/FreeSpace.h"
 #include "platform/updater/HostInfo.h"
 #include "platform/updater/InstallLocation.h"
 #include "platform/updater/UpdateStaging.h"
@@ -57,6 +58,8 @@ public:
         std::function<bool(const QString& launcher)> relaunch;
         // Ends the program after an install with relaunch; quits Qt when empty.
         std::function<void()> quit;
+        // Room on the install's file system; the system's answer when empty.
+        FreeSpace::Probe freeSpace = {};
     };
 
     explicit Updater(Collaborators collaborators, QObject* parent = nullptr);
@@ -108,6 +111,8 @@ private:
     void downloaded(const QString& error);
     void prepared(const QString& error);
     void installNow();
+    // Verifies the staged copy again and puts it in place. Empty on success.
+    QString install(const AppcastItem& item);
     void cancel();
     void fail(const QString& error);
     void endFlow();

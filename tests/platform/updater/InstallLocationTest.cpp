@@ -1,10 +1,21 @@
 #include "platform/updater/InstallLocation.h"
+#include "platform/updater/AppImageMount.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
 
 namespace vellaro {
 namespace {
+
+// /proc/self/mountinfo with the AppImage runtime's mount of Vellaro.AppImage
+// and of another program's AppImage, as a terminal started from it sees.
+const QByteArray mountInfo =
+    "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+    "61 22 0:52 / /tmp/.mount_VellarAbCdEf ro,nosuid,nodev,relatime shared:33 - "
+    "fuse.Vellaro.AppImage Vellaro.AppImage ro,user_id=1000,group_id=1000\n"
+    "62 22 0:53 / /tmp/.mount_OtherAxYzWv ro,nosuid,nodev,relatime shared:34 - "
+    "fuse.OtherApp-x86_64.AppImage OtherApp-x86_64.AppImage ro,user_id=1000,group_id=1000\n"
+    "63 22 0:54 / /tmp/.mount_Plain rw,relatime shared:35 - tmpfs Vellaro.AppImage rw\n";
 
 struct Case {
     const char* name;
@@ -13,35 +24,85 @@ struct Case {
     QHash<QString, QString> links;
     InstallLocation::Kind kind;
     QString detail; // the reason, or the launcher path
+    QString appDir = {};
+    QString launcher = {}; // of a copy that cannot update itself; the executable when empty
 };
 
 TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
-    const QSet<QString> writable = {"/home/u/Apps/Vellaro.AppImage", "/home/u/Apps",
-                                    "/home/u/.local/lib/vellaro",
-                                    "/home/u/.local/lib/vellaro/versions"};
+    const QSet<QString> writable = {
+        "/home/u/Apps/Vellaro.AppImage", "/home/u/Apps", "/home/u/Apps/OtherApp-x86_64.AppImage",
+        "/home/u/.local/lib/vellaro", "/home/u/.local/lib/vellaro/versions"};
+    const QString mounted = "/tmp/.mount_VellarAbCdEf";
+    const QString other = "/home/u/Apps/OtherApp-x86_64.AppImage";
     const QString pkg = "installed by your system's package manager; update it there";
     const QString cannot = "this copy cannot update itself";
     using Kind = InstallLocation::Kind;
     const QString root = "/home/u/.local/lib/vellaro";
     const Case cases[] = {
         {"appimage",
-         "/tmp/.mount_x/usr/bin/vellaro",
+         mounted + "/usr/bin/vellaro",
          "/home/u/Apps/Vellaro.AppImage",
          {},
          Kind::appImage,
-         "/home/u/Apps/Vellaro.AppImage"},
+         "/home/u/Apps/Vellaro.AppImage",
+         mounted},
         {"read-only appimage",
-         "/tmp/.mount_x/usr/bin/vellaro",
+         "/tmp/.mount_VellarAbCdEf/usr/bin/vellaro",
          "/opt/Vellaro.AppImage",
          {},
          Kind::notSelfUpdatable,
-         cannot},
+         cannot,
+         mounted,
+         "/opt/Vellaro.AppImage"},
         {"relative appimage",
-         "/tmp/.mount_x/usr/bin/vellaro",
+         mounted + "/usr/bin/vellaro",
          "Vellaro.AppImage",
          {},
          Kind::notSelfUpdatable,
+         cannot,
+         mounted},
+        // Started from a terminal or launcher that is itself an AppImage.
+        {"another program's appimage inherited by a versioned install",
+         root + "/versions/100/bin/vellaro",
+         other,
+         {{root + "/current", "versions/100"}},
+         Kind::versionFolder,
+         root + "/current/bin/vellaro",
+         "/tmp/.mount_OtherAxYzWv"},
+        {"another program's appimage inherited by a system copy",
+         "/usr/bin/vellaro",
+         other,
+         {},
+         Kind::notSelfUpdatable,
+         pkg,
+         "/tmp/.mount_OtherAxYzWv"},
+        {"another program's appimage without its folder",
+         "/home/u/src/vellaro/build/vellaro",
+         other,
+         {},
+         Kind::notSelfUpdatable,
          cannot},
+        {"our folder, another program's file",
+         mounted + "/usr/bin/vellaro",
+         other,
+         {},
+         Kind::notSelfUpdatable,
+         cannot,
+         mounted},
+        {"a folder that is no FUSE mount",
+         "/tmp/.mount_Plain/usr/bin/vellaro",
+         "/home/u/Apps/Vellaro.AppImage",
+         {},
+         Kind::notSelfUpdatable,
+         cannot,
+         "/tmp/.mount_Plain"},
+        {"a folder that is not mounted",
+         "/home/u/fake/usr/bin/vellaro",
+         "/home/u/Apps/Vellaro.AppImage",
+         {},
+         Kind::notSelfUpdatable,
+         cannot,
+         "/home/u/fake"},
         {"versioned, relative link",
          root + "/versions/100/bin/vellaro",
          "",
@@ -84,6 +145,8 @@ TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
         InstallLocation::Facts facts;
         facts.executable = c.executable;
         facts.appImage = c.appImage;
+        facts.appDir = c.appDir;
+        facts.mountInfo = mountInfo;
         facts.isWritableFile = [&](const QString& path) { return writable.contains(path); };
         facts.isWritableFolder = [&](const QString& path) { return writable.contains(path); };
         facts.linkTarget = [&](const QString& path) { return c.links.value(path); };
@@ -91,7 +154,8 @@ TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
         EXPECT_EQ(location.kind, c.kind) << c.name;
         if (c.kind == Kind::notSelfUpdatable) {
             EXPECT_EQ(location.reason, c.detail) << c.name;
-            EXPECT_EQ(location.launcherPath, c.executable) << c.name;
+            EXPECT_EQ(location.launcherPath, c.launcher.isEmpty() ? c.executable : c.launcher)
+                << c.name;
             EXPECT_FALSE(location.canUpdate()) << c.name;
         } else {
             EXPECT_EQ(location.launcherPath, c.detail) << c.name;
@@ -103,6 +167,42 @@ TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
             EXPECT_EQ(location.packageType(), "application/x-xz-compressed-tar");
         }
     }
+}
+
+TEST(AppImageMount, FindsTheRuntimesMountOfThatFile) {
+    struct MountCase {
+        const char* name;
+        QByteArray line;
+        bool mounts;
+    };
+    const QString appDir = "/tmp/.mount_Vella r";
+    const QString appImage = "/home/u/My Apps/Vellaro.AppImage";
+    const MountCase cases[] = {
+        {"subtype names the file",
+         "61 22 0:52 / /tmp/.mount_Vella\\040r ro - fuse.Vellaro.AppImage x ro", true},
+        {"source is the file",
+         "61 22 0:52 / /tmp/.mount_Vella\\040r ro - fuse "
+         "/home/u/My\\040Apps/Vellaro.AppImage ro",
+         true},
+        {"optional fields before the separator",
+         "61 22 0:52 / /tmp/.mount_Vella\\040r ro shared:3 master:1 - fuse Vellaro.AppImage ro",
+         true},
+        {"another file", "61 22 0:52 / /tmp/.mount_Vella\\040r ro - fuse.Other.AppImage x ro",
+         false},
+        {"not FUSE", "61 22 0:52 / /tmp/.mount_Vella\\040r ro - tmpfs Vellaro.AppImage ro", false},
+        {"fuseblk is no subtype",
+         "61 22 0:52 / /tmp/.mount_Vella\\040r ro - fuseblk Vellaro.AppImage ro", false},
+        {"another mount point", "61 22 0:52 / /tmp/.mount_Vella ro - fuse.Vellaro.AppImage x ro",
+         false},
+        {"no separator", "61 22 0:52 / /tmp/.mount_Vella\\040r ro fuse.Vellaro.AppImage x", false},
+        {"cut short", "61 22 0:52 / /tmp/.mount_Vella\\040r ro -", false},
+        {"empty", "", false},
+    };
+    for (const MountCase& c : cases) {
+        EXPECT_EQ(AppImageMount::mounts(c.line, appDir, appImage), c.mounts) << c.name;
+    }
+    EXPECT_FALSE(AppImageMount::mounts(cases[0].line, QString(), appImage));
+    EXPECT_FALSE(AppImageMount::mounts(cases[0].line, appDir, QString()));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "TestArchive.h"
 
+#include <QSysInfo>
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -20,21 +21,39 @@ TestArchive& TestArchive::link(const QString& path, const QString& target) {
     return *this;
 }
 
-QByteArray TestArchive::manifest(const QByteArray& build) {
+QByteArray TestArchive::manifest(const QByteArray& build, const QByteArray& package,
+                                 const QByteArray& architecture) {
+    return "{\n    \"architecture\": \"" +
+           (architecture.isEmpty() ? QSysInfo::buildCpuArchitecture().toUtf8() : architecture) +
+           "\",\n    \"build\": \"" + build + "\",\n    \"package\": \"" + package +
+           "\",\n    \"version\": 2\n}\n";
+}
+
+QByteArray TestArchive::firstManifest(const QByteArray& build) {
     return "{\n    \"build\": \"" + build + "\",\n    \"version\": 1\n}\n";
 }
 
-QByteArray TestArchive::appImage(const QByteArray& image, const QByteArray& build) {
-    const QByteArray text = manifest(build);
+QByteArray TestArchive::otherArchitecture() {
+    return QSysInfo::buildCpuArchitecture() == u"arm64" ? "x86_64" : "arm64";
+}
+
+QByteArray TestArchive::program(const QByteArray& version, const QByteArray& build) {
+    return "#!/bin/sh\necho 'Vellaro " + version + " (build " + build + ")'\n";
+}
+
+QByteArray TestArchive::appImage(const QByteArray& image, const QByteArray& build,
+                                 const QByteArray& manifestText) {
+    const QByteArray text = manifestText.isEmpty() ? manifest(build, "appimage") : manifestText;
     return image + text + "vellaro-update.json " +
            QByteArray::number(text.size()).rightJustified(8, '0') + '\n';
 }
 
-TestArchive TestArchive::versionFolder(const QByteArray& version, const QByteArray& build) {
+TestArchive TestArchive::versionFolder(const QByteArray& version, const QByteArray& build,
+                                       const QByteArray& architecture) {
     TestArchive archive;
-    archive.file("vellaro-update.json", manifest(build))
+    archive.file("vellaro-update.json", manifest(build, "version-folder", architecture))
         .folder("bin")
-        .file("bin/vellaro", "#!/bin/sh\necho " + version + "\n", 0755)
+        .file("bin/vellaro", program(version, build), 0755)
         .folder("share")
         .file("share/notes.txt", "version " + version + "\n")
         .link("share/program", "../bin/vellaro");

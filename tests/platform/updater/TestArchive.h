@@ -23,14 +23,26 @@ struct TestArchive {
     TestArchive& folder(const QString& path);
     TestArchive& link(const QString& path, const QString& target);
 
-    // A version folder whose bin/vellaro is an executable script saying
-    // `version`, with a manifest naming `build`.
-    static TestArchive versionFolder(const QByteArray& version, const QByteArray& build = "101");
-    // The manifest the update-package target writes.
-    static QByteArray manifest(const QByteArray& build);
+    // A version folder whose bin/vellaro is program(version, build), with a
+    // manifest naming `build` and `architecture` (this computer's when empty).
+    static TestArchive versionFolder(const QByteArray& version, const QByteArray& build = "101",
+                                     const QByteArray& architecture = {});
+    // A program answering --version as vellaro does.
+    static QByteArray program(const QByteArray& version, const QByteArray& build = "101");
+    // The manifest the update-package target writes for a package kind
+    // ("version-folder" or "appimage"), for this computer when `architecture` is empty.
+    static QByteArray manifest(const QByteArray& build,
+                               const QByteArray& package = "version-folder",
+                               const QByteArray& architecture = {});
+    // The manifest of packages made before it named the processor and kind.
+    static QByteArray firstManifest(const QByteArray& build);
     // An AppImage as the update-package target leaves it: the image, then
-    // the manifest naming `build`, then the footer giving its length.
-    static QByteArray appImage(const QByteArray& image, const QByteArray& build = "101");
+    // `manifest` (of `build` for this computer when empty), then the footer
+    // giving its length.
+    static QByteArray appImage(const QByteArray& image, const QByteArray& build = "101",
+                               const QByteArray& manifest = {});
+    // Another processor than this computer's, as packages name it.
+    static QByteArray otherArchitecture();
 
     QByteArray toTarXz() const;
 };

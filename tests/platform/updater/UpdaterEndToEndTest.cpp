@@ -5,7 +5,9 @@
 #include "TestArchive.h"
 #include "platform/crypto/Ed25519.h"
 #include "platform/session/Defaults.h"
+#include "platform/session/LoginItem.h"
 #include "platform/updater/Appcast.h"
+#include "platform/updater/FreeSpace.h"
 #include "platform/updater/HttpsTransfer.h"
 #include "platform/updater/Updater.h"
 #include "support/LoopbackHttpServer.h"
@@ -19,10 +21,14 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <random>
+#include <sys/resource.h>
 
 namespace vellaro {
 namespace {
@@ -146,7 +152,8 @@ public:
         if (tree.location.kind == InstallLocation::Kind::appImage) {
             EXPECT_EQ(tree.read("Vellaro.AppImage"), QString::fromUtf8(package));
         } else {
-            EXPECT_EQ(tree.read("current/bin/vellaro"), "#!/bin/sh\necho 1.1\n");
+            EXPECT_EQ(tree.read("current/bin/vellaro"),
+                      QString::fromUtf8(TestArchive::program("1.1")));
         }
     }
 
@@ -214,7 +221,10 @@ TEST_F(UpdaterEndToEnd, InstallsASignedVersionFolderAndRelaunches) {
     // Staged beside the install; nothing in use has changed.
     EXPECT_EQ(QFileInfo(tree.path("current")).symLinkTarget(), tree.path("versions/100"));
     QStringList staged = tree.snapshot().split('\n');
-    staged.removeIf([](const QString& line) { return line.startsWith("versions/101"); });
+    // The unpacked folder and the signed package it came from.
+    staged.removeIf([](const QString& line) {
+        return line.startsWith("versions/101") || line.startsWith("versions/.101.package ");
+    });
     EXPECT_EQ(staged.join('\n'), before);
     EXPECT_EQ(tree.read("versions/100/bin/vellaro"), "#!/bin/sh\necho running\n");
 
@@ -224,7 +234,7 @@ TEST_F(UpdaterEndToEnd, InstallsASignedVersionFolderAndRelaunches) {
                            QStringLiteral("expect %1").arg(package.size()), "extracting", "ready",
                            "installing", "installed relaunched", "dismiss"}));
     EXPECT_EQ(QFileInfo(tree.path("current")).symLinkTarget(), tree.path("versions/101"));
-    EXPECT_EQ(tree.read("current/bin/vellaro"), "#!/bin/sh\necho 1.1\n");
+    EXPECT_EQ(tree.read("current/bin/vellaro"), QString::fromUtf8(TestArchive::program("1.1")));
     EXPECT_TRUE(QFileInfo(tree.path("current/bin/vellaro")).isExecutable());
     EXPECT_EQ(QFileInfo(tree.path("current/share/program")).canonicalFilePath(),
               QFileInfo(tree.path("versions/101/bin/vellaro")).canonicalFilePath());
@@ -269,7 +279,7 @@ TEST_F(UpdaterEndToEnd, FollowsUpToFiveRedirectsThatStayOnHttps) {
         EXPECT_EQ(server->requestedPaths().size(), hops + 1 + 3);
         EXPECT_EQ(server->requestedPaths().last(), "/vellaro-1.1.tar.xz.hop2");
         driver.installReply(UpdateChoice::install);
-        EXPECT_EQ(tree.read("current/bin/vellaro"), "#!/bin/sh\necho 1.1\n");
+        EXPECT_EQ(tree.read("current/bin/vellaro"), QString::fromUtf8(TestArchive::program("1.1")));
     }
 }
 
@@ -300,6 +310,25 @@ TEST_F(UpdaterEndToEnd, ATricklingFeedIsEndedByTheCheckDeadline) {
     EXPECT_LT(received, 4000);
 }
 
+TEST_F(UpdaterEndToEnd, AStoppedTransferDeletedLaterLeavesItsSchedulerAlone) {
+    // The updater stops a transfer and deletes it on a later turn of the
+    // loop, when the scheduler it used may be gone.
+    auto ownScheduler = std::make_unique<test::ManualScheduler>();
+    QNetworkAccessManager network;
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    auto transfer = std::make_unique<HttpsTransfer>(
+        network, *ownScheduler, sink,
+        HttpsTransfer::Limits{Appcast::maximumSize, Updater::checkDeadline},
+        QList<QSslCertificate>{certificates->ca()});
+    server->serve("/appcast.xml", {200, feed(""), {}});
+    transfer->start(server->url("/appcast.xml"));
+    transfer->abort();
+    EXPECT_EQ(ownScheduler->pendingCount(), 0u);
+    ownScheduler.reset();
+    transfer.reset();
+}
+
 TEST_F(UpdaterEndToEnd, AFeedThatSendsNothingEndsTheCheckAndLaterChecksRun) {
     InstallTree tree = InstallTree::versioned("100");
     server->serve("/appcast.xml", {200, feed(""), {}, std::chrono::hours(1)});
@@ -313,6 +342,68 @@ TEST_F(UpdaterEndToEnd, AFeedThatSendsNothingEndsTheCheckAndLaterChecksRun) {
     scheduler.advance(HttpsTransfer::stallTimeout);
     EXPECT_EQ(driver.calls, QStringList({"checking", "error"}));
     EXPECT_EQ(driver.errorMessage.toStdString(), "The update server stopped answering.");
+}
+
+TEST_F(UpdaterEndToEnd, AnotherProgramsAppImageInheritedIsNeitherOfferedNorTouched) {
+    // Started from a terminal that is itself an AppImage: its runtime's
+    // variables and mount reach us, and our own install is a versioned one.
+    InstallTree tree = InstallTree::versioned("100");
+    QTemporaryDir apps;
+    const QString other = apps.filePath("OtherApp-x86_64.AppImage");
+    const QString otherMount = apps.filePath(".mount_OtherAxYzWv");
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+    otherFile.write("the other program");
+    otherFile.close();
+    ASSERT_TRUE(otherFile.setPermissions(otherFile.permissions() | QFile::ExeOwner));
+    ASSERT_TRUE(QDir().mkpath(otherMount));
+    QProcessEnvironment inherited;
+    inherited.insert("APPIMAGE", other);
+    inherited.insert("APPDIR", otherMount);
+    inherited.insert("ARGV0", other);
+    inherited.insert("OWD", apps.path());
+    InstallLocation::Facts facts = InstallLocation::Facts::fromSystem(
+        QFileInfo(tree.path("versions/100/bin/vellaro")).canonicalFilePath(), inherited);
+    facts.mountInfo = "62 22 0:53 / " + QFile::encodeName(otherMount) +
+                      " ro - fuse.OtherApp-x86_64.AppImage OtherApp-x86_64.AppImage ro\n";
+    const InstallLocation location = InstallLocation::resolve(facts);
+    ASSERT_EQ(location.kind, InstallLocation::Kind::versionFolder);
+    const QString ownLauncher = QFileInfo(tree.root()).canonicalFilePath() + "/current/bin/vellaro";
+    EXPECT_EQ(location.launcherPath, ownLauncher);
+    const auto listing = [&] {
+        return QDir(apps.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = listing();
+
+    // An AppImage release is not for this copy.
+    publish(appImageRelease(), TestArchive::appImage("new image"));
+    auto updater = makeUpdater(location);
+    ASSERT_TRUE(updater->start());
+    updater->checkForUpdates();
+    waitFor("not found");
+    driver.acknowledge();
+    updater.reset();
+
+    const QByteArray package = TestArchive::versionFolder("1.1").toTarXz();
+    publish(Release(), package);
+    InstallTree own = tree;
+    own.location = location;
+    installInto(own, package);
+    EXPECT_EQ(relaunched.last(), ownLauncher);
+    EXPECT_EQ(listing(), before);
+    QFile after(other);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), "the other program");
+
+    // "Open Vellaro at login" starts our own install.
+    QTemporaryDir config;
+    LoginItem login(location.launcherPath, LoginItem::Folders{config.path(), {}});
+    ASSERT_TRUE(login.registerItem());
+    QFile entry(login.entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains("Exec=" + LoginItem::execValue(ownLauncher))) << text.toStdString();
+    EXPECT_FALSE(text.contains("OtherApp")) << text.toStdString();
 }
 
 TEST_F(UpdaterEndToEnd, InstallsASignedAppImageKeepingItsMode) {
@@ -380,7 +471,12 @@ TEST_F(UpdaterEndToEnd, AStagedCopyNotCarryingItsBuildIsDownloadedAgain) {
                TestArchive::manifest("99")},
           Case{"AppImage without a manifest", true, ".Vellaro.AppImage-101", "replayed image"},
           Case{"AppImage of another build", true, ".Vellaro.AppImage-101",
-               TestArchive::appImage("replayed image", "99")}}) {
+               TestArchive::appImage("replayed image", "99")},
+          // Planted with a manifest that fits: only the signed bytes count.
+          Case{"version folder with a fitting manifest", false, "versions/101/vellaro-update.json",
+               TestArchive::manifest("101")},
+          Case{"AppImage with a fitting manifest", true, ".Vellaro.AppImage-101",
+               TestArchive::appImage("planted image")}}) {
         SCOPED_TRACE(c.name);
         InstallTree tree = c.appImage ? InstallTree::appImage() : InstallTree::versioned("100");
         if (!c.appImage)
@@ -405,6 +501,10 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
     const QString replayed = "The update is build 101, but the feed announced build 999.";
     const QString noManifest = "The update carries no build number (vellaro-update.json); "
                                "packages made before Vellaro checked it are refused.";
+    const QString otherProcessor =
+        QStringLiteral("The update is built for %1 computers; this one is %2.")
+            .arg(QString::fromUtf8(TestArchive::otherArchitecture()),
+                 QSysInfo::buildCpuArchitecture());
 
     struct Case {
         QString name;
@@ -537,6 +637,47 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
              t.publish(appImageRelease(), "an AppImage made before the manifest");
          },
          noManifest, true},
+        // The release's own signed package for another processor, behind our item.
+        {"another processor's package",
+         [&](UpdaterEndToEnd& t) {
+             t.publish(Release(),
+                       TestArchive::versionFolder("1.1", "101", TestArchive::otherArchitecture())
+                           .toTarXz());
+         },
+         otherProcessor},
+        {"AppImage: another processor's package",
+         [&](UpdaterEndToEnd& t) {
+             t.publish(
+                 appImageRelease(),
+                 TestArchive::appImage(
+                     "arm image", "101",
+                     TestArchive::manifest("101", "appimage", TestArchive::otherArchitecture())));
+         },
+         otherProcessor, true},
+        {"AppImage: a version folder's manifest",
+         [&](UpdaterEndToEnd& t) {
+             t.publish(appImageRelease(),
+                       TestArchive::appImage("image", "101", TestArchive::manifest("101")));
+         },
+         "The update is a version folder, but this copy is installed as an AppImage.", true},
+        // Packages made before the manifest named the processor: the program answers.
+        {"a program that answers with another build",
+         [&](UpdaterEndToEnd& t) {
+             TestArchive archive = TestArchive::versionFolder("1.1");
+             archive.entries[0].content = TestArchive::firstManifest("101");
+             archive.entries[2].content = TestArchive::program("1.1", "99");
+             t.publish(Release(), signedArchive(archive));
+         },
+         "The update does not say it is build 101."},
+        {"a program that does not start here",
+         [&](UpdaterEndToEnd& t) {
+             TestArchive archive = TestArchive::versionFolder("1.1");
+             archive.entries[0].content = TestArchive::firstManifest("101");
+             archive.entries[2].content = "\x7f"
+                                          "ELF built for another processor";
+             t.publish(Release(), signedArchive(archive));
+         },
+         "The update does not start on this computer (execve: Exec format error)."},
         {"AppImage: footer longer than the file",
          [&](UpdaterEndToEnd& t) {
              t.publish(appImageRelease(), "{}vellaro-update.json 00000999\n");
@@ -574,6 +715,232 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
         if (c.name == "unsigned" || c.name == "plain http elsewhere") {
             EXPECT_FALSE(server->requestedPaths().contains("/vellaro-1.1.tar.xz"));
         }
+    }
+}
+
+TEST_F(UpdaterEndToEnd, AStagedCopyChangedBeforeInstallingIsRefusedAndDownloadedAgain) {
+    struct Case {
+        const char* name;
+        bool appImage;
+        std::function<void(const InstallTree&)> tamper;
+        QString error;
+        bool onQuit = false;
+    };
+    const QString changed = "The prepared update was changed after it was checked";
+    const QList<Case> cases = {
+        {"program replaced", false,
+         [](const InstallTree& tree) {
+             tree.write("versions/101/bin/vellaro", "#!/bin/sh\necho planted\n", 0755);
+         },
+         changed + " (bin/vellaro)."},
+        {"manifest changed", false,
+         [](const InstallTree& tree) {
+             tree.write("versions/101/vellaro-update.json", TestArchive::firstManifest("101"));
+         },
+         changed + " (vellaro-update.json)."},
+        {"a file added", false,
+         [](const InstallTree& tree) { tree.write("versions/101/share/planted", "x"); },
+         changed + " (share/planted)."},
+        {"a link swapped", false,
+         [](const InstallTree& tree) {
+             QFile::remove(tree.path("versions/101/share/program"));
+             QFile::link("/bin/sh", tree.path("versions/101/share/program"));
+         },
+         changed + " (share/program)."},
+        {"kept package replaced", false,
+         [](const InstallTree& tree) { tree.write("versions/.101.package", "other bytes"); },
+         changed + "."},
+        {"installed on quit",
+         false,
+         [](const InstallTree& tree) {
+             tree.write("versions/101/bin/vellaro", "#!/bin/sh\necho planted\n", 0755);
+         },
+         {},
+         true},
+        {"AppImage replaced with a fitting footer", true,
+         [](const InstallTree& tree) {
+             tree.write(".Vellaro.AppImage-101", TestArchive::appImage("planted image"), 0750);
+         },
+         changed + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstallTree tree = c.appImage ? InstallTree::appImage() : InstallTree::versioned("100");
+        const QByteArray package = c.appImage ? TestArchive::appImage("new image")
+                                              : TestArchive::versionFolder("1.1").toTarXz();
+        publish(c.appImage ? appImageRelease() : Release(), package);
+        driver = RecordingDriver();
+        relaunched.clear();
+        auto updater = makeUpdater(tree.location);
+        ASSERT_TRUE(updater->start());
+        checkAndDownload(*updater);
+        c.tamper(tree);
+        const QString tampered = tree.snapshot();
+        if (c.onQuit) {
+            driver.installReply(UpdateChoice::dismiss);
+            updater->installOnQuit();
+        } else {
+            driver.installReply(UpdateChoice::install);
+            waitFor("error");
+            EXPECT_EQ(driver.errorMessage, c.error);
+            EXPECT_TRUE(relaunched.isEmpty());
+            driver.acknowledge();
+        }
+        // Nothing switched; the changed copy is gone, so the next check fetches it again.
+        if (c.appImage) {
+            EXPECT_EQ(tree.read("Vellaro.AppImage"), "running appimage");
+            EXPECT_FALSE(QFileInfo::exists(tree.path(".Vellaro.AppImage-101")));
+        } else {
+            EXPECT_EQ(QFileInfo(tree.path("current")).symLinkTarget(), tree.path("versions/100"));
+            EXPECT_FALSE(QFileInfo::exists(tree.path("versions/101")));
+            EXPECT_FALSE(QFileInfo::exists(tree.path("versions/.101.package")));
+        }
+        EXPECT_NE(tree.snapshot(), tampered);
+        updater.reset();
+        installInto(tree, package);
+    }
+}
+
+TEST_F(UpdaterEndToEnd, StagedCopiesOfSkippedBuildsGo) {
+    // A person's file of a like name stays; so does another program's.
+    // Stages `skipped`, then in a later run `next`, which is left ready to install.
+    const auto stageBoth = [this](InstallTree& tree, const Release& skipped,
+                                  const QByteArray& skippedPackage, const Release& next,
+                                  const QByteArray& nextPackage) {
+        publish(skipped, skippedPackage);
+        driver = RecordingDriver();
+        auto updater = makeUpdater(tree.location);
+        EXPECT_TRUE(updater->start());
+        checkAndDownload(*updater);
+        driver.installReply(UpdateChoice::dismiss);
+        updater.reset();
+        publish(next, nextPackage);
+        driver = RecordingDriver();
+        updater = makeUpdater(tree.location);
+        EXPECT_TRUE(updater->start());
+        updater->checkForUpdates();
+        waitFor("found " + next.build);
+        driver.updateReply(UpdateChoice::install);
+        waitFor("ready");
+        return updater;
+    };
+    const auto entries = [](const InstallTree& tree, const QString& folder) {
+        return QDir(tree.path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    {
+        SCOPED_TRACE("AppImage");
+        InstallTree tree = InstallTree::appImage();
+        tree.write(".Vellaro.AppImage-notes", "a person's notes");
+        tree.write(".Other.AppImage-101", TestArchive::appImage("another program"));
+        Release next = appImageRelease("102");
+        next.path = "/Vellaro-1.2.AppImage";
+        const QByteArray nextPackage = TestArchive::appImage("image 102", "102");
+        const auto updater = stageBoth(tree, appImageRelease("101"),
+                                       TestArchive::appImage("image 101"), next, nextPackage);
+        EXPECT_EQ(entries(tree, "."), QStringList({".Other.AppImage-101", ".Vellaro.AppImage-102",
+                                                   ".Vellaro.AppImage-notes", "Vellaro.AppImage"}))
+            << "only the copy staged now stays";
+        driver.installReply(UpdateChoice::install);
+        EXPECT_EQ(tree.read("Vellaro.AppImage"), QString::fromUtf8(nextPackage));
+        EXPECT_EQ(entries(tree, "."), QStringList({".Other.AppImage-101", ".Vellaro.AppImage-notes",
+                                                   "Vellaro.AppImage"}));
+    }
+    {
+        SCOPED_TRACE("version folder");
+        InstallTree tree = InstallTree::versioned("100");
+        Release next;
+        next.build = "102";
+        next.display = "1.2";
+        next.path = "/vellaro-1.2.tar.xz";
+        const auto updater = stageBoth(tree, Release(), TestArchive::versionFolder("1.1").toTarXz(),
+                                       next, TestArchive::versionFolder("1.2", "102").toTarXz());
+        EXPECT_FALSE(entries(tree, "versions").contains(".101.package"));
+        EXPECT_TRUE(entries(tree, "versions").contains(".102.package"));
+        driver.installReply(UpdateChoice::install);
+        EXPECT_EQ(tree.read("current/bin/vellaro"),
+                  QString::fromUtf8(TestArchive::program("1.2", "102")));
+        EXPECT_EQ(entries(tree, "versions"), QStringList({"100", "102"}));
+    }
+}
+
+// Files of this process may not grow past the limit while it lives, as on
+// a full disk (a write fails with EFBIG instead of a signal ending the test).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(UpdaterEndToEnd, ADiskTooFullForTheDownloadIsToldClearly) {
+    // Incompressible, so the package is larger than the limit below.
+    std::mt19937 random(42);
+    QByteArray noise(256 * 1024, '\0');
+    for (char& byte : noise)
+        byte = char(random());
+    const QByteArray package =
+        TestArchive::versionFolder("1.1").file("share/noise", noise).toTarXz();
+    ASSERT_GT(package.size(), 128 * 1024);
+    {
+        SCOPED_TRACE("announced length over the free space");
+        InstallTree tree = InstallTree::versioned("100");
+        publish(Release(), package);
+        const QString before = tree.snapshot();
+        QString askedAbout;
+        const auto updater =
+            std::make_unique<Updater>(Updater::Collaborators{host,
+                                                             tree.location,
+                                                             driver,
+                                                             defaults,
+                                                             scheduler,
+                                                             {},
+                                                             {certificates->ca()},
+                                                             {},
+                                                             {},
+                                                             {},
+                                                             [&](const QString& folder) {
+                                                                 askedAbout = folder;
+                                                                 return qint64(package.size() - 1);
+                                                             }});
+        ASSERT_TRUE(updater->start());
+        updater->checkForUpdates();
+        waitFor("found 101");
+        driver.updateReply(UpdateChoice::install);
+        waitFor("error");
+        EXPECT_EQ(driver.errorMessage, FreeSpace::notEnough(package.size()));
+        EXPECT_EQ(askedAbout, tree.path("versions"));
+        EXPECT_FALSE(server->requestedPaths().contains("/vellaro-1.1.tar.xz"));
+        EXPECT_EQ(tree.snapshot(), before);
+    }
+    {
+        SCOPED_TRACE("disk filling during the download");
+        InstallTree tree = InstallTree::versioned("100");
+        publish(Release(), package);
+        const QString before = tree.snapshot();
+        driver = RecordingDriver();
+        const auto updater = makeUpdater(tree.location);
+        ASSERT_TRUE(updater->start());
+        updater->checkForUpdates();
+        waitFor("found 101");
+        {
+            const FileSizeLimit full(64 * 1024);
+            driver.updateReply(UpdateChoice::install);
+            waitFor("error");
+        }
+        EXPECT_EQ(driver.errorMessage, "The update could not be saved: File too large");
+        EXPECT_EQ(tree.snapshot(), before);
     }
 }
 
@@ -726,16 +1093,22 @@ TEST_F(UpdaterEndToEnd, AReleaseMadeAsDocumentedIsAccepted) {
     again.waitForFinished(30000);
     EXPECT_NE(again.exitCode(), 0) << "never overwrites a key";
 
+    // The two manifests the update-package target writes.
+    const auto writeFile = [&](const QString& name, const QByteArray& content) {
+        QFile file(work.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    writeFile("vellaro-update.json", TestArchive::manifest("101", "version-folder"));
+    writeFile("vellaro-update-appimage.json", TestArchive::manifest("101", "appimage"));
     QFile manifest(work.filePath("vellaro-update.json"));
-    ASSERT_TRUE(manifest.open(QIODevice::WriteOnly));
-    manifest.write(TestArchive::manifest("101"));
-    manifest.close();
+    QFile appImageManifest(work.filePath("vellaro-update-appimage.json"));
 
     // The version folder, packed the way the update-package target packs it.
     ASSERT_TRUE(QDir(work.path()).mkpath("version/bin"));
     QFile program(work.filePath("version/bin/vellaro"));
     ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\necho 1.1\n");
+    program.write(TestArchive::program("1.1"));
     program.setPermissions(program.permissions() | QFile::ExeOwner);
     program.close();
     ASSERT_TRUE(manifest.copy(work.filePath("version/vellaro-update.json")));
@@ -751,10 +1124,10 @@ TEST_F(UpdaterEndToEnd, AReleaseMadeAsDocumentedIsAccepted) {
     madeByTool.write(image);
     madeByTool.close();
     const QString appImagePath = work.filePath("Vellaro-1.1.0-x86_64.AppImage");
-    ASSERT_NO_FATAL_FAILURE(
-        runCMake({"-DAPPIMAGE=" + madeByTool.fileName(), "-DMANIFEST=" + manifest.fileName(),
-                  "-DOUTPUT=" + appImagePath, "-P", APPEND_UPDATE_MANIFEST},
-                 work.path()));
+    ASSERT_NO_FATAL_FAILURE(runCMake({"-DAPPIMAGE=" + madeByTool.fileName(),
+                                      "-DMANIFEST=" + appImageManifest.fileName(),
+                                      "-DOUTPUT=" + appImagePath, "-P", APPEND_UPDATE_MANIFEST},
+                                     work.path()));
 
     host.publicKey = QByteArray::fromBase64(publicKey.toLatin1());
     struct Package {

@@ -1,0 +1,41 @@
+// The update manifest reader on any bytes: it never crashes, refuses with a
+// message free of control characters, and a manifest it reads comes out the
+// same when written back in its own format.
+#include "FuzzCheck.h"
+#include "platform/updater/UpdateManifest.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace vellaro;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArray text(reinterpret_cast<const char*>(data), qsizetype(size));
+    QString error;
+    const auto manifest = UpdateManifest::parse(text, &error);
+    if (!manifest) {
+        FUZZ_CHECK(!error.isEmpty());
+        for (const QChar c : error)
+            FUZZ_CHECK(c.unicode() >= 0x20);
+        return 0;
+    }
+    QByteArray written = "{\"build\": \"" + manifest->build.toUtf8() + "\", ";
+    if (manifest->version == 2)
+        written += "\"architecture\": \"" + manifest->architecture.toUtf8() +
+                   "\", \"package\": \"" + manifest->package.toUtf8() + "\", ";
+    written += "\"version\": " + QByteArray::number(manifest->version) + "}";
+    const auto again = UpdateManifest::parse(written, nullptr);
+    FUZZ_CHECK(again.has_value());
+    FUZZ_CHECK(again->version == manifest->version && again->build == manifest->build &&
+               again->architecture == manifest->architecture &&
+               again->package == manifest->package);
+    FUZZ_CHECK(manifest
+                   ->mismatch({manifest->build,
+                               manifest->architecture.isEmpty() ? QStringLiteral("x86_64")
+                                                                : manifest->architecture,
+                               manifest->package.isEmpty()
+                                   ? QString::fromLatin1(UpdateManifest::appImagePackage)
+                                   : manifest->package})
+                   .isEmpty());
+    return 0;
+}

@@ -1,0 +1,137 @@
+// The manifest a package carries: only what its format defines is read.
+#include "platform/updater/UpdateManifest.h"
+
+#include <gtest/gtest.h>
+
+namespace vellaro {
+namespace {
+
+const QString unreadable = "The update's build number cannot be read (vellaro-update.json).";
+
+TEST(UpdateManifest, ReadsBothVersionsAndRefusesAnythingElse) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QString error; // empty: read
+    };
+    const Case cases[] = {
+        {"version 2",
+         R"({"architecture": "x86_64", "build": "101", "package": "appimage", "version": 2})", ""},
+        {"version 1 as packages were made before",
+         "{\n    \"build\": \"101\",\n    \"version\": 1\n}\n", ""},
+        {"keys in any order", R"({"version":1,"build":"101"})", ""},
+        {"no version", R"({"build": "101"})", unreadable},
+        {"version as text", R"({"build": "101", "version": "1"})", unreadable},
+        {"version 0", R"({"build": "101", "version": 0})", unreadable},
+        {"version with a leading zero", R"({"build": "101", "version": 01})", unreadable},
+        {"negative version", R"({"build": "101", "version": -1})", unreadable},
+        {"fractional version", R"({"build": "101", "version": 1.0})", unreadable},
+        {"a newer format", R"({"build": "101", "version": 3})",
+         "The update was packaged for a newer Vellaro (vellaro-update.json version 3)."},
+        {"duplicate build: the first is not silently replaced",
+         R"({"build": "99", "build": "101", "version": 1})", unreadable},
+        {"duplicate version", R"({"build": "101", "version": 1, "version": 1})", unreadable},
+        {"byte order mark", "\xEF\xBB\xBF{\"build\": \"101\", \"version\": 1}", unreadable},
+        {"NUL in the build", QByteArray(R"({"build": "10@1", "version": 1})").replace('@', '\0'),
+         unreadable},
+        {"escape in the build", R"({"build": "10\u0031", "version": 1})", unreadable},
+        {"a path as the build", R"({"build": "../101", "version": 1})", unreadable},
+        {"empty build", R"({"build": "", "version": 1})", unreadable},
+        {"build as a number", R"({"build": 101, "version": 1})", unreadable},
+        {"an unknown key", R"({"build": "101", "signed": "yes", "version": 1})", unreadable},
+        {"version 2 keys in version 1",
+         R"({"architecture": "x86_64", "build": "101", "package": "appimage", "version": 1})",
+         unreadable},
+        {"version 2 without the processor",
+         R"({"build": "101", "package": "appimage", "version": 2})", unreadable},
+        {"an unknown kind of package",
+         R"({"architecture": "x86_64", "build": "101", "package": "deb", "version": 2})",
+         unreadable},
+        {"text after the object", R"({"build": "101", "version": 1} {})", unreadable},
+        {"trailing comma", R"({"build": "101", "version": 1,})", unreadable},
+        {"not an object", R"(["101"])", unreadable},
+        {"invalid UTF-8", "{\"build\": \"101\xff\", \"version\": 1}", unreadable},
+        {"empty", "", unreadable},
+        {"too long", "{\"build\": \"101\", \"version\": 1}" + QByteArray(4096, ' '), unreadable},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        const auto manifest = UpdateManifest::parse(c.text, &error);
+        EXPECT_EQ(manifest.has_value(), c.error.isEmpty()) << c.name;
+        EXPECT_EQ(error.toStdString(), c.error.toStdString()) << c.name;
+        EXPECT_FALSE(error.contains(QChar(0))) << c.name;
+        if (manifest) {
+            EXPECT_EQ(manifest->build, "101") << c.name;
+        }
+    }
+}
+
+TEST(UpdateManifest, NamesWhatDoesNotFitThisInstall) {
+    const UpdateManifest::Expected here{"101", "x86_64", "version-folder"};
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QString error;
+    };
+    const Case cases[] = {
+        {"fits",
+         R"({"architecture":"x86_64","build":"101","package":"version-folder","version":2})", ""},
+        {"another processor",
+         R"({"architecture":"arm64","build":"101","package":"version-folder","version":2})",
+         "The update is built for arm64 computers; this one is x86_64."},
+        {"another kind",
+         R"({"architecture":"x86_64","build":"101","package":"appimage","version":2})",
+         "The update is an AppImage, but this copy is installed as a version folder."},
+        {"another build",
+         R"({"architecture":"x86_64","build":"99","package":"version-folder","version":2})",
+         "The update is build 99, but the feed announced build 101."},
+        // Made before the manifest named them: the program is asked instead.
+        {"version 1 names neither", R"({"build":"101","version":1})", ""},
+    };
+    for (const Case& c : cases) {
+        const auto manifest = UpdateManifest::parse(c.text, nullptr);
+        ASSERT_TRUE(manifest) << c.name;
+        EXPECT_EQ(manifest->mismatch(here).toStdString(), c.error.toStdString()) << c.name;
+    }
+}
+
+TEST(UpdateManifest, FindsTheManifestAppendedToAnAppImage) {
+    using Footer = UpdateManifest::Footer;
+    const QByteArray manifest = R"({"build":"101","version":1})";
+    const QByteArray footer =
+        "vellaro-update.json " + QByteArray::number(manifest.size()).rightJustified(8, '0') + '\n';
+    struct Case {
+        const char* name;
+        QByteArray tail;
+        Footer footer;
+    };
+    const Case cases[] = {
+        {"image, manifest, footer",
+         "\x7f"
+         "ELF image" +
+             manifest + footer,
+         Footer::found},
+        {"manifest alone", manifest + footer, Footer::found},
+        {"no footer",
+         "\x7f"
+         "ELF image",
+         Footer::missing},
+        {"shorter than a footer", "vellaro-update.json 0\n", Footer::missing},
+        {"no newline", manifest + footer.chopped(1) + ' ', Footer::missing},
+        {"length longer than the file", "{}vellaro-update.json 00000999\n", Footer::unreadable},
+        {"length zero", "{}vellaro-update.json 00000000\n", Footer::unreadable},
+        {"length over the limit", QByteArray(5000, ' ') + "vellaro-update.json 00004097\n",
+         Footer::unreadable},
+        {"length not decimal", "{}vellaro-update.json 0000-002\n", Footer::unreadable},
+    };
+    for (const Case& c : cases) {
+        QByteArray found;
+        EXPECT_EQ(UpdateManifest::appended(c.tail, &found), c.footer) << c.name;
+        if (c.footer == Footer::found) {
+            EXPECT_EQ(found, manifest) << c.name;
+        }
+    }
+}
+
+} // namespace
+} // namespace vellaro
