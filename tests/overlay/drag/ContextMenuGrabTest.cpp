@@ -150,7 +150,8 @@ TEST_F(ContextMenuUnderTheGrab, AChosenEntryRunsOnceTheDialHasLetGo) {
     for (const auto key : {keyDown, keyDown, keyReturn})
         tap(key);
     ASSERT_TRUE(pumpUntil([&] { return tools.calls().size() == 1; })) << "the menu's keys reach it";
-    EXPECT_EQ(tools.calls().front(), (QStringList{"gnome-screenshot", "-a", "-c"}));
+    // A capture for the clipboard goes through a file of ours, never the tool's own clipboard.
+    EXPECT_EQ(tools.calls().front().mid(0, 3), (QStringList{"gnome-screenshot", "-a", "-f"}));
     EXPECT_FALSE(hands.isPointerGrabbedElsewhere()) << "the tool runs with the pointer free";
     EXPECT_FALSE(hands.isKeyboardGrabbedElsewhere()) << "and the keyboard";
     EXPECT_FALSE(panel.isVisible());
