@@ -44,6 +44,11 @@ HotkeyPage::HotkeyPage(const Pal& pal, OnboardingServices& services,
     triggerRow_ = new QWidget;
     new QHBoxLayout(triggerRow_);
     layout->addWidget(triggerRow_, 0, Qt::AlignHCenter);
+    // The grabbed button is the dial's in every program: say so where it is chosen.
+    mouseNote_ = OnboardingKit::paragraph(QString(), pal);
+    mouseNote_->setObjectName(QStringLiteral("mouseNote"));
+    mouseNote_->setFont(widgetFont(10.5));
+    layout->addWidget(mouseNote_);
     outcome_ = new QWidget;
     new QVBoxLayout(outcome_);
     outcome_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -83,6 +88,17 @@ void HotkeyPage::dialHidden() {
     tasks_.after(closedPause, [this] { onDone_(); });
 }
 
+QString HotkeyPage::mouseNoteText(const QString& buttonName) {
+    return QStringLiteral("While Vellaro runs, the %1 opens the dial in every program and does "
+                          "nothing else there (a browser's Back or Forward too). Choose another "
+                          "button, or none, in Settings.")
+        .arg(buttonName);
+}
+
+QString HotkeyPage::mouseNote() const {
+    return !mouseNote_->isHidden() ? mouseNote_->text() : QString();
+}
+
 QStringList HotkeyPage::capTexts() const {
     QStringList texts;
     for (QLabel* cap : triggerRow_->findChildren<QLabel*>(QStringLiteral("keyCap")))
@@ -109,7 +125,12 @@ void HotkeyPage::render() {
     auto* row = static_cast<QHBoxLayout*>(triggerRow_->layout());
     row->setSpacing(8);
     row->setContentsMargins(0, 0, 0, 0);
-    if (settings.mouseTriggerButton >= 2) {
+    // Only triggers that work are offered: a button another program holds is left out.
+    const bool mouseWorks =
+        settings.mouseTriggerButton >= 2 && s_.shell.storedMouseTriggerIsArmed();
+    mouseNote_->setVisible(mouseWorks);
+    if (mouseWorks) {
+        mouseNote_->setText(mouseNoteText(s_.shell.mouseButtonName(settings.mouseTriggerButton)));
         QLabel* chip = keyCap(s_.shell.mouseButtonName(settings.mouseTriggerButton), pal_);
         chip->setObjectName(QStringLiteral("mouseChip"));
         chip->setFont(widgetFont(13, QFont::Medium));

@@ -52,7 +52,7 @@ protected:
     MissingSetupAssistant setupAssistant;
     MissingUpdates updates;
     SettingsConsole* console = &missing;
-    QString hint = QStringLiteral("Open: MB5 · Forward or Ctrl+Alt+Space");
+    QString hint = QStringLiteral("Open: Forward button (9) or Ctrl+Alt+Space");
     bool reduceMotion = false;
     bool statusArea = true;
     int opened = 0;
@@ -67,7 +67,7 @@ TEST_F(StatusItemTest, MenuEntriesInOrderWithLaterFeaturesDisabled) {
     };
     const std::vector<Entry> expected{
         {"Open Vellaro at Pointer", true, {}},
-        {"Open: MB5 · Forward or Ctrl+Alt+Space", false, {}},
+        {"Open: Forward button (9) or Ctrl+Alt+Space", false, {}},
         {"", true, {}},
         {"Settings…", false, QKeySequence(Qt::CTRL | Qt::Key_Comma)},
         {"Setup…", false, {}},
@@ -134,6 +134,26 @@ TEST_F(StatusItemTest, WithoutAStatusAreaNoTimerRuns) {
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     scheduler.advance(StatusItem::tickInterval * 4);
     EXPECT_DOUBLE_EQ(item().markAngle(), 0.0);
+}
+
+// A panel started or stopped while Vellaro runs: the mark's timer follows it.
+TEST_F(StatusItemTest, TheTimerFollowsATrayThatComesAndGoes) {
+    statusArea = false;
+    item();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+
+    item().statusAreaChanged(true);
+    EXPECT_TRUE(item().hasStatusArea());
+    scheduler.advance(StatusItem::tickInterval * 2);
+    EXPECT_DOUBLE_EQ(item().markAngle(), 1.5);
+    item().statusAreaChanged(true); // told twice: still one timer
+    EXPECT_EQ(scheduler.pendingCount(), 1u);
+
+    item().statusAreaChanged(false);
+    EXPECT_FALSE(item().hasStatusArea());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    scheduler.advance(StatusItem::tickInterval * 4);
+    EXPECT_DOUBLE_EQ(item().markAngle(), 1.5);
 }
 
 TEST_F(StatusItemTest, MarkAngleWrapsBelow360) {

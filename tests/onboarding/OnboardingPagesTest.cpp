@@ -135,11 +135,29 @@ TEST_F(HotkeyTest, APageClosedDuringThePauseNeverCompletes) {
     EXPECT_EQ(done, 0);
 }
 
-TEST_F(HotkeyTest, MouseChipOnlyWithAMouseTrigger) {
-    settings.setMouseTriggerButton(2);
-    EXPECT_TRUE(makePage()->showsMouseChip());
-    settings.setMouseTriggerButton(-1);
-    EXPECT_FALSE(makePage()->showsMouseChip());
+// Only a button the trigger holds is offered, and the page says that button
+// is the dial's in every program now.
+TEST_F(HotkeyTest, MouseChipOnlyWithAMouseTriggerThatHoldsItsButton) {
+    struct Case {
+        long long button;
+        bool armed;
+        bool chip;
+    };
+    const Case cases[] = {{2, true, true}, {4, true, true}, {4, false, false}, {-1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        settings.setMouseTriggerButton(c.button);
+        shell.mouseArmed = c.armed;
+        auto page = makePage();
+        EXPECT_EQ(page->showsMouseChip(), c.chip);
+        EXPECT_EQ(page->mouseNote(),
+                  c.chip ? HotkeyPage::mouseNoteText(QStringLiteral("Middle button (2)"))
+                         : QString());
+    }
+    EXPECT_EQ(HotkeyPage::mouseNoteText(QStringLiteral("Forward button (9)")),
+              "While Vellaro runs, the Forward button (9) opens the dial in every program and "
+              "does nothing else there (a browser's Back or Forward too). Choose another button, "
+              "or none, in Settings.");
 }
 
 // The caps name the keys as the desktop does; the mouse chip once began
@@ -209,19 +227,27 @@ TEST_F(ReadyTest, RowsSayWhatIsSetUp) {
         bool keyRegistered;
         const char* access;
         const char* trigger;
+        bool buttonArmed = true;
     };
     const Case cases[] = {
         {true, true, -1, true, "Vellaro can see your windows", "Trigger learned — Ctrl+Alt+Space"},
         {false, false, 2, true, "Window access deferred — features will ask when needed",
-         "Trigger learned — Middle Click or Ctrl+Alt+Space"},
+         "Trigger learned — Middle button (2) or Ctrl+Alt+Space"},
         // The desktop took the hot key: only the button is named.
-        {true, true, 2, false, "Vellaro can see your windows", "Trigger learned — Middle Click"},
+        {true, true, 2, false, "Vellaro can see your windows",
+         "Trigger learned — Middle button (2)"},
         {true, false, -1, false, "Vellaro can see your windows",
          "No trigger works yet — choose one in Settings"},
+        // Another program holds the button: only the key is named.
+        {true, true, 2, true, "Vellaro can see your windows", "Trigger learned — Ctrl+Alt+Space",
+         false},
+        {true, true, 2, false, "Vellaro can see your windows",
+         "No trigger works yet — choose one in Settings", false},
     };
     for (const Case& c : cases) {
         trust.trusted = c.trusted;
         shell.registered = c.keyRegistered;
+        shell.mouseArmed = c.buttonArmed;
         if (c.rehearsed)
             defaults.setValue(OnboardingProgress::rehearsedKey, true);
         settings.setMouseTriggerButton(c.mouseButton);
@@ -230,6 +256,26 @@ TEST_F(ReadyTest, RowsSayWhatIsSetUp) {
         EXPECT_TRUE(texts(*page).contains(QString::fromUtf8(c.trigger)))
             << texts(*page).join(" | ").toStdString();
         EXPECT_EQ(page->accessSatisfied(), c.trusted);
+    }
+}
+
+// The product's name, and where Vellaro lives with and without a status area.
+TEST_F(ReadyTest, TitleButtonAndWhereVellaroLives) {
+    for (const bool statusArea : {true, false}) {
+        SCOPED_TRACE(statusArea);
+        shell.statusArea = statusArea;
+        auto page = makePage();
+        const QStringList all = texts(*page);
+        EXPECT_TRUE(all.contains("You're in Vellaro.")) << all.join(" | ").toStdString();
+        EXPECT_TRUE(all.contains(
+            statusArea ? "Vellaro lives in your panel — the dial is a hotkey away, and everything "
+                         "can be rearranged in Settings."
+                       : "Vellaro runs in the background — the dial is a hotkey away, and starting "
+                         "Vellaro again opens Settings, where everything can be rearranged."))
+            << all.join(" | ").toStdString();
+        const auto buttons = page->findChildren<KitAccentButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->label(), "Enter Vellaro");
     }
 }
 
