@@ -2,6 +2,7 @@
 # and prefix) and which of its folders do not exist yet, in the build
 # folder's install_record.txt, so scripts/uninstall removes the files where
 # they are and only folders the install created. Needs VELLARO_BUILD_DIR.
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST) in an install script
 include("${VELLARO_BUILD_DIR}/install_destinations.cmake")
 
 set(destdir "$ENV{DESTDIR}")
