@@ -3,11 +3,14 @@
 #include "onboarding/GrantPage.h"
 #include "onboarding/HotkeyPage.h"
 #include "onboarding/OnboardingProgress.h"
+#include "onboarding/OnboardingRootView.h"
+#include "onboarding/OnboardingWindowController.h"
 #include "onboarding/ReadyPage.h"
 #include "platform/session/LoginItem.h"
 #include "support/FakeUpdateControls.h"
 #include "support/MissingGlyphs.h"
 #include "support/WaitUntil.h"
+#include "ui/ConsoleWindowFrame.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitSwitch.h"
 #include "updates/UpdaterCenter.h"
@@ -18,9 +21,11 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace vellaro;
@@ -155,9 +160,8 @@ TEST_F(HotkeyTest, MouseChipOnlyWithAMouseTriggerThatHoldsItsButton) {
                          : QString());
     }
     EXPECT_EQ(HotkeyPage::mouseNoteText(QStringLiteral("Forward button (9)")),
-              "While Vellaro runs, the Forward button (9) opens the dial in every program and "
-              "does nothing else there (a browser's Back or Forward too). Choose another button, "
-              "or none, in Settings.");
+              "While Vellaro runs, the Forward button (9) opens the dial in every program, a "
+              "browser's too. Choose another button, or none, in Settings.");
 }
 
 // The caps name the keys as the desktop does; the mouse chip once began
@@ -387,6 +391,56 @@ TEST_F(ReadyTest, ComingBackToTheProgramReadsAccessAndTheLoginEntryAgain) {
     EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
     EXPECT_TRUE(page->accessSatisfied());
     EXPECT_TRUE(page->loginSwitch()->isOn());
+}
+
+} // namespace
+
+namespace {
+
+// In the assistant's own window, the tallest state of each page shows every
+// paragraph whole: none is squeezed below its wrapped lines.
+struct PageFitTest : OnboardingFixture {};
+
+TEST_F(PageFitTest, EveryParagraphShowsWholeInTheWindow) {
+    struct Case {
+        const char* name;
+        bool grantPage;
+        std::function<void(QWidget* page)> act;
+    };
+    const Case cases[] = {
+        {"grant, no window manager", true,
+         [this](QWidget* page) {
+             shell.refusal = "Window access needs a window manager that publishes its window list";
+             QTest::mouseClick(static_cast<GrantPage*>(page)->primaryButton(), Qt::LeftButton);
+         }},
+        // The Forward button's note beneath the longest trigger row.
+        {"rehearsal", false, [](QWidget*) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setValue(OnboardingProgress::begunKey, true);
+        defaults.setValue(OnboardingProgress::grantDeferredKey, !c.grantPage);
+        settings.setMouseTriggerButton(4);
+        appearance.motion = true; // no fade: the page is laid out at once
+        OnboardingWindowController controller{
+            services, ConsoleWindowFrame::Services{settings, appearance, defaults}};
+        controller.show(false);
+        QCoreApplication::processEvents();
+        c.act(controller.rootView()->page());
+        QWidget& window = *controller.window();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(controller.rootView()->step(),
+                  c.grantPage ? OnboardingStep::grant : OnboardingStep::hotkey);
+        for (const QLabel* label : controller.rootView()->page()->findChildren<QLabel*>()) {
+            if (!label->wordWrap() || !label->isVisible() || label->text().isEmpty())
+                continue;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->text().toStdString();
+            const QRect inWindow(label->mapTo(&window, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(window.rect().contains(inWindow)) << label->text().toStdString();
+        }
+        window.close();
+    }
 }
 
 } // namespace
