@@ -3,9 +3,7 @@
 #include "app/StatusAreaWatcher.h"
 #include "app/StatusItem.h"
 
-#include "app/SettingsConsole.h"
-#include "app/SetupAssistant.h"
-#include "app/UpdateService.h"
+#include "MissingWindows.h"
 #include "support/FakeTrayManager.h"
 #include "support/ManualScheduler.h"
 #include "support/WaitUntil.h"
@@ -17,33 +15,13 @@
 namespace vellaro {
 namespace {
 
-class NoConsole final : public SettingsConsole {
-public:
-    bool isAvailable() const override { return false; }
-    void show() override {}
-};
-
-class NoSetup final : public SetupAssistant {
-public:
-    bool isAvailable() const override { return false; }
-    void show(bool) override {}
-    bool holdsBackDial() const override { return false; }
-    void bringForward() override {}
-};
-
-class NoUpdates final : public UpdateService {
-public:
-    bool isAvailable() const override { return false; }
-    void checkForUpdates() override {}
-};
-
 TEST(StatusAreaSession, TheMarksTimerFollowsATrayThatComesAndGoes) {
     StatusAreaWatcher watcher;
     ASSERT_FALSE(watcher.isPresent()); // the session has no panel
     test::ManualScheduler scheduler;
-    NoConsole console;
-    NoSetup setup;
-    NoUpdates updates;
+    test::MissingConsole console;
+    test::MissingSetupAssistant setup;
+    test::MissingUpdates updates;
     StatusItem item({scheduler, console, setup, updates, [] {}, [] { return QString(); },
                      [] { return false; }, [] { return false; },
                      [&watcher] { return watcher.isPresent(); }});

@@ -3,6 +3,7 @@
 #include "app/SetupAssistant.h"
 #include "app/UpdateService.h"
 
+#include "MissingWindows.h"
 #include "support/ManualScheduler.h"
 
 #include <QAction>
@@ -14,26 +15,9 @@
 namespace vellaro {
 namespace {
 
-// The windows a build may lack: each says so, and the menu disables its entry.
-class MissingConsole final : public SettingsConsole {
-public:
-    bool isAvailable() const override { return false; }
-    void show() override {}
-};
-
-class MissingSetupAssistant final : public SetupAssistant {
-public:
-    bool isAvailable() const override { return false; }
-    void show(bool) override {}
-    bool holdsBackDial() const override { return false; }
-    void bringForward() override {}
-};
-
-class MissingUpdates final : public UpdateService {
-public:
-    bool isAvailable() const override { return false; }
-    void checkForUpdates() override {}
-};
+using test::MissingConsole;
+using test::MissingSetupAssistant;
+using test::MissingUpdates;
 
 class StatusItemTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "support/VellaroHome.h"
 #include "support/WaitUntil.h"
 #include "support/XcbAtom.h"
+#include "support/XcbProperty.h"
 #include "support/XcbTestClient.h"
 
 #include <QDBusConnection>
@@ -233,15 +234,7 @@ TEST_F(VellaroStart, TheSelectionAnswersTargetsAndTimestamp) {
         }));
         if (answered == XCB_ATOM_NONE)
             return {};
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c, xcb_get_property(c, 1, window, answered, XCB_ATOM_ANY, 0, 16), nullptr);
-        std::vector<std::uint32_t> values;
-        if (reply && reply->format == 32) {
-            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return values;
+        return test::property32(c, window, answered);
     };
     EXPECT_EQ(convert(targets), (std::vector<std::uint32_t>{targets, timestamp}));
     const std::vector<std::uint32_t> taken = convert(timestamp);
@@ -342,22 +335,39 @@ class NotificationServer : public QObject {
 public:
     QStringList received; // "summary: body"
 
+    // Takes the session's notification name until this object goes.
+    bool serve() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        served_ = bus.registerObject(path(), this, QDBusConnection::ExportAllSlots) &&
+                  bus.registerService(name());
+        return served_;
+    }
+    ~NotificationServer() override {
+        if (!served_)
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(name());
+        bus.unregisterObject(path());
+    }
+
 public Q_SLOTS:
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap&, int) {
         received << summary + QStringLiteral(": ") + body;
         return uint(received.size());
     }
+
+private:
+    static QString name() { return QStringLiteral("org.freedesktop.Notifications"); }
+    static QString path() { return QStringLiteral("/org/freedesktop/Notifications"); }
+    bool served_ = false;
 };
 
 // openbox holds Alt+Space and the session has no status area: the refusal
 // reaches the desktop's notifications, once.
 TEST_F(VellaroStart, ARefusedHotKeyWithoutAStatusAreaIsNotifiedOnce) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     NotificationServer server;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(server.serve());
 
     // Alt+Space, stored by an older install: openbox holds it.
     ASSERT_TRUE(test::VellaroHome::writeSettings(
@@ -371,19 +381,14 @@ TEST_F(VellaroStart, ARefusedHotKeyWithoutAStatusAreaIsNotifiedOnce) {
               QStringList{"Vellaro: Alt+Space is taken by another program. Choose another "
                           "shortcut in Vellaro's settings: start Vellaro again, or choose "
                           "Settings… in its status menu."});
-    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
 }
 
 // A panel with a status area is running, and another program (IceWM's
 // address bar, another radial menu) took Ctrl+Alt+Space and the Forward
 // button first: the person is told all the same, in one notification.
 TEST_F(VellaroStart, TriggersTakenFirstAreNotifiedWithAStatusArea) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     NotificationServer server;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(server.serve());
 
     ASSERT_TRUE(test::VellaroHome::writeSettings(
         R"({"hotKeyCode": 49, "hotKeyModifiers": 6144, "mouseTriggerButton": 4})"));
@@ -403,8 +408,6 @@ TEST_F(VellaroStart, TriggersTakenFirstAreNotifiedWithAStatusArea) {
                           "button (9) is held by another program. Choose other triggers in "
                           "Vellaro's settings: start Vellaro again, or choose Settings… in its "
                           "status menu."});
-    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
 }
 
 } // namespace
