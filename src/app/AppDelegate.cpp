@@ -10,6 +10,7 @@
 #include "app/StatusItem.h"
 #include "app/UpdateService.h"
 #include "model/EffectiveSections.h"
+#include "model/HotKeyText.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
 #include "platform/session/Appearance.h"
@@ -22,13 +23,15 @@
 namespace vellaro {
 
 AppDelegate::AppDelegate(Services services, LaunchRequest request, QObject* parent)
-    : QObject(parent), s_(std::move(services)), request_(std::move(request)) {}
+    : QObject(parent), s_(std::move(services)), request_(std::move(request)),
+      refusedTriggers_(s_.notifyDesktop) {}
 
 AppDelegate::~AppDelegate() {
     s_.hotKeys.onHotKeyDown = nullptr;
     s_.hotKeys.onHotKeyUp = nullptr;
     s_.mouseTrigger.onTriggerDown = nullptr;
     s_.mouseTrigger.onTriggerUp = nullptr;
+    s_.mouseTrigger.onRefused = nullptr;
     if (settingsObserver_ != 0)
         s_.settings.removeObserver(settingsObserver_);
     overlay_.reset();
@@ -72,6 +75,30 @@ void AppDelegate::perform(std::uint32_t actions) {
     }
 }
 
+void AppDelegate::registerTriggers() {
+    s_.hotKeys.onHotKeyDown = [this] { overlay_->triggerDown(s_.hotKeys.eventTime()); };
+    s_.hotKeys.onHotKeyUp = [this] { overlay_->triggerUp(s_.hotKeys.eventTime()); };
+    const VellaroSettings& settings = s_.settings.settings();
+    std::optional<RefusedTriggerNotice::HotKeyRefusal> refusedKey;
+    if (const std::int32_t status =
+            s_.hotKeys.registerHotKey(settings.hotKeyCode, settings.hotKeyModifiers);
+        status != 0) {
+        qCWarning(appLog).noquote() << hintText();
+        refusedKey = RefusedTriggerNotice::HotKeyRefusal{
+            HotKeyText::shortcutText(settings.hotKeyCode, settings.hotKeyModifiers), status};
+    }
+
+    s_.mouseTrigger.onTriggerDown = [this] { overlay_->triggerDown(s_.mouseTrigger.eventTime()); };
+    s_.mouseTrigger.onTriggerUp = [this] { overlay_->triggerUp(s_.mouseTrigger.eventTime()); };
+    // Both refusals of the start go in one notification; a button refused
+    // later (a window manager granting access late) is told then.
+    std::optional<int> refusedButton;
+    s_.mouseTrigger.onRefused = [&refusedButton](int button) { refusedButton = button; };
+    s_.mouseTrigger.apply();
+    s_.mouseTrigger.onRefused = [this](int button) { refusedTriggers_.tell(std::nullopt, button); };
+    refusedTriggers_.tell(refusedKey, refusedButton);
+}
+
 void AppDelegate::applicationDidFinishLaunching() {
     // No application menu: Qt's text fields bring their own edit bindings.
     statusItem_ = std::make_unique<StatusItem>(StatusItem::Collaborators{
@@ -93,20 +120,13 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     s_.hapticsNudge.showIfNeeded();
 
-    s_.hotKeys.onHotKeyDown = [this] { overlay_->triggerDown(s_.hotKeys.eventTime()); };
-    s_.hotKeys.onHotKeyUp = [this] { overlay_->triggerUp(s_.hotKeys.eventTime()); };
-    const VellaroSettings& settings = s_.settings.settings();
-    if (s_.hotKeys.registerHotKey(settings.hotKeyCode, settings.hotKeyModifiers) != 0) {
-        // Alt+Space is the window-menu key of several desktops: say so
-        // where it shows even without a status area.
-        qCWarning(appLog).noquote() << hintText();
-        if (!statusItem_->hasStatusArea() && s_.notifyDesktop)
-            s_.notifyDesktop(hintText());
+    registerTriggers();
+    if (const QString why = s_.unsupportedSession ? s_.unsupportedSession() : QString();
+        !why.isEmpty()) {
+        qCWarning(appLog).noquote() << why;
+        if (s_.notifyDesktop)
+            s_.notifyDesktop(why);
     }
-
-    s_.mouseTrigger.onTriggerDown = [this] { overlay_->triggerDown(s_.mouseTrigger.eventTime()); };
-    s_.mouseTrigger.onTriggerUp = [this] { overlay_->triggerUp(s_.mouseTrigger.eventTime()); };
-    s_.mouseTrigger.apply();
 
     settingsObserver_ = s_.settings.addObserver([this] {
         overlay_->settingsDidChange();

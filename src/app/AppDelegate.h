@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LaunchRequest.h"
+#include "app/RefusedTriggerNotice.h"
 #include "overlay/OverlayController.h"
 
 #include <QObject>
@@ -45,6 +46,8 @@ public:
         std::function<bool()> onboardingCompleted;
         // Shows a text in the desktop's notification bubbles.
         std::function<void(const QString& text)> notifyDesktop = {};
+        // Why this session cannot work fully (Wayland); empty when it can.
+        std::function<QString()> unsupportedSession = {};
     };
 
     AppDelegate(Services services, LaunchRequest request, QObject* parent = nullptr);
@@ -63,8 +66,11 @@ public:
     static OverlayController::DialSettings dialSettings(const SettingsStore& store);
 
 private:
+    void registerTriggers();
+
     Services s_;
     LaunchRequest request_;
+    RefusedTriggerNotice refusedTriggers_;
     std::unique_ptr<StatusItem> statusItem_;
     std::unique_ptr<OverlayController> overlay_;
     std::uint64_t settingsObserver_ = 0;

@@ -7,9 +7,7 @@
 
 namespace vellaro {
 
-namespace {
-
-QString refusal(std::int32_t status) {
+QString HintLine::refusal(std::int32_t status) {
     switch (status) {
     case HotKeyGrabber::statusInvalidKey:
         return QStringLiteral(" does not exist on this keyboard");
@@ -19,8 +17,6 @@ QString refusal(std::int32_t status) {
         return QStringLiteral(" is taken by another program");
     }
 }
-
-} // namespace
 
 QString HintLine::text(int mouseTriggerButton, std::uint32_t hotKeyCode,
                        std::uint32_t hotKeyModifiers, std::int32_t hotKeyStatus) {

@@ -14,6 +14,8 @@ public:
     // why instead of advertising a key that does nothing.
     static QString text(int mouseTriggerButton, std::uint32_t hotKeyCode,
                         std::uint32_t hotKeyModifiers, std::int32_t hotKeyStatus);
+    // Why a hot key was refused, to follow its name: " is taken by another program".
+    static QString refusal(std::int32_t hotKeyStatus);
 };
 
 } // namespace vellaro

@@ -6,9 +6,9 @@
 
 #include <QString>
 
-namespace vellaro {
+#include "platform/input/HotKeyGrabber.h"
 
-class HotKeyGrabber;
+namespace vellaro {
 
 // The one system-wide hot key that opens the dial: registers the stored Mac
 // key code and Carbon modifier mask, and turns its presses and releases into
@@ -18,7 +18,7 @@ class HotKeyCenter {
 public:
     static constexpr std::int32_t statusOk = 0;
     // Carbon's parameter error: the key has none of control, option, command.
-    static constexpr std::int32_t statusNeedsModifier = -50;
+    static constexpr std::int32_t statusNeedsModifier = HotKeyGrabber::statusNeedsModifier;
 
     explicit HotKeyCenter(HotKeyGrabber& grabber);
     ~HotKeyCenter();

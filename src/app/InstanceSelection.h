@@ -2,28 +2,36 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
 class QSocketNotifier;
 struct xcb_connection_t;
+struct xcb_selection_request_event_t;
 
 namespace vellaro {
 
 // One copy of Vellaro per X display, kept by X itself: the running copy owns
 // the selection _VELLARO_S<screen> with a small window on a connection of its
-// own. Every spelling of DISPLAY reaches the same server, and the server
-// drops the selection when its owner dies, so nothing goes stale. A later
-// launch finds the owner and sends its request to the owner's window as a
-// client message, which needs nothing but the X server.
+// own, as a manager selection: taken at a server time, answering TARGETS and
+// TIMESTAMP and refusing other conversions. Every spelling of DISPLAY
+// reaches the same server, and the server drops the selection when its owner
+// dies, so nothing goes stale. A later launch sends its request to the
+// owner's window as a client message (HandOverMessage) and waits, bounded,
+// for the owner to say it took it: a stopped or stuck owner is reported.
 class InstanceSelection : public QObject {
     Q_OBJECT
 public:
     enum class Outcome {
         owner,      // this process now runs as the one copy
-        handedOver, // the request went to the copy already running
+        handedOver, // the copy already running took the request
+        noAnswer,   // a copy holds the display but did not take the request
         failed,     // no X display to hold a selection on
     };
+
+    // How long a launch waits for the running copy to take its request.
+    static constexpr std::chrono::milliseconds answerTimeout{10000};
 
     explicit InstanceSelection(QObject* parent = nullptr);
     ~InstanceSelection() override;
@@ -32,8 +40,9 @@ public:
 
     // Connects to `display` (DISPLAY when empty), then takes the selection,
     // or hands `actions` to the copy that holds it.
-    Outcome claimOrHandOver(const QString& display, std::uint32_t actions);
-    // Why the last claim failed.
+    Outcome claimOrHandOver(const QString& display, std::uint32_t actions,
+                            std::chrono::milliseconds timeout = answerTimeout);
+    // Why the last claim failed or went unanswered.
     QString errorString() const { return error_; }
 
     // Once the event loop runs: calls `onRequest` with the actions of each
@@ -44,7 +53,11 @@ public:
 
 private:
     bool intern();
+    std::uint32_t serverTime();
+    enum class Answer { taken, ownerGone, none };
+    Answer waitForAnswer(std::uint32_t owner, std::chrono::milliseconds timeout);
     void readEvents();
+    void answerSelectionRequest(const xcb_selection_request_event_t& request);
 
     QString display_;
     QString name_; // the selection's
@@ -52,6 +65,10 @@ private:
     std::uint32_t window_ = 0;
     std::uint32_t selection_ = 0;
     std::uint32_t requestType_ = 0;
+    std::uint32_t takenType_ = 0;
+    std::uint32_t targetsAtom_ = 0;
+    std::uint32_t timestampAtom_ = 0;
+    std::uint32_t acquiredAt_ = 0; // server time the selection became ours
     QString error_;
     QSocketNotifier* notifier_ = nullptr;
     std::function<void(std::uint32_t)> onRequest_;

@@ -67,24 +67,33 @@ void MouseTriggerCenter::apply() {
     }
     // While suspended the grabber only records the button and takes it on
     // resume, so a save during recording does not re-arm the trigger.
+    const QString name = buttonName(button);
     switch (grabber_.grab(button)) {
     case ButtonGrabber::GrabResult::grabbed:
         armed_ = true;
-        qCInfo(mouseTriggerLog, "Mouse trigger armed for button %d", button);
+        qCInfo(mouseTriggerLog).noquote() << "Mouse trigger armed for the" << name;
         return;
     case ButtonGrabber::GrabResult::pending:
         armed_ = true;
-        qCInfo(mouseTriggerLog, "Mouse trigger for button %d waits for the recorder", button);
+        qCInfo(mouseTriggerLog).noquote()
+            << "Mouse trigger for the" << name << "waits for the recorder";
         return;
     case ButtonGrabber::GrabResult::buttonTaken:
-        qCCritical(mouseTriggerLog, "Could not grab mouse button %d: another program holds it",
-                   button);
+        refused(button);
         return;
     case ButtonGrabber::GrabResult::invalidButton:
     case ButtonGrabber::GrabResult::unavailable:
-        qCCritical(mouseTriggerLog, "Could not grab mouse button %d", button);
+        qCCritical(mouseTriggerLog).noquote() << "Could not grab the" << name;
         return;
     }
+}
+
+void MouseTriggerCenter::refused(int button) {
+    qCCritical(mouseTriggerLog).noquote()
+        << "Could not grab the"
+        << buttonName(button) + QStringLiteral(": another program holds it");
+    if (const auto tell = onRefused)
+        tell(button);
 }
 
 void MouseTriggerCenter::disarm() {
@@ -104,8 +113,7 @@ ButtonGrabber::GrabResult MouseTriggerCenter::resume() {
     if (!armed_)
         return result;
     if (result == ButtonGrabber::GrabResult::buttonTaken)
-        qCCritical(mouseTriggerLog, "Could not grab mouse button %d: another program holds it",
-                   activeButton_.value_or(-1));
+        refused(activeButton_.value_or(-1));
     // A refused button is not held: a later apply() tries again.
     armed_ = result == ButtonGrabber::GrabResult::grabbed;
     return result;

@@ -50,8 +50,12 @@ public:
 
     std::function<void()> onTriggerDown;
     std::function<void()> onTriggerUp;
+    // Another program holds the configured button, so it opens nothing.
+    std::function<void(int button)> onRefused;
 
 private:
+    void refused(int button);
+
     ButtonGrabber& grabber_;
     WindowAccessTrust& trust_;
     std::function<int()> configuredButton_;

@@ -8,6 +8,8 @@
 #include "model/SettingsStore.h"
 #include "onboarding/OnboardingWindowController.h"
 
+#include <QSystemTrayIcon>
+
 namespace vellaro {
 
 bool OnboardingShellServices::isTrusted() const {
@@ -26,6 +28,15 @@ void OnboardingShellServices::revealApp() {
 bool OnboardingShellServices::storedHotKeyIsRegistered() const {
     const VellaroSettings& settings = settings_.settings();
     return hotKeys_.isRegistered(settings.hotKeyCode, settings.hotKeyModifiers);
+}
+
+bool OnboardingShellServices::storedMouseTriggerIsArmed() const {
+    return mouseTrigger_.isArmed() &&
+           mouseTrigger_.activeButton() == settings_.settings().clampedMouseTriggerButton();
+}
+
+bool OnboardingShellServices::hasStatusArea() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 QString OnboardingShellServices::mouseButtonName(long long button) const {

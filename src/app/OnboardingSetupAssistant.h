@@ -7,6 +7,7 @@ namespace vellaro {
 
 class AccessibilityPermission;
 class HotKeyCenter;
+class MouseTriggerCenter;
 class OnboardingWindowController;
 class SettingsConsole;
 class SettingsStore;
@@ -16,20 +17,25 @@ class SettingsStore;
 class OnboardingShellServices final : public OnboardingShell {
 public:
     OnboardingShellServices(AccessibilityPermission& access, HotKeyCenter& hotKeys,
-                            SettingsStore& settings, SettingsConsole& console)
-        : access_(access), hotKeys_(hotKeys), settings_(settings), console_(console) {}
+                            MouseTriggerCenter& mouseTrigger, SettingsStore& settings,
+                            SettingsConsole& console)
+        : access_(access), hotKeys_(hotKeys), mouseTrigger_(mouseTrigger), settings_(settings),
+          console_(console) {}
 
     bool isTrusted() const override;
     QString requestAccess() override;
     QString openAccessSettings() override;
     void revealApp() override;
     bool storedHotKeyIsRegistered() const override;
+    bool storedMouseTriggerIsArmed() const override;
+    bool hasStatusArea() const override;
     QString mouseButtonName(long long button) const override;
     void openConsole() override;
 
 private:
     AccessibilityPermission& access_;
     HotKeyCenter& hotKeys_;
+    MouseTriggerCenter& mouseTrigger_;
     SettingsStore& settings_;
     SettingsConsole& console_;
 };

@@ -66,6 +66,23 @@ StatusItem::StatusItem(Collaborators collaborators, QObject* parent)
         qCInfo(appLog) << "No status area on this desktop; Vellaro runs on without its status item";
 }
 
+void StatusItem::statusAreaChanged(bool available) {
+    if (available == hasStatusArea_)
+        return;
+    hasStatusArea_ = available;
+    if (!available) {
+        if (markTimer_ != 0)
+            c_.scheduler.cancel(markTimer_);
+        markTimer_ = 0;
+        return;
+    }
+    // Docks the icon in the new tray.
+    statusItem_->hide();
+    statusItem_->show();
+    if (markTimer_ == 0)
+        scheduleTick();
+}
+
 StatusItem::~StatusItem() {
     if (markTimer_ != 0)
         c_.scheduler.cancel(markTimer_);

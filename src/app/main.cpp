@@ -12,7 +12,10 @@
 #include "app/QuitSignals.h"
 #include "app/RadialDialView.h"
 #include "app/SectionProviderFactory.h"
+#include "app/StatusAreaWatcher.h"
+#include "app/StatusItem.h"
 #include "app/UpdaterCenterService.h"
+#include "app/WaylandSessionNotice.h"
 #include "app/X11Display.h"
 #include "harness/SpikeRunner.h"
 #include "model/MenuDataSource.h"
@@ -95,6 +98,9 @@ int main(int argc, char** argv) {
     switch (instance.claimOrHandOver(QString(), request.forwardedActions())) {
     case InstanceSelection::Outcome::handedOver:
         return 0;
+    case InstanceSelection::Outcome::noAnswer:
+        std::fprintf(stderr, "vellaro: %s\n", qPrintable(instance.errorString()));
+        return 1;
     case InstanceSelection::Outcome::failed:
         if ((request.actions & LaunchRequest::quit) != 0)
             return 0;
@@ -129,8 +135,8 @@ int main(int argc, char** argv) {
     ConsoleWindowService settingsConsole;
     UpdaterCenterService updates(UpdaterCenter::shared());
     OnboardingShellServices onboardingShell(AccessibilityPermission::shared(),
-                                            HotKeyCenter::shared(), SettingsStore::shared(),
-                                            settingsConsole);
+                                            HotKeyCenter::shared(), MouseTriggerCenter::shared(),
+                                            SettingsStore::shared(), settingsConsole);
     LoginItem loginItem(InstallLocation::ofThisProcess().launcherPath);
     OnboardingWindowController onboarding(
         OnboardingServices{SettingsStore::shared(), Defaults::shared(), Notifications::shared(),
@@ -155,22 +161,24 @@ int main(int argc, char** argv) {
     });
 
     AppDelegate delegate(
-        AppDelegate::Services{SettingsStore::shared(),
-                              []() -> MenuDataSource& { return MenuDataSource::shared(); },
-                              Appearance::shared(), Notifications::shared(), HotKeyCenter::shared(),
-                              MouseTriggerCenter::shared(), QtScheduler::shared(), settingsConsole,
-                              setupAssistant, updates, hapticsNudge,
-                              [](double scale, int side) -> std::unique_ptr<OverlayDialView> {
-                                  return std::make_unique<RadialDialView>(
-                                      scale, side, RadialMenuView::Services::shared());
-                              },
-                              &onboardingCompleted,
-                              [](const QString& text) {
-                                  DesktopNotification::post(QStringLiteral("Vellaro"), text);
-                              }},
+        AppDelegate::Services{
+            SettingsStore::shared(), []() -> MenuDataSource& { return MenuDataSource::shared(); },
+            Appearance::shared(), Notifications::shared(), HotKeyCenter::shared(),
+            MouseTriggerCenter::shared(), QtScheduler::shared(), settingsConsole, setupAssistant,
+            updates, hapticsNudge,
+            [](double scale, int side) -> std::unique_ptr<OverlayDialView> {
+                return std::make_unique<RadialDialView>(scale, side,
+                                                        RadialMenuView::Services::shared());
+            },
+            &onboardingCompleted,
+            [](const QString& text) { DesktopNotification::post(QStringLiteral("Vellaro"), text); },
+            &WaylandSessionNotice::ofThisSession},
         request);
-    QTimer::singleShot(0, &delegate, [&delegate, &instance] {
+    StatusAreaWatcher statusArea;
+    QTimer::singleShot(0, &delegate, [&delegate, &instance, &statusArea] {
         delegate.applicationDidFinishLaunching();
+        QObject::connect(&statusArea, &StatusAreaWatcher::changed, delegate.statusItem(),
+                         &StatusItem::statusAreaChanged);
         instance.listen([&delegate](std::uint32_t actions) { delegate.perform(actions); });
     });
     return app.exec();

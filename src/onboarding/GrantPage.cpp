@@ -29,15 +29,20 @@ GrantPage::GrantPage(const Pal& pal, OnboardingServices& services, std::function
         pal));
     button_ = OnboardingKit::primaryButton(QString(), pal, [this] { request(); });
     layout->addWidget(button_, 0, Qt::AlignHCenter);
+    // The status and the reason beneath it read as one: kept close, so a
+    // two-line reason leaves the paragraph above its room.
+    auto* state = new QVBoxLayout;
+    state->setSpacing(4);
     status_ = new QLabel;
     status_->setFixedHeight(16);
     status_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(status_);
+    state->addWidget(status_);
     // Where nothing can come up (no window manager, no settings program), say why here.
     reasonLabel_ = OnboardingKit::paragraph(QString(), pal);
     reasonLabel_->setStyleSheet(
         QStringLiteral("color:%1;").arg(OnboardingKit::waitingAmber().name()));
-    layout->addWidget(reasonLabel_);
+    state->addWidget(reasonLabel_);
+    layout->addLayout(state);
     reveal_ = OnboardingKit::link(QStringLiteral("Vellaro missing? Show this copy in Files"), pal,
                                   [this] { s_.shell.revealApp(); });
     layout->addWidget(reveal_, 0, Qt::AlignHCenter);

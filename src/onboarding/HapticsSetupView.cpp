@@ -196,7 +196,7 @@ QWidget* HapticsSetupView::donePage() {
     QVBoxLayout* layout = pageLayout(page);
     layout->addSpacing(4 - layout->spacing());
     layout->addWidget(new HapticsBadge(pal_, s_.reduceMotion), 0, Qt::AlignHCenter);
-    addHead(layout, "Your mouse is in vellar.",
+    addHead(layout, "Your mouse is in Vellaro.",
             "Open the dial and glide across the sections — each border gives a soft tick. Turn "
             "it off any time with the Haptics switch.");
     addButtons(

@@ -16,16 +16,17 @@ namespace vellaro {
 
 namespace {
 
-QLabel* keyCap(const QString& text, const Pal& pal) {
+QLabel* keyCap(const QString& text, const Pal& pal, int sidePadding) {
     auto* cap = new QLabel(text);
     QFont font = widgetFont(15, QFont::DemiBold);
     font.setStyleHint(QFont::Monospace);
     cap->setFont(font);
     cap->setObjectName(QStringLiteral("keyCap"));
     cap->setStyleSheet(QStringLiteral("color:%1;background:%2;border:1px solid %3;"
-                                      "border-radius:9px;padding:8px 14px;")
+                                      "border-radius:9px;padding:8px %4px;")
                            .arg(pal.ink.name(QColor::HexArgb), pal.well.name(QColor::HexArgb),
-                                pal.line.name(QColor::HexArgb)));
+                                pal.line.name(QColor::HexArgb))
+                           .arg(sidePadding));
     return cap;
 }
 
@@ -44,6 +45,11 @@ HotkeyPage::HotkeyPage(const Pal& pal, OnboardingServices& services,
     triggerRow_ = new QWidget;
     new QHBoxLayout(triggerRow_);
     layout->addWidget(triggerRow_, 0, Qt::AlignHCenter);
+    // The grabbed button is the dial's in every program: say so where it is chosen.
+    mouseNote_ = OnboardingKit::paragraph(QString(), pal);
+    mouseNote_->setObjectName(QStringLiteral("mouseNote"));
+    mouseNote_->setFont(widgetFont(10.5));
+    layout->addWidget(mouseNote_);
     outcome_ = new QWidget;
     new QVBoxLayout(outcome_);
     outcome_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -83,6 +89,16 @@ void HotkeyPage::dialHidden() {
     tasks_.after(closedPause, [this] { onDone_(); });
 }
 
+QString HotkeyPage::mouseNoteText(const QString& buttonName) {
+    return QStringLiteral("While Vellaro runs, the %1 opens the dial in every program, a "
+                          "browser's too. Choose another button, or none, in Settings.")
+        .arg(buttonName);
+}
+
+QString HotkeyPage::mouseNote() const {
+    return !mouseNote_->isHidden() ? mouseNote_->text() : QString();
+}
+
 QStringList HotkeyPage::capTexts() const {
     QStringList texts;
     for (QLabel* cap : triggerRow_->findChildren<QLabel*>(QStringLiteral("keyCap")))
@@ -107,10 +123,17 @@ void HotkeyPage::render() {
     const VellaroSettings& settings = s_.settings.settings();
     qDeleteAll(triggerRow_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     auto* row = static_cast<QHBoxLayout*>(triggerRow_->layout());
-    row->setSpacing(8);
     row->setContentsMargins(0, 0, 0, 0);
-    if (settings.mouseTriggerButton >= 2) {
-        QLabel* chip = keyCap(s_.shell.mouseButtonName(settings.mouseTriggerButton), pal_);
+    // Only triggers that work are offered: a button another program holds is left out.
+    const bool mouseWorks =
+        settings.mouseTriggerButton >= 2 && s_.shell.storedMouseTriggerIsArmed();
+    mouseNote_->setVisible(mouseWorks);
+    // A button's name is long: narrower caps keep the row within the page.
+    const int padding = mouseWorks ? 10 : 14;
+    row->setSpacing(mouseWorks ? 6 : 8);
+    if (mouseWorks) {
+        mouseNote_->setText(mouseNoteText(s_.shell.mouseButtonName(settings.mouseTriggerButton)));
+        QLabel* chip = keyCap(s_.shell.mouseButtonName(settings.mouseTriggerButton), pal_, padding);
         chip->setObjectName(QStringLiteral("mouseChip"));
         chip->setFont(widgetFont(13, QFont::Medium));
         row->addWidget(chip);
@@ -122,7 +145,7 @@ void HotkeyPage::render() {
     }
     for (const QString& piece :
          HotKeyText::shortcutParts(settings.hotKeyCode, settings.hotKeyModifiers))
-        row->addWidget(keyCap(piece, pal_));
+        row->addWidget(keyCap(piece, pal_, padding));
 
     qDeleteAll(outcome_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     QLayout* outcome = outcome_->layout();

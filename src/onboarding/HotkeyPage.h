@@ -29,6 +29,9 @@ public:
     bool opened() const { return opened_; }
     QStringList capTexts() const;
     bool showsMouseChip() const;
+    // What the page says about the grabbed button; empty when it shows none.
+    QString mouseNote() const;
+    static QString mouseNoteText(const QString& buttonName);
     bool showsWarning() const;
 
 protected:
@@ -50,6 +53,7 @@ private:
     bool advanced_ = false;
     QLabel* paragraph_ = nullptr;
     QWidget* triggerRow_ = nullptr;
+    QLabel* mouseNote_ = nullptr;
     QWidget* outcome_ = nullptr;
 };
 

@@ -50,6 +50,10 @@ QLabel* paragraph(const QString& text, const Pal& pal) {
     l->setAlignment(Qt::AlignCenter);
     l->setWordWrap(true);
     l->setContentsMargins(44, 0, 44, 0);
+    // QLabel reckons a wrapped label's height at up to 80 average characters,
+    // wider than the page: its lines would not all fit. The assistant's
+    // window is 440 wide; its pages keep about 10 on each side.
+    l->setMaximumWidth(420);
     return l;
 }
 

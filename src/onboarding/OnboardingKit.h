@@ -24,6 +24,8 @@ QColor waitingAmber();
 // A label in `font` and `color` on a clear background.
 QLabel* text(const QString& text, const QFont& font, const QColor& color);
 QLabel* title(const QString& first, const QString& second, const Pal& pal);
+// Its wrapped height is reckoned at the page's width, so a page never
+// squeezes it below its lines.
 QLabel* paragraph(const QString& text, const Pal& pal);
 // The kit's accent button, tinted.
 KitAccentButton* primaryButton(const QString& text, const Pal& pal, std::function<void()> action);

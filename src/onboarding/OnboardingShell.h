@@ -18,6 +18,11 @@ public:
 
     // Whether the stored hot key is the one actually registered.
     virtual bool storedHotKeyIsRegistered() const = 0;
+    // Whether the stored mouse trigger holds its button (granted and not
+    // taken by another program). Shells without a mouse trigger say yes.
+    virtual bool storedMouseTriggerIsArmed() const { return true; }
+    // Whether the desktop shows a status area for Vellaro's status item.
+    virtual bool hasStatusArea() const { return true; }
     virtual QString mouseButtonName(long long button) const = 0;
     virtual void openConsole() = 0;
 };

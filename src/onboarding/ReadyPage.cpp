@@ -61,10 +61,15 @@ ReadyPage::ReadyPage(const Pal& pal, OnboardingServices& services, std::function
     : QWidget(parent), pal_(pal), s_(services) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(16);
-    layout->addWidget(OnboardingKit::title(QStringLiteral("You're in vellar."), QString(), pal));
+    layout->addWidget(OnboardingKit::title(QStringLiteral("You're in Vellaro."), QString(), pal));
+    // Without a status area, starting the program again is the way back in.
     layout->addWidget(OnboardingKit::paragraph(
-        QStringLiteral("Vellaro lives in your panel — the dial is a hotkey away, and everything "
-                       "can be rearranged in Settings."),
+        s_.shell.hasStatusArea()
+            ? QStringLiteral("Vellaro lives in your panel — the dial is a hotkey away, and "
+                             "everything can be rearranged in Settings.")
+            : QStringLiteral("Vellaro runs in the background — the dial is a hotkey away, and "
+                             "starting Vellaro again opens Settings, where everything can be "
+                             "rearranged."),
         pal));
     rows_ = new QWidget;
     auto* rows = new QVBoxLayout(rows_);
@@ -94,7 +99,7 @@ ReadyPage::ReadyPage(const Pal& pal, OnboardingServices& services, std::function
     }
     layout->addWidget(switchBlock, 0, Qt::AlignHCenter);
     layout->addWidget(
-        OnboardingKit::primaryButton(QStringLiteral("Enter Vellar"), pal, std::move(onFinish)), 0,
+        OnboardingKit::primaryButton(QStringLiteral("Enter Vellaro"), pal, std::move(onFinish)), 0,
         Qt::AlignHCenter);
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
@@ -128,7 +133,7 @@ QString ReadyPage::triggerText() const {
     // Only triggers that work: a hot key the desktop refused is left out.
     const VellaroSettings& settings = s_.settings.settings();
     QStringList working;
-    if (settings.mouseTriggerButton >= 2)
+    if (settings.mouseTriggerButton >= 2 && s_.shell.storedMouseTriggerIsArmed())
         working << s_.shell.mouseButtonName(settings.mouseTriggerButton);
     if (s_.shell.storedHotKeyIsRegistered())
         working << HotKeyText::shortcutText(settings.hotKeyCode, settings.hotKeyModifiers);

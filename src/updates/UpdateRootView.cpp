@@ -113,6 +113,9 @@ QString UpdateRootView::titleText() const {
     case UpdatePhase::upToDate:
         return QStringLiteral("You're up to date");
     case UpdatePhase::error:
+        // Nothing failed: such a copy gets its updates where it came from.
+        if (!controls_.canUpdate())
+            return QStringLiteral("This copy is updated by whoever installed it");
         return QStringLiteral("The update didn't go through");
     }
     return {};
@@ -143,6 +146,9 @@ QString UpdateRootView::subtitleText() const {
         return QStringLiteral("Vellaro %1 is the newest version · %2")
             .arg(running, controls_.lastCheckDescription());
     case UpdatePhase::error:
+        if (!controls_.canUpdate())
+            return QStringLiteral("Newer versions come from your package manager, or from a new "
+                                  "install from source.");
         return model_.errorMessage();
     }
     return {};
@@ -343,8 +349,9 @@ void UpdateRootView::rebuild() {
         break;
     }
     case UpdatePhase::error: {
-        // Without a web site to name, the sentence would end in nothing.
-        if (!website_.isEmpty()) {
+        // Without a web site to name, the sentence would end in nothing;
+        // trying again cannot help a copy that does not update itself.
+        if (!website_.isEmpty() && controls_.canUpdate()) {
             auto* body = makeUpdateLabel(
                 QCoreApplication::translate(
                     "UpdateWindow",

@@ -6,6 +6,7 @@
 #include "app/SetupAssistant.h"
 #include "app/StatusItem.h"
 #include "app/UpdateService.h"
+#include "app/WaylandSessionNotice.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
 #include "platform/session/Appearance.h"
@@ -101,7 +102,8 @@ protected:
                                       return std::make_unique<NullDialView>(scale);
                                   },
                                   [this] { return onboardingCompleted; },
-                                  [this](const QString& text) { desktopNotices << text; }},
+                                  [this](const QString& text) { desktopNotices << text; },
+                                  [this] { return unsupportedSession; }},
             request);
         delegate->applicationDidFinishLaunching();
         return delegate;
@@ -126,6 +128,7 @@ protected:
     FakeNudge nudge{journal};
     bool onboardingCompleted = true;
     QStringList desktopNotices;
+    QString unsupportedSession;
 };
 
 TEST_F(AppDelegateTest, LaunchRunsInOrder) {
@@ -158,7 +161,7 @@ TEST_F(AppDelegateTest, LaunchRunsInOrder) {
                   Journal({"data source", "dial view 1", "haptics nudge"}) + c.expectedTail);
         EXPECT_TRUE(hotKeys.isRegistered(49, 6144));
         EXPECT_TRUE(mouseTrigger.isArmed());
-        EXPECT_EQ(delegate->hintText(), "Open: MB5 · Forward or Ctrl+Alt+Space");
+        EXPECT_EQ(delegate->hintText(), "Open: Forward button (9) or Ctrl+Alt+Space");
     }
 }
 
@@ -176,7 +179,7 @@ TEST_F(AppDelegateTest, TriggersReachTheOverlayAndSettingsChangesReachBoth) {
     store.setMouseTriggerButton(3);
     EXPECT_TRUE(hotKeys.isRegistered(40, carbonCommandKey | carbonShiftKey));
     EXPECT_EQ(buttonGrabber.calls, (QStringList{"ungrab", "grab 3"}));
-    EXPECT_EQ(delegate->hintText(), "Open: MB4 · Back or Shift+Super+K");
+    EXPECT_EQ(delegate->hintText(), "Open: Back button (8) or Shift+Super+K");
 }
 
 // What later launches hand over, once the program runs.
@@ -192,7 +195,7 @@ TEST_F(AppDelegateTest, RefusedHotKeyShowsInTheHint) {
     hotKeyGrabber.nextStatus = HotKeyGrabber::statusKeyTaken;
     auto delegate = launch({});
     EXPECT_EQ(delegate->hintText(),
-              "Open: MB5 · Forward · Ctrl+Alt+Space is taken by another program");
+              "Open: Forward button (9) · Ctrl+Alt+Space is taken by another program");
     Q_EMIT delegate->statusItem()->menu()->aboutToShow();
     EXPECT_EQ(delegate->statusItem()->hintItem()->text(), delegate->hintText());
 
@@ -200,51 +203,125 @@ TEST_F(AppDelegateTest, RefusedHotKeyShowsInTheHint) {
     // goes back to normal.
     hotKeyGrabber.nextStatus = HotKeyGrabber::statusOk;
     store.setTheme(ThemeChoice::pearl);
-    EXPECT_EQ(delegate->hintText(), "Open: MB5 · Forward or Ctrl+Alt+Space");
+    EXPECT_EQ(delegate->hintText(), "Open: Forward button (9) or Ctrl+Alt+Space");
 }
 
-// The offscreen platform has no status area, so a refusal goes to the
-// desktop's notifications as well, once.
-TEST_F(AppDelegateTest, ARefusedHotKeyIsPostedOnceWithoutAStatusArea) {
+// A refusal goes to the desktop's notifications, status area or not, once
+// per start: a save that tries the key again stays silent.
+TEST_F(AppDelegateTest, ARefusedTriggerIsPostedOncePerStart) {
+    constexpr char where[] =
+        "in Vellaro's settings: start Vellaro again, or choose Settings… in its status menu.";
     struct Case {
         const char* name;
         std::uint32_t code;
         std::uint32_t modifiers;
         std::int32_t grabStatus;
+        ButtonGrabber::GrabResult button;
         QStringList notices;
     };
+    const auto taken = ButtonGrabber::GrabResult::buttonTaken;
+    const auto grabbed = ButtonGrabber::GrabResult::grabbed;
     const Case cases[] = {
-        {"taken",
+        {"key taken",
          49,
          carbonOptionKey,
          HotKeyGrabber::statusKeyTaken,
-         {"Open: MB5 · Forward · Alt+Space is taken by another program"}},
+         grabbed,
+         {QStringLiteral("Alt+Space is taken by another program. Choose another shortcut ") +
+          QString::fromUtf8(where)}},
         {"no such key",
          49,
          carbonOptionKey,
          HotKeyGrabber::statusInvalidKey,
-         {"Open: MB5 · Forward · Alt+Space does not exist on this keyboard"}},
+         grabbed,
+         {QStringLiteral("Alt+Space does not exist on this keyboard. Choose another shortcut ") +
+          QString::fromUtf8(where)}},
         {"no modifier",
          0,
          0,
          HotKeyGrabber::statusOk,
-         {"Open: MB5 · Forward · A is not usable: a hot key needs Ctrl, Alt or Super"}},
-        {"registered", 49, carbonOptionKey, HotKeyGrabber::statusOk, {}},
+         grabbed,
+         {QStringLiteral("A is not usable: a hot key needs Ctrl, Alt or Super. Choose another "
+                         "shortcut ") +
+          QString::fromUtf8(where)}},
+        {"both taken",
+         49,
+         carbonOptionKey,
+         HotKeyGrabber::statusKeyTaken,
+         taken,
+         {QStringLiteral("Alt+Space is taken by another program. The Forward button (9) is held "
+                         "by another program. Choose other triggers ") +
+          QString::fromUtf8(where)}},
+        {"button taken",
+         49,
+         carbonOptionKey,
+         HotKeyGrabber::statusOk,
+         taken,
+         {QStringLiteral("The Forward button (9) is held by another program. Choose another "
+                         "button, or none, ") +
+          QString::fromUtf8(where)}},
+        {"registered", 49, carbonOptionKey, HotKeyGrabber::statusOk, grabbed, {}},
     };
+    // One HotKeyCenter throughout: a key once registered is not grabbed again.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         desktopNotices.clear();
         hotKeyGrabber.calls.clear();
         hotKeyGrabber.nextStatus = c.grabStatus;
+        buttonGrabber.refusal = c.button;
         store.setHotKey({c.code, c.modifiers, c.code == 0 ? "a" : " "});
         auto delegate = launch({});
-        EXPECT_FALSE(delegate->statusItem()->hasStatusArea());
         EXPECT_EQ(desktopNotices, c.notices);
-        EXPECT_TRUE(mouseTrigger.isArmed()); // the mouse trigger works regardless
-        store.setTheme(ThemeChoice::pearl);  // a save tries the key again, silently
+        EXPECT_EQ(mouseTrigger.isArmed(), c.button == grabbed); // each trigger on its own
+        store.setTheme(ThemeChoice::pearl);                     // a save tries both again, silently
+        trust.trusted = false;
+        Q_EMIT trust.changed();
+        trust.trusted = true;
+        Q_EMIT trust.changed(); // and so does a grant given again
         EXPECT_EQ(desktopNotices, c.notices);
         if (c.modifiers == 0) {
             EXPECT_TRUE(hotKeyGrabber.calls.isEmpty()); // never grabbed
+        }
+        delegate.reset();
+        mouseTrigger.disarm();
+    }
+}
+
+// A button another program takes only once window access comes (a window
+// manager started after us) is told then, in a notification of its own.
+TEST_F(AppDelegateTest, AButtonRefusedLaterIsToldThen) {
+    trust.trusted = false;
+    auto delegate = launch({});
+    EXPECT_TRUE(desktopNotices.isEmpty());
+    buttonGrabber.refusal = ButtonGrabber::GrabResult::buttonTaken;
+    trust.trusted = true;
+    Q_EMIT trust.changed();
+    ASSERT_EQ(desktopNotices.size(), 1);
+    EXPECT_TRUE(desktopNotices[0].startsWith("The Forward button (9) is held by another program."))
+        << desktopNotices[0].toStdString();
+}
+
+TEST_F(AppDelegateTest, AWaylandSessionIsToldOnce) {
+    unsupportedSession = QStringLiteral("Wayland sessions are not supported");
+    auto delegate = launch({});
+    EXPECT_EQ(desktopNotices, QStringList{"Wayland sessions are not supported"});
+}
+
+TEST(WaylandSessionNotice, OnlyAWaylandSessionIsTold) {
+    struct Case {
+        const char* type;
+        const char* waylandDisplay;
+        bool told;
+    };
+    const Case cases[] = {{"x11", "", false},     {"", "", false},       {"tty", "", false},
+                          {"wayland", "", true},  {"Wayland", "", true}, {"x11", "wayland-0", true},
+                          {"", "wayland-1", true}};
+    for (const auto& c : cases) {
+        const QString text = WaylandSessionNotice::text(QString::fromUtf8(c.type),
+                                                        QString::fromUtf8(c.waylandDisplay));
+        EXPECT_EQ(!text.isEmpty(), c.told) << c.type << " " << c.waylandDisplay;
+        if (c.told) {
+            EXPECT_TRUE(text.contains("X11 session")) << text.toStdString();
         }
     }
 }

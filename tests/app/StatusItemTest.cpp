@@ -3,6 +3,7 @@
 #include "app/SetupAssistant.h"
 #include "app/UpdateService.h"
 
+#include "MissingWindows.h"
 #include "support/ManualScheduler.h"
 
 #include <QAction>
@@ -14,26 +15,9 @@
 namespace vellaro {
 namespace {
 
-// The windows a build may lack: each says so, and the menu disables its entry.
-class MissingConsole final : public SettingsConsole {
-public:
-    bool isAvailable() const override { return false; }
-    void show() override {}
-};
-
-class MissingSetupAssistant final : public SetupAssistant {
-public:
-    bool isAvailable() const override { return false; }
-    void show(bool) override {}
-    bool holdsBackDial() const override { return false; }
-    void bringForward() override {}
-};
-
-class MissingUpdates final : public UpdateService {
-public:
-    bool isAvailable() const override { return false; }
-    void checkForUpdates() override {}
-};
+using test::MissingConsole;
+using test::MissingSetupAssistant;
+using test::MissingUpdates;
 
 class StatusItemTest : public ::testing::Test {
 protected:
@@ -52,7 +36,7 @@ protected:
     MissingSetupAssistant setupAssistant;
     MissingUpdates updates;
     SettingsConsole* console = &missing;
-    QString hint = QStringLiteral("Open: MB5 · Forward or Ctrl+Alt+Space");
+    QString hint = QStringLiteral("Open: Forward button (9) or Ctrl+Alt+Space");
     bool reduceMotion = false;
     bool statusArea = true;
     int opened = 0;
@@ -67,7 +51,7 @@ TEST_F(StatusItemTest, MenuEntriesInOrderWithLaterFeaturesDisabled) {
     };
     const std::vector<Entry> expected{
         {"Open Vellaro at Pointer", true, {}},
-        {"Open: MB5 · Forward or Ctrl+Alt+Space", false, {}},
+        {"Open: Forward button (9) or Ctrl+Alt+Space", false, {}},
         {"", true, {}},
         {"Settings…", false, QKeySequence(Qt::CTRL | Qt::Key_Comma)},
         {"Setup…", false, {}},
@@ -134,6 +118,26 @@ TEST_F(StatusItemTest, WithoutAStatusAreaNoTimerRuns) {
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     scheduler.advance(StatusItem::tickInterval * 4);
     EXPECT_DOUBLE_EQ(item().markAngle(), 0.0);
+}
+
+// A panel started or stopped while Vellaro runs: the mark's timer follows it.
+TEST_F(StatusItemTest, TheTimerFollowsATrayThatComesAndGoes) {
+    statusArea = false;
+    item();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+
+    item().statusAreaChanged(true);
+    EXPECT_TRUE(item().hasStatusArea());
+    scheduler.advance(StatusItem::tickInterval * 2);
+    EXPECT_DOUBLE_EQ(item().markAngle(), 1.5);
+    item().statusAreaChanged(true); // told twice: still one timer
+    EXPECT_EQ(scheduler.pendingCount(), 1u);
+
+    item().statusAreaChanged(false);
+    EXPECT_FALSE(item().hasStatusArea());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    scheduler.advance(StatusItem::tickInterval * 4);
+    EXPECT_DOUBLE_EQ(item().markAngle(), 1.5);
 }
 
 TEST_F(StatusItemTest, MarkAngleWrapsBelow360) {

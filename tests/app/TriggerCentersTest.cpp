@@ -211,13 +211,15 @@ TEST_F(MouseTriggerCenterTest, ButtonPressesReachTheCallbacks) {
 }
 
 TEST(MouseTriggerCenter, ButtonNames) {
-    const std::pair<long long, const char*> cases[] = {{2, "Middle Click"},
-                                                       {3, "MB4 · Back"},
-                                                       {4, "MB5 · Forward"},
-                                                       {5, "Mouse 6"},
-                                                       {31, "Mouse 32"},
-                                                       {0, "Mouse 1"},
-                                                       {-1, "Mouse 0"},
+    // Named with the X number a person's tools show; left and right never trigger.
+    const std::pair<long long, const char*> cases[] = {{2, "Middle button (2)"},
+                                                       {3, "Back button (8)"},
+                                                       {4, "Forward button (9)"},
+                                                       {5, "Button 10"},
+                                                       {31, "Button 36"},
+                                                       {0, ""},
+                                                       {1, ""},
+                                                       {-1, ""},
                                                        {32, ""},
                                                        {2147483647, ""},
                                                        {-2147483648LL, ""},
@@ -236,17 +238,18 @@ TEST(HintLine, NamesTheTriggersAndWhyAKeyWasRefused) {
         const char* expected;
     };
     const Case cases[] = {
-        {4, 49, ctrlAlt, 0, "Open: MB5 · Forward or Ctrl+Alt+Space"},
-        {2, 49, alt, 0, "Open: Middle Click or Alt+Space"},
+        {4, 49, ctrlAlt, 0, "Open: Forward button (9) or Ctrl+Alt+Space"},
+        {2, 49, alt, 0, "Open: Middle button (2) or Alt+Space"},
         {-1, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
         {1, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
-        {2, 40, 6400, 0, "Open: Middle Click or Ctrl+Alt+Super+K"},
-        {3, 49, super, 0, "Open: MB4 · Back or Super+Space"},
-        {2, 49, alt, -9878, "Open: Middle Click · Alt+Space is taken by another program"},
+        {2, 40, 6400, 0, "Open: Middle button (2) or Ctrl+Alt+Super+K"},
+        {3, 49, super, 0, "Open: Back button (8) or Super+Space"},
+        {2, 49, alt, -9878, "Open: Middle button (2) · Alt+Space is taken by another program"},
         {-1, 49, alt, -9878, "Open: Alt+Space is taken by another program"},
-        {2, 127, alt, -9879, "Open: Middle Click · Alt+Key 127 does not exist on this keyboard"},
+        {2, 127, alt, -9879,
+         "Open: Middle button (2) · Alt+Key 127 does not exist on this keyboard"},
         {2, 0, 0, HotKeyCenter::statusNeedsModifier,
-         "Open: Middle Click · A is not usable: a hot key needs Ctrl, Alt or Super"},
+         "Open: Middle button (2) · A is not usable: a hot key needs Ctrl, Alt or Super"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HintLine::text(c.button, c.keyCode, c.modifiers, c.status),

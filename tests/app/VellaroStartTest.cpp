@@ -1,10 +1,14 @@
 // How the real program starts under awkward surroundings (a silent session
 // bus, no display, later launches naming the display differently) and what
 // its command line does. The private session supplies the X server.
+#include "support/FakeTrayManager.h"
 #include "support/PrivateXSession.h"
 #include "support/RunProgram.h"
 #include "support/VellaroHome.h"
 #include "support/WaitUntil.h"
+#include "support/XcbAtom.h"
+#include "support/XcbProperty.h"
+#include "support/XcbTestClient.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -13,6 +17,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include <xcb/xcb.h>
 
 namespace vellaro {
 namespace {
@@ -103,7 +113,10 @@ TEST_F(VellaroStart, ASilentSessionBusDoesNotHoldUpTheStart) {
 }
 
 TEST_F(VellaroStart, WithoutADisplayItSaysSoAndExits) {
-    const QString cases[] = {QString(), QStringLiteral(":97")}; // unset, no such server
+    // Unset, no such server, no such screen on the session's server.
+    const QString cases[] = {QString(), QStringLiteral(":97"),
+                             qEnvironmentVariable("DISPLAY").section(QLatin1Char('.'), 0, 0) +
+                                 QStringLiteral(".1")};
     for (const QString& display : cases) {
         SCOPED_TRACE(display.toStdString());
         QProcess process;
@@ -168,6 +181,68 @@ TEST_F(VellaroStart, TwoCopiesStartedTogetherLeaveOne) {
     EXPECT_EQ(running.state(), QProcess::Running);
     second.terminate();
     second.waitForFinished(5000);
+}
+
+// A stopped (or stuck) copy holds the display: a launch says so and fails
+// instead of leaving silently; the request waits and is done once it runs on.
+TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunch) {
+    startFirst();
+    ASSERT_EQ(::kill(pid_t(first_.processId()), SIGSTOP), 0);
+    QProcess second;
+    const QByteArray log = runToExit(second, {});
+    ::kill(pid_t(first_.processId()), SIGCONT);
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(log.startsWith("vellaro: Vellaro is running on this display but did not answer "
+                               "within 10 seconds; it may be stopped or stuck"))
+        << log.constData();
+    EXPECT_TRUE(waitUntil([&] { return firstLog_.contains("Asked for the settings console"); }))
+        << firstLog_.constData();
+}
+
+// The one-copy selection is a manager selection: another client asking what
+// it converts to is answered, and anything else is refused.
+TEST_F(VellaroStart, TheSelectionAnswersTargetsAndTimestamp) {
+    startFirst();
+    int screen = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screen);
+    ASSERT_EQ(xcb_connection_has_error(c), 0);
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection =
+        test::internAtom(c, QStringLiteral("_VELLARO_S%1").arg(screen).toLatin1().constData());
+    const xcb_atom_t targets = test::internAtom(c, "TARGETS");
+    const xcb_atom_t timestamp = test::internAtom(c, "TIMESTAMP");
+    const xcb_atom_t into = test::internAtom(c, "_VELLARO_TEST_ANSWER");
+
+    // The property the owner filled in, or XCB_ATOM_NONE when it refused.
+    const auto convert = [&](xcb_atom_t target) -> std::vector<std::uint32_t> {
+        xcb_convert_selection(c, window, selection, target, into, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        xcb_atom_t answered = XCB_ATOM_NONE;
+        bool notified = false;
+        EXPECT_TRUE(waitUntil([&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                    answered = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
+                    notified = true;
+                }
+                std::free(event);
+            }
+            return notified;
+        }));
+        if (answered == XCB_ATOM_NONE)
+            return {};
+        return test::property32(c, window, answered);
+    };
+    EXPECT_EQ(convert(targets), (std::vector<std::uint32_t>{targets, timestamp}));
+    const std::vector<std::uint32_t> taken = convert(timestamp);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_NE(taken[0], std::uint32_t(XCB_CURRENT_TIME)); // a real server time
+    EXPECT_TRUE(convert(XCB_ATOM_STRING).empty());
+    EXPECT_TRUE(convert(test::internAtom(c, "UTF8_STRING")).empty());
+    xcb_disconnect(c);
 }
 
 TEST_F(VellaroStart, EachOptionReachesTheRunningCopy) {
@@ -247,8 +322,9 @@ TEST_F(VellaroStart, AWindowManagerStartedLaterArmsTheMouseTrigger) {
     EXPECT_FALSE(firstLog_.contains("Mouse trigger armed"));
 
     ASSERT_TRUE(display.startWindowManager());
-    EXPECT_TRUE(
-        waitUntil([&] { return firstLog_.contains("Mouse trigger armed for button 4"); }, 30000))
+    EXPECT_TRUE(waitUntil(
+        [&] { return firstLog_.contains("Mouse trigger armed for the Forward button (9)"); },
+        30000))
         << firstLog_.constData();
 }
 
@@ -259,22 +335,39 @@ class NotificationServer : public QObject {
 public:
     QStringList received; // "summary: body"
 
+    // Takes the session's notification name until this object goes.
+    bool serve() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        served_ = bus.registerObject(path(), this, QDBusConnection::ExportAllSlots) &&
+                  bus.registerService(name());
+        return served_;
+    }
+    ~NotificationServer() override {
+        if (!served_)
+            return;
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(name());
+        bus.unregisterObject(path());
+    }
+
 public Q_SLOTS:
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
                 const QStringList&, const QVariantMap&, int) {
         received << summary + QStringLiteral(": ") + body;
         return uint(received.size());
     }
+
+private:
+    static QString name() { return QStringLiteral("org.freedesktop.Notifications"); }
+    static QString path() { return QStringLiteral("/org/freedesktop/Notifications"); }
+    bool served_ = false;
 };
 
 // openbox holds Alt+Space and the session has no status area: the refusal
 // reaches the desktop's notifications, once.
 TEST_F(VellaroStart, ARefusedHotKeyWithoutAStatusAreaIsNotifiedOnce) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     NotificationServer server;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
-                                   QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(server.serve());
 
     // Alt+Space, stored by an older install: openbox holds it.
     ASSERT_TRUE(test::VellaroHome::writeSettings(
@@ -285,9 +378,36 @@ TEST_F(VellaroStart, ARefusedHotKeyWithoutAStatusAreaIsNotifiedOnce) {
     ASSERT_TRUE(firstLog_.contains("No status area")) << firstLog_.constData();
     ASSERT_TRUE(waitUntil([&] { return !server.received.isEmpty(); }));
     EXPECT_EQ(server.received,
-              QStringList{"Vellaro: Open: MB5 · Forward · Alt+Space is taken by another program"});
-    bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+              QStringList{"Vellaro: Alt+Space is taken by another program. Choose another "
+                          "shortcut in Vellaro's settings: start Vellaro again, or choose "
+                          "Settings… in its status menu."});
+}
+
+// A panel with a status area is running, and another program (IceWM's
+// address bar, another radial menu) took Ctrl+Alt+Space and the Forward
+// button first: the person is told all the same, in one notification.
+TEST_F(VellaroStart, TriggersTakenFirstAreNotifiedWithAStatusArea) {
+    NotificationServer server;
+    ASSERT_TRUE(server.serve());
+
+    ASSERT_TRUE(test::VellaroHome::writeSettings(
+        R"({"hotKeyCode": 49, "hotKeyModifiers": 6144, "mouseTriggerButton": 4})"));
+    test::FakeTrayManager tray;
+    ASSERT_TRUE(tray.owns());
+    test::XcbTestClient other;
+    ASSERT_TRUE(
+        other.grabKey(other.keycodeFor(0x20 /* space */), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    ASSERT_TRUE(other.grabButton(9, XCB_NONE));
+    other.sync();
+
+    startFirst();
+    EXPECT_FALSE(firstLog_.contains("No status area")) << firstLog_.constData();
+    ASSERT_TRUE(waitUntil([&] { return !server.received.isEmpty(); }));
+    EXPECT_EQ(server.received,
+              QStringList{"Vellaro: Ctrl+Alt+Space is taken by another program. The Forward "
+                          "button (9) is held by another program. Choose other triggers in "
+                          "Vellaro's settings: start Vellaro again, or choose Settings… in its "
+                          "status menu."});
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "settings/console/ConsoleWindowFixture.h"
 #include "support/WaitUntil.h"
 #include "support/XcbAtom.h"
+#include "support/XcbProperty.h"
 #include "support/XcbTestClient.h"
 #include "workspaces/CaptureNamePrompt.h"
 #include "workspaces/CaptureNameView.h"
@@ -39,17 +40,8 @@ struct WindowHintsSession : ::testing::Test, test::ConsoleWindowServices {
     test::XcbTestClient client;
 
     std::vector<std::uint32_t> property(xcb_window_t window, const char* name) {
-        const std::uint32_t atom = test::internAtom(client.connection(), name);
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            client.connection(),
-            xcb_get_property(client.connection(), 0, window, atom, XCB_ATOM_ANY, 0, 64), nullptr);
-        std::vector<std::uint32_t> values;
-        if (reply && reply->format == 32) {
-            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return values;
+        return test::property32(client.connection(), window,
+                                test::internAtom(client.connection(), name));
     }
     std::string atomName(std::uint32_t atom) {
         xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(

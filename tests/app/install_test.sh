@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# `cmake --install` into a temporary prefix: the desktop entry validates and
-# names the installed binary, the icon is there in every size, launching the
-# entry while Vellaro runs opens its settings console, and scripts/uninstall
-# removes every installed file. Argument: the build folder.
+# `cmake --install` into a temporary prefix with a space in its name: the
+# desktop entry validates and names the installed binary, the icon is there in
+# every size, launching the entry while Vellaro runs opens its settings
+# console, and scripts/uninstall removes every installed file and the folders
+# the install made. A packager's DESTDIR staging is uninstalled from the
+# stage, the real prefix untouched. Argument: the build folder.
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-prefix=$TMPDIR/prefix
+prefix="$TMPDIR/pre fix"
 fail() {
     echo "install_test: $*" >&2
     exit 1
@@ -15,7 +17,7 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null
 entry=$prefix/share/applications/org.vellaro.Vellaro.desktop
 desktop-file-validate "$entry" || fail "the desktop entry does not validate"
-grep -qx "Exec=$prefix/bin/vellaro" "$entry" || fail "the entry does not start $prefix/bin/vellaro"
+grep -qxF "Exec=\"$prefix/bin/vellaro\"" "$entry" || fail "the entry does not start $prefix/bin/vellaro"
 icons=$prefix/share/icons/hicolor
 [ -s "$icons/scalable/apps/org.vellaro.Vellaro.svg" ] || fail "no scalable icon"
 for size in 48 128; do
@@ -52,6 +54,20 @@ wait "$vellaro" || fail "Vellaro ended with status $?"
 trap - EXIT
 
 bash "$source_dir/scripts/uninstall" "$build" >/dev/null
-left=$(find "$prefix" -type f -o -type l)
+left=$(find "$prefix" -mindepth 1)
 [ -z "$left" ] || fail "left behind: $left"
+
+# A packager stages a copy while a real one is installed at the same prefix.
+cmake --install "$build" --prefix "$prefix" >/dev/null
+stage=$TMPDIR/stage
+DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
+[ -x "$stage$prefix/bin/vellaro" ] || fail "nothing was staged"
+real=$(cd "$prefix" && find . -printf '%p %s\n' | sort)
+if DESTDIR=$TMPDIR/elsewhere bash "$source_dir/scripts/uninstall" "$build" >/dev/null 2>&1; then
+    fail "uninstall took another DESTDIR than the install's"
+fi
+bash "$source_dir/scripts/uninstall" "$build" >/dev/null
+left=$(find "$stage$prefix" -mindepth 1)
+[ -z "$left" ] || fail "left in the stage: $left"
+[ "$(cd "$prefix" && find . -printf '%p %s\n' | sort)" = "$real" ] || fail "the real install changed"
 echo "install_test: ok"

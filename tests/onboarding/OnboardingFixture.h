@@ -39,10 +39,16 @@ public:
     }
     void revealApp() override {}
     bool storedHotKeyIsRegistered() const override { return registered; }
-    QString mouseButtonName(long long) const override { return QStringLiteral("Middle Click"); }
+    bool storedMouseTriggerIsArmed() const override { return mouseArmed; }
+    bool hasStatusArea() const override { return statusArea; }
+    QString mouseButtonName(long long) const override {
+        return QStringLiteral("Middle button (2)");
+    }
     void openConsole() override { ++consoleOpened; }
 
     bool registered = true;
+    bool mouseArmed = true;
+    bool statusArea = true;
     QString refusal;         // why a request shows nothing
     QString settingsRefusal; // why the settings do not open
     int requests = 0;

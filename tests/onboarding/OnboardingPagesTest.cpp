@@ -3,11 +3,14 @@
 #include "onboarding/GrantPage.h"
 #include "onboarding/HotkeyPage.h"
 #include "onboarding/OnboardingProgress.h"
+#include "onboarding/OnboardingRootView.h"
+#include "onboarding/OnboardingWindowController.h"
 #include "onboarding/ReadyPage.h"
 #include "platform/session/LoginItem.h"
 #include "support/FakeUpdateControls.h"
 #include "support/MissingGlyphs.h"
 #include "support/WaitUntil.h"
+#include "ui/ConsoleWindowFrame.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitSwitch.h"
 #include "updates/UpdaterCenter.h"
@@ -18,9 +21,11 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace vellaro;
@@ -135,11 +140,28 @@ TEST_F(HotkeyTest, APageClosedDuringThePauseNeverCompletes) {
     EXPECT_EQ(done, 0);
 }
 
-TEST_F(HotkeyTest, MouseChipOnlyWithAMouseTrigger) {
-    settings.setMouseTriggerButton(2);
-    EXPECT_TRUE(makePage()->showsMouseChip());
-    settings.setMouseTriggerButton(-1);
-    EXPECT_FALSE(makePage()->showsMouseChip());
+// Only a button the trigger holds is offered, and the page says that button
+// is the dial's in every program now.
+TEST_F(HotkeyTest, MouseChipOnlyWithAMouseTriggerThatHoldsItsButton) {
+    struct Case {
+        long long button;
+        bool armed;
+        bool chip;
+    };
+    const Case cases[] = {{2, true, true}, {4, true, true}, {4, false, false}, {-1, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        settings.setMouseTriggerButton(c.button);
+        shell.mouseArmed = c.armed;
+        auto page = makePage();
+        EXPECT_EQ(page->showsMouseChip(), c.chip);
+        EXPECT_EQ(page->mouseNote(),
+                  c.chip ? HotkeyPage::mouseNoteText(QStringLiteral("Middle button (2)"))
+                         : QString());
+    }
+    EXPECT_EQ(HotkeyPage::mouseNoteText(QStringLiteral("Forward button (9)")),
+              "While Vellaro runs, the Forward button (9) opens the dial in every program, a "
+              "browser's too. Choose another button, or none, in Settings.");
 }
 
 // The caps name the keys as the desktop does; the mouse chip once began
@@ -209,19 +231,27 @@ TEST_F(ReadyTest, RowsSayWhatIsSetUp) {
         bool keyRegistered;
         const char* access;
         const char* trigger;
+        bool buttonArmed = true;
     };
     const Case cases[] = {
         {true, true, -1, true, "Vellaro can see your windows", "Trigger learned — Ctrl+Alt+Space"},
         {false, false, 2, true, "Window access deferred — features will ask when needed",
-         "Trigger learned — Middle Click or Ctrl+Alt+Space"},
+         "Trigger learned — Middle button (2) or Ctrl+Alt+Space"},
         // The desktop took the hot key: only the button is named.
-        {true, true, 2, false, "Vellaro can see your windows", "Trigger learned — Middle Click"},
+        {true, true, 2, false, "Vellaro can see your windows",
+         "Trigger learned — Middle button (2)"},
         {true, false, -1, false, "Vellaro can see your windows",
          "No trigger works yet — choose one in Settings"},
+        // Another program holds the button: only the key is named.
+        {true, true, 2, true, "Vellaro can see your windows", "Trigger learned — Ctrl+Alt+Space",
+         false},
+        {true, true, 2, false, "Vellaro can see your windows",
+         "No trigger works yet — choose one in Settings", false},
     };
     for (const Case& c : cases) {
         trust.trusted = c.trusted;
         shell.registered = c.keyRegistered;
+        shell.mouseArmed = c.buttonArmed;
         if (c.rehearsed)
             defaults.setValue(OnboardingProgress::rehearsedKey, true);
         settings.setMouseTriggerButton(c.mouseButton);
@@ -230,6 +260,26 @@ TEST_F(ReadyTest, RowsSayWhatIsSetUp) {
         EXPECT_TRUE(texts(*page).contains(QString::fromUtf8(c.trigger)))
             << texts(*page).join(" | ").toStdString();
         EXPECT_EQ(page->accessSatisfied(), c.trusted);
+    }
+}
+
+// The product's name, and where Vellaro lives with and without a status area.
+TEST_F(ReadyTest, TitleButtonAndWhereVellaroLives) {
+    for (const bool statusArea : {true, false}) {
+        SCOPED_TRACE(statusArea);
+        shell.statusArea = statusArea;
+        auto page = makePage();
+        const QStringList all = texts(*page);
+        EXPECT_TRUE(all.contains("You're in Vellaro.")) << all.join(" | ").toStdString();
+        EXPECT_TRUE(all.contains(
+            statusArea ? "Vellaro lives in your panel — the dial is a hotkey away, and everything "
+                         "can be rearranged in Settings."
+                       : "Vellaro runs in the background — the dial is a hotkey away, and starting "
+                         "Vellaro again opens Settings, where everything can be rearranged."))
+            << all.join(" | ").toStdString();
+        const auto buttons = page->findChildren<KitAccentButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_EQ(buttons[0]->label(), "Enter Vellaro");
     }
 }
 
@@ -341,6 +391,56 @@ TEST_F(ReadyTest, ComingBackToTheProgramReadsAccessAndTheLoginEntryAgain) {
     EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
     EXPECT_TRUE(page->accessSatisfied());
     EXPECT_TRUE(page->loginSwitch()->isOn());
+}
+
+} // namespace
+
+namespace {
+
+// In the assistant's own window, the tallest state of each page shows every
+// paragraph whole: none is squeezed below its wrapped lines.
+struct PageFitTest : OnboardingFixture {};
+
+TEST_F(PageFitTest, EveryParagraphShowsWholeInTheWindow) {
+    struct Case {
+        const char* name;
+        bool grantPage;
+        std::function<void(QWidget* page)> act;
+    };
+    const Case cases[] = {
+        {"grant, no window manager", true,
+         [this](QWidget* page) {
+             shell.refusal = "Window access needs a window manager that publishes its window list";
+             QTest::mouseClick(static_cast<GrantPage*>(page)->primaryButton(), Qt::LeftButton);
+         }},
+        // The Forward button's note beneath the longest trigger row.
+        {"rehearsal", false, [](QWidget*) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setValue(OnboardingProgress::begunKey, true);
+        defaults.setValue(OnboardingProgress::grantDeferredKey, !c.grantPage);
+        settings.setMouseTriggerButton(4);
+        appearance.motion = true; // no fade: the page is laid out at once
+        OnboardingWindowController controller{
+            services, ConsoleWindowFrame::Services{settings, appearance, defaults}};
+        controller.show(false);
+        QCoreApplication::processEvents();
+        c.act(controller.rootView()->page());
+        QWidget& window = *controller.window();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(controller.rootView()->step(),
+                  c.grantPage ? OnboardingStep::grant : OnboardingStep::hotkey);
+        for (const QLabel* label : controller.rootView()->page()->findChildren<QLabel*>()) {
+            if (!label->wordWrap() || !label->isVisible() || label->text().isEmpty())
+                continue;
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+                << label->text().toStdString();
+            const QRect inWindow(label->mapTo(&window, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(window.rect().contains(inWindow)) << label->text().toStdString();
+        }
+        window.close();
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // manager, in light and dark, each page's button clicked with XTest at live
 // geometry: Welcome ("Begin"), window access ("Request Access…", then the
 // grant), the rehearsal (the dial opened and closed), and Ready (the login
-// switch, "Enter Vellar"). Each page paints as it comes; defaults.ini and
+// switch, "Enter Vellaro"). Each page paints as it comes; defaults.ini and
 // the autostart entry show each step. Screenshots go to the build folder.
 #include "OnboardingFixture.h"
 
@@ -108,7 +108,7 @@ TEST_P(SetupAssistantRealWindow, WalksEveryPageWithThePointer) {
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(login.entryPath()); }))
         << "the login switch writes the autostart entry";
     step("ready-login-on", *ready.loginSwitch());
-    KitAccentButton* enter = button(QStringLiteral("Enter Vellar"));
+    KitAccentButton* enter = button(QStringLiteral("Enter Vellaro"));
     ASSERT_TRUE(enter);
     shown->click(*enter);
     ASSERT_TRUE(waitUntil([&] { return !window || !window->isVisible(); }))

@@ -99,6 +99,15 @@ TEST_F(UpdateWindow, ShowsTheTextsOfEachPhase) {
              t.model.setPhase(UpdatePhase::error);
          },
          "The update didn't go through", "The update's signature is not valid."},
+        // Installed from source or by a package manager: not a failure.
+        {"cannot update itself",
+         [](UpdateWindow& t) {
+             t.controls.updatable = false;
+             t.model.setErrorMessage("this copy cannot update itself");
+             t.model.setPhase(UpdatePhase::error);
+         },
+         "This copy is updated by whoever installed it",
+         "Newer versions come from your package manager, or from a new install from source."},
     };
     UpdateRootView& view = shown();
     for (const Case& c : cases) {
@@ -139,6 +148,10 @@ TEST_F(UpdateWindow, TheErrorScreenNamesTheWebSiteOnlyWhenThereIsOne) {
                                    "Vellaro again — or grab the latest version any "
                                    "time at https://vellaro.example/."}));
     }
+    // Trying again cannot help a copy its installer updates.
+    controls.updatable = false;
+    const UpdateRootView view(model, controls, QUrl("https://vellaro.example/"), [] {});
+    EXPECT_TRUE(bodyOf(view).isEmpty());
 }
 
 TEST_F(UpdateWindow, TheCapsuleNeverEmptiesAndNeverOverflows) {

@@ -20,6 +20,9 @@ public:
     static constexpr std::int32_t statusKeyTaken = -9878;
     // The key code has no keysym, or the keysym is on no key of the keyboard.
     static constexpr std::int32_t statusInvalidKey = -9879;
+    // Carbon's parameter error: the key has none of Ctrl, Alt, Super, so it
+    // is never grabbed (typing would open the dial).
+    static constexpr std::int32_t statusNeedsModifier = -50;
     // No X display, or the server refused the grab for another reason.
     static constexpr std::int32_t statusUnavailable = -9868;
 

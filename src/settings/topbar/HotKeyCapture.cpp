@@ -9,7 +9,7 @@ HotKeyCapture::Outcome HotKeyCapture::decide(std::optional<std::uint32_t> keyCod
                                              std::uint32_t modifiers,
                                              const Register& registerHotKey) {
     if (!HotKeyText::hasRequiredModifier(modifiers))
-        return {false, QStringLiteral("Include Ctrl, Alt or Super so normal typing keeps working")};
+        return {false, needsModifierText()};
     if (!keyCode)
         return {false, refusal(HotKeyGrabber::statusInvalidKey)};
     const std::int32_t status = registerHotKey(*keyCode, modifiers);
@@ -19,9 +19,22 @@ HotKeyCapture::Outcome HotKeyCapture::decide(std::optional<std::uint32_t> keyCod
 }
 
 QString HotKeyCapture::refusal(std::int32_t status) {
-    if (status == HotKeyGrabber::statusKeyTaken)
+    switch (status) {
+    case HotKeyGrabber::statusKeyTaken:
         return QStringLiteral("That shortcut is already used by another app");
-    return QStringLiteral("Your desktop could not register that shortcut (%1)").arg(status);
+    case HotKeyGrabber::statusInvalidKey:
+        // Keys such as Menu or the keypad's 5 have no stored code.
+        return QStringLiteral("That key can't be part of a shortcut; try a letter, a digit or an "
+                              "F key");
+    case HotKeyGrabber::statusNeedsModifier:
+        return needsModifierText();
+    default:
+        return QStringLiteral("Your desktop refused that shortcut; try another");
+    }
+}
+
+QString HotKeyCapture::needsModifierText() {
+    return QStringLiteral("Include Ctrl, Alt or Super so normal typing keeps working");
 }
 
 } // namespace vellaro

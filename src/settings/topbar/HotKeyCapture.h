@@ -23,8 +23,9 @@ public:
     static Outcome decide(std::optional<std::uint32_t> keyCode, std::uint32_t modifiers,
                           const Register& registerHotKey);
 
-    // The warning for a refused registration.
+    // The warning for a refused registration, in words for every status.
     static QString refusal(std::int32_t status);
+    static QString needsModifierText();
 };
 
 } // namespace vellaro

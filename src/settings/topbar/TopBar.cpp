@@ -92,6 +92,7 @@ TopBar::TopBar(const Pal& pal, ConsoleModel& model, const Services& services, QW
     auto* hotKeyCaption = new TopBarText(pal, spaced(9.5, QFont::Bold, 1.7), &Pal::muted, this);
     hotKeyCaption->setText(QStringLiteral("HOTKEY"));
     prompt_->setText(QStringLiteral("press the new shortcut"));
+    warning_->setWraps(true);
 
     row->addWidget(mark);
     row->addWidget(name);

@@ -21,6 +21,51 @@ void TopBarText::setText(const QString& text) {
     update();
 }
 
+void TopBarText::setWraps(bool wraps) {
+    wraps_ = wraps;
+    updateGeometry();
+    update();
+}
+
+namespace {
+
+constexpr int kWrappedLines = 2;
+
+int flags(bool wraps) {
+    return Qt::AlignLeft | Qt::AlignVCenter | (wraps ? Qt::TextWordWrap : 0);
+}
+
+qreal heightAt(const QFontMetricsF& metrics, qreal width, const QString& text) {
+    return metrics.boundingRect(QRectF(0, 0, width, 1e6), flags(true), text).height();
+}
+
+} // namespace
+
+QSize TopBarText::minimumSizeHint() const {
+    const QSize full = sizeHint();
+    if (!wraps_ || text_.isEmpty())
+        return full;
+    // The narrowest width at which the text still takes no more than two lines.
+    const QFontMetricsF metrics(font_);
+    const qreal twoLines = metrics.lineSpacing() * kWrappedLines + 1;
+    int low = 1, high = full.width();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (heightAt(metrics, mid, text_) <= twoLines)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return {high, static_cast<int>(std::ceil(twoLines))};
+}
+
+bool TopBarText::showsWholeText() const {
+    const QFontMetricsF metrics(font_);
+    const QRectF needed =
+        metrics.boundingRect(QRectF(rect()).adjusted(0, 0, 0, 1e6), flags(wraps_), text_);
+    return needed.width() <= width() + 0.5 && needed.height() <= height() + 0.5;
+}
+
 QSize TopBarText::sizeHint() const {
     const QFontMetricsF metrics(font_);
     return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
@@ -32,7 +77,7 @@ void TopBarText::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font_);
     painter.setPen(role_ ? pal().*role_ : fixed_);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text_);
+    painter.drawText(rect(), flags(wraps_), text_);
 }
 
 } // namespace vellaro

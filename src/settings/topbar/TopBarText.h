@@ -15,9 +15,13 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString& text);
+    // Squeezed, the text wraps onto a second line rather than being cut.
+    void setWraps(bool wraps);
+    // Whether the whole text shows at the present size.
+    bool showsWholeText() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,6 +31,7 @@ private:
     QColor Pal::*role_ = nullptr;
     QColor fixed_;
     QString text_;
+    bool wraps_ = false;
 };
 
 } // namespace vellaro

@@ -1,6 +1,6 @@
 // Renders the program's SVG icon to a square PNG at build time, so the
-// installed sizes always match the drawing.
-#include <QGuiApplication>
+// installed sizes always match the drawing. No application object: raster
+// drawing needs none, and one would warn about the build's environment.
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -12,8 +12,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: vellaro-icon-png SVG SIZE PNG\n");
         return 64;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
     const int size = QByteArray(argv[2]).toInt();
     if (!svg.isValid() || size <= 0) {

@@ -1,4 +1,5 @@
 #include "OnboardingShot.h"
+#include "model/MouseButtonText.h"
 
 #include "ShotHome.h"
 
@@ -34,12 +35,17 @@ class PictureShell final : public OnboardingShell {
 public:
     PictureTrust* trust = nullptr;
     bool registered = true;
+    QString refusal; // why a request shows nothing
     bool isTrusted() const override { return trust->trusted; }
-    QString requestAccess() override { return {}; }
+    QString requestAccess() override { return refusal; }
     QString openAccessSettings() override { return {}; }
     void revealApp() override {}
     bool storedHotKeyIsRegistered() const override { return registered; }
-    QString mouseButtonName(long long) const override { return QStringLiteral("Middle Click"); }
+    bool storedMouseTriggerIsArmed() const override { return true; }
+    bool hasStatusArea() const override { return false; }
+    QString mouseButtonName(long long button) const override {
+        return MouseButtonText::buttonName(button);
+    }
     void openConsole() override {}
 };
 
@@ -88,6 +94,13 @@ int writeOnboardingSet(const QString& folder) {
         {"grant-idle", OnboardingStep::grant, false, nullptr},
         {"grant-watching", OnboardingStep::grant, false,
          [](Notifications&, QWidget* page, PictureShell&) {
+             static_cast<GrantPage*>(page)->primaryButton()->click();
+         }},
+        // No window manager: the page says why beneath the button.
+        {"grant-no-window-manager", OnboardingStep::grant, false,
+         [](Notifications&, QWidget* page, PictureShell& shell) {
+             shell.refusal = QStringLiteral(
+                 "Window access needs a window manager that publishes its window list");
              static_cast<GrantPage*>(page)->primaryButton()->click();
          }},
         {"grant-granted", OnboardingStep::grant, false,

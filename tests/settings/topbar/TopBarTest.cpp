@@ -1,7 +1,10 @@
 #include "settings/console/ConsoleWindowFixture.h"
 
 #include "model/EffectiveSections.h"
+#include "platform/input/HotKeyGrabber.h"
+#include "settings/topbar/HotKeyCapture.h"
 #include "settings/topbar/TopBar.h"
+#include "settings/topbar/TopBarText.h"
 #include "ui/VelChipButton.h"
 
 #include <QFile>
@@ -74,7 +77,7 @@ TEST_F(TopBarTest, RecordedKeysAreRegisteredBeforeTheyAreStored) {
          xControl,
          0,
          {},
-         "Your desktop could not register that shortcut (-9879)",
+         "That key can't be part of a shortcut; try a letter, a digit or an F key",
          true,
          "Press keys…"},
         {"taken",
@@ -92,7 +95,7 @@ TEST_F(TopBarTest, RecordedKeysAreRegisteredBeforeTheyAreStored) {
          xControl | xAlt,
          -9868,
          {"register 40/6144"},
-         "Your desktop could not register that shortcut (-9868)",
+         "Your desktop refused that shortcut; try another",
          true,
          "Press keys…"},
         {"control option K",
@@ -177,10 +180,48 @@ TEST_F(TopBarTest, RecordingHoldsTheKeyboardAndTheDialsOwnKey) {
     EXPECT_EQ(bar().hotKeyChip().look().label, "Ctrl+Alt+Space");
 }
 
+// Every refusal in words, never a bare status number.
+TEST(HotKeyCapture, EveryRefusalIsSaidInWords) {
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {HotKeyGrabber::statusKeyTaken, "That shortcut is already used by another app"},
+        {HotKeyGrabber::statusInvalidKey,
+         "That key can't be part of a shortcut; try a letter, a digit or an F key"},
+        {HotKeyGrabber::statusNeedsModifier,
+         "Include Ctrl, Alt or Super so normal typing keeps working"},
+        {HotKeyGrabber::statusUnavailable, "Your desktop refused that shortcut; try another"},
+        {-1, "Your desktop refused that shortcut; try another"},
+    };
+    for (const auto& [status, text] : cases)
+        EXPECT_EQ(HotKeyCapture::refusal(status), QString::fromUtf8(text)) << status;
+}
+
+// At the console's smallest width, with the longest names in the chips, the
+// longest hint shows whole: it wraps instead of being cut.
+TEST_F(TopBarTest, TheLongestHintShowsWholeAtTheSmallestWidth) {
+    settings.setMouseTriggerButton(4); // "Forward button (9)"
+    clickChip(bar().hotKeyChip());
+    press(Qt::Key_A, 38, xShift);
+    ASSERT_EQ(bar().message().value_or(""), HotKeyCapture::needsModifierText());
+    for (const int width : {900, 960}) {
+        SCOPED_TRACE(width);
+        bar().resize(width, bar().sizeHint().height());
+        QCoreApplication::processEvents();
+        TopBarText* hint = nullptr;
+        for (TopBarText* text : bar().findChildren<TopBarText*>())
+            if (text->text() == HotKeyCapture::needsModifierText())
+                hint = text;
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->showsWholeText()) << hint->width() << "x" << hint->height();
+    }
+}
+
 TEST_F(TopBarTest, MouseChipNamesTheTrigger) {
-    const std::pair<std::int64_t, QString> cases[] = {{-1, "None"},         {1, "None"},
-                                                      {2, "Middle Click"},  {3, "MB4 · Back"},
-                                                      {4, "MB5 · Forward"}, {9, "Mouse 10"}};
+    const std::pair<std::int64_t, QString> cases[] = {{-1, "None"},
+                                                      {1, "None"},
+                                                      {2, "Middle button (2)"},
+                                                      {3, "Back button (8)"},
+                                                      {4, "Forward button (9)"},
+                                                      {9, "Button 14"}};
     for (const auto& [button, label] : cases) {
         settings.setMouseTriggerButton(button);
         EXPECT_EQ(bar().mouseChip().look().label, label) << button;

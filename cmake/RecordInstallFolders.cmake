@@ -1,0 +1,36 @@
+# Runs first in `cmake --install`: records where this install goes (DESTDIR
+# and prefix) and which of its folders do not exist yet, in the build
+# folder's install_record.txt, so scripts/uninstall removes the files where
+# they are and only folders the install created. Needs VELLARO_BUILD_DIR.
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST) in an install script
+include("${VELLARO_BUILD_DIR}/install_destinations.cmake")
+
+set(destdir "$ENV{DESTDIR}")
+set(record "${VELLARO_BUILD_DIR}/install_record.txt")
+set(folders)
+# A reinstall to the same place keeps the folders the first install made.
+if(EXISTS "${record}")
+    file(STRINGS "${record}" lines)
+    if("destdir=${destdir}" IN_LIST lines AND "prefix=${CMAKE_INSTALL_PREFIX}" IN_LIST lines)
+        foreach(line IN LISTS lines)
+            if(line MATCHES "^folder=(.+)$")
+                list(APPEND folders "${CMAKE_MATCH_1}")
+            endif()
+        endforeach()
+    endif()
+endif()
+foreach(destination IN LISTS VELLARO_INSTALL_DESTINATIONS)
+    set(folder "${CMAKE_INSTALL_PREFIX}/${destination}")
+    while(NOT folder STREQUAL CMAKE_INSTALL_PREFIX AND NOT folder STREQUAL "/")
+        if(NOT EXISTS "${destdir}${folder}")
+            list(APPEND folders "${folder}")
+        endif()
+        get_filename_component(folder "${folder}" DIRECTORY)
+    endwhile()
+endforeach()
+list(REMOVE_DUPLICATES folders)
+set(text "destdir=${destdir}\nprefix=${CMAKE_INSTALL_PREFIX}\n")
+foreach(folder IN LISTS folders)
+    string(APPEND text "folder=${folder}\n")
+endforeach()
+file(WRITE "${record}" "${text}")

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+struct xcb_client_message_event_t;
+
+namespace vellaro {
+
+// The request a later launch sends to the running copy's window as a client
+// message: format 32, data[0] the LaunchRequest::Action bits, data[1] the
+// launch's own window, which the running copy tells once it took the request.
+// Any X client can send one, so decoding trusts nothing.
+struct HandOverMessage {
+    std::uint32_t actions = 0;
+    std::uint32_t replyTo = 0; // 0: nobody waits for the answer
+
+    // The event's 32 bytes, addressed to `window`.
+    static std::array<char, 32> encode(const HandOverMessage& message, std::uint32_t type,
+                                       std::uint32_t window);
+    // Empty unless it is a request of `type` asking for at least one known action;
+    // unknown action bits are dropped.
+    static std::optional<HandOverMessage> decode(const xcb_client_message_event_t& event,
+                                                 std::uint32_t type);
+
+    bool operator==(const HandOverMessage&) const = default;
+};
+
+} // namespace vellaro
