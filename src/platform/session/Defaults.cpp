@@ -32,7 +32,7 @@ void Defaults::load() {
     if (file.status == OwnedFile::ReadStatus::missing)
         return;
     QString error = file.error;
-    std::optional<QVariantMap> values;
+    std::optional<IniText::Values> values;
     if (file.status == OwnedFile::ReadStatus::ok)
         values = IniText::decode(file.data, &error);
     if (!values) {
@@ -43,8 +43,6 @@ void Defaults::load() {
         moveAsideBeforeWrite_ = true;
         return;
     }
-    // A value of a type this build does not know cannot be written back.
-    values->removeIf([](const auto& entry) { return !entry.value().isValid(); });
     values_ = std::move(*values);
 }
 
@@ -71,11 +69,11 @@ bool Defaults::save() {
 }
 
 bool Defaults::contains(const QString& key) const {
-    return values_.contains(key);
+    return values_.texts.contains(key);
 }
 
 QVariant Defaults::value(const QString& key) const {
-    return values_.value(key);
+    return values_.texts.value(key);
 }
 
 bool Defaults::boolValue(const QString& key) const {
@@ -90,12 +88,14 @@ bool Defaults::boolValue(const QString& key) const {
 }
 
 bool Defaults::setValue(const QString& key, const QVariant& value) {
-    values_.insert(key, value);
+    values_.kept.remove(key);
+    values_.texts.insert(key, value);
     return save();
 }
 
 bool Defaults::remove(const QString& key) {
-    return values_.remove(key) == 0 || save();
+    const bool held = values_.texts.remove(key) + values_.kept.remove(key) > 0;
+    return !held || save();
 }
 
 } // namespace vellaro

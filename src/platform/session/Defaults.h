@@ -1,16 +1,18 @@
 #pragma once
 
+#include "platform/session/IniText.h"
+
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 
 namespace vellaro {
 
 // The few per-user flags kept outside the settings file (for instance
 // "vellaroOnboardingCompleted"), in an INI file under the config folder in
-// QSettings' form. Keys are used verbatim. Every change reaches the file at
-// once, replacing it whole; a file that cannot be read is kept aside before
-// the first change is written, and until then the defaults are in use.
+// QSettings' form, read and written in memory. Keys are used verbatim; values
+// in forms the program does not write are kept as they are, out of sight. Every change reaches the
+// file at once, replacing it whole; a file that cannot be read is kept aside before the first
+// change is written, and until then the defaults are in use.
 class Defaults {
 public:
     static constexpr qint64 maximumSize = 1024 * 1024;
@@ -34,7 +36,7 @@ private:
     bool save();
 
     QString filePath_;
-    QVariantMap values_;
+    IniText::Values values_;
     bool moveAsideBeforeWrite_ = false;
 };
 
