@@ -11,6 +11,7 @@
 #include "platform/session/LeftoverFiles.h"
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"
+#include "platform/session/OwnedFile.h"
 #include "platform/session/SetAsideNotice.h"
 #include "providers/apps/AppsStore.h"
 #include "support/BadPaths.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vellaro {
 namespace {
@@ -309,35 +312,104 @@ TEST_F(KeptFiles, AFullDiskKeepsTheOldFileByteForByteAndSaysWhy) {
     }
 }
 
-TEST_F(KeptFiles, LeftoversOfInterruptedSavesAreRemovedAtStart) {
-    const LeftoverFiles::Folders folders{root() + QStringLiteral("/data"),
-                                         root() + QStringLiteral("/config"),
-                                         root() + QStringLiteral("/config")};
+// The process id of a process that has ended.
+qint64 goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+QString thisHost() {
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return QString::fromLatin1(name);
+}
+
+LeftoverFiles::Folders foldersUnder(const QString& root) {
+    return {root + QStringLiteral("/data"), root + QStringLiteral("/config"),
+            root + QStringLiteral("/config")};
+}
+
+TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
+    const QString host = thisHost();
+    const QString gone = QString::number(goneProcess());
+    const QString running = QString::number(::getpid());
+    // What a person may keep beside a file, and what is not ours to judge.
+    const QStringList personal = {
+        QStringLiteral(".backup"),
+        QStringLiteral(".before"),
+        QStringLiteral(".weekly"),
+        QStringLiteral(".Zz9Yy8"),
+        QStringLiteral(".new-a1B2c3"),
+        QStringLiteral(".lock"),
+        QStringLiteral(".rejected-20260101T000000Z"),
+        QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + running +
+            QStringLiteral(".a1B2c3"),
+        QStringLiteral(".vellaro-save.other-host.") + gone + QStringLiteral(".a1B2c3"),
+        QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + gone +
+            QStringLiteral(".toolong7"),
+        QStringLiteral(".vellaro-save.") + host + QStringLiteral(".0.a1B2c3"),
+    };
     QStringList planted;
     QStringList kept;
     for (const Store& store : stores()) {
         const QString path = pathOf(store);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        planted << path + QStringLiteral(".new-a1B2c3") << path + QStringLiteral(".Zz9Yy8");
-        kept << path << path + QStringLiteral(".rejected-20260101T000000Z")
-             << path + QStringLiteral(".new-toolong7");
+        planted << path + QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + gone +
+                       QStringLiteral(".a1B2c3");
+        kept << path;
+        for (const QString& suffix : personal)
+            kept << path + suffix;
     }
-    planted << root() + QStringLiteral("/config/defaults.ini.lock")
-            << root() + QStringLiteral("/config/defaults.ini.lock.rmlock")
-            << root() + QStringLiteral("/config/defaults.ini.lock.rmlock.rmlock");
     for (const QString& path : planted + kept) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{\"ver");
     }
-    QStringList removed = LeftoverFiles::remove(folders);
+    // A link in our temporaries' form is not followed nor removed.
+    const QString linked = pathOf(stores().front()) + QStringLiteral(".vellaro-save.") + host +
+                           QLatin1Char('.') + gone + QStringLiteral(".link00");
+    ASSERT_TRUE(QFile::link(pathOf(stores().front()), linked));
+    kept << linked;
+
+    QStringList removed = LeftoverFiles::remove(foldersUnder(root()));
     removed.sort();
     planted.sort();
     EXPECT_EQ(removed, planted);
     for (const QString& path : kept)
-        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        EXPECT_TRUE(OwnedFile::exists(path)) << path.toStdString();
     for (const QString& path : planted)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+}
+
+TEST_F(KeptFiles, ACopyStartingBesideOneThatSavesTakesNothingFromIt) {
+    // One copy saves every file in a loop while others start beside it.
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        ::close(answer[0]);
+        int failed = 0;
+        for (int round = 0; round < 40; ++round) {
+            for (const Store& store : stores()) {
+                if (store.replaces && !store.save(root(), QStringLiteral("round%1").arg(round)))
+                    ++failed;
+            }
+        }
+        [[maybe_unused]] const ssize_t sent = ::write(answer[1], &failed, sizeof failed);
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    int starts = 0;
+    for (int status = 0; ::waitpid(saver, &status, WNOHANG) == 0; ++starts)
+        LeftoverFiles::remove(foldersUnder(root()));
+    int failed = -1;
+    EXPECT_EQ(::read(answer[0], &failed, sizeof failed), ssize_t(sizeof failed));
+    ::close(answer[0]);
+    EXPECT_EQ(failed, 0) << "with " << starts << " starts beside it";
+    EXPECT_GT(starts, 0);
 }
 
 TEST_F(KeptFiles, TheSealedHistoryRoundTripsAtItsLimitAndIsNeverWrittenPastIt) {

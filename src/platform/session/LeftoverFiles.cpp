@@ -13,22 +13,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcLeftovers, "vellaro.persistence")
 
-// QLockFile's lock and the names it takes while removing a stale one.
-QStringList removeQtLocks(const QString& path) {
-    const QFileInfo info(path);
-    QDir folder = info.absoluteDir();
-    const QString lock = info.fileName() + QStringLiteral(".lock");
-    QStringList removed;
-    const QStringList names =
-        folder.entryList({lock, lock + QStringLiteral(".rmlock*")},
-                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (folder.remove(name))
-            removed << folder.filePath(name);
-    }
-    return removed;
-}
-
 } // namespace
 
 LeftoverFiles::Folders LeftoverFiles::Folders::ofThisUser() {
@@ -42,16 +26,15 @@ QStringList LeftoverFiles::remove(const Folders& folders) {
              {"settings.json", "apps.json", "workspaces.json", "clipboard.sealed"})
             kept << folders.data + QLatin1Char('/') + QLatin1String(name);
     }
-    QStringList removed;
     if (!folders.config.isEmpty()) {
-        const QString defaults = folders.config + QStringLiteral("/defaults.ini");
-        kept << defaults << folders.config + QStringLiteral("/keys/clipboard-history-key")
+        kept << folders.config + QStringLiteral("/defaults.ini")
+             << folders.config + QStringLiteral("/keys/clipboard-history-key")
              << folders.config + QStringLiteral("/keys/backend");
-        removed << removeQtLocks(defaults);
     }
     if (!folders.configHome.isEmpty())
         kept << folders.configHome + QStringLiteral("/autostart/") +
                     QLatin1String(LoginItem::fileName);
+    QStringList removed;
     for (const QString& path : kept)
         removed << OwnedFile::removeStaleTemporaries(path);
     for (const QString& path : removed)

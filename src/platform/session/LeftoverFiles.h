@@ -5,10 +5,8 @@
 
 namespace vellaro {
 
-// What interrupted writes of the files the program keeps left behind:
-// their temporaries, and the lock files older versions took for
-// defaults.ini. Removed at start, once the instance lock is held, so no
-// other copy is writing them.
+// What interrupted writes of the files the program keeps left behind: the
+// temporaries of writers that are gone. Removed at start.
 class LeftoverFiles {
 public:
     LeftoverFiles() = delete;

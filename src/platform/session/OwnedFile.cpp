@@ -3,13 +3,14 @@
 #include "platform/session/FileDescriptor.h"
 #include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
+#include "platform/session/TemporaryName.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,8 @@
 namespace vellaro {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcOwnedFile, "vellaro.persistence")
 
 void setError(QString* error, const QString& text) {
     if (error)
@@ -148,19 +151,22 @@ QString OwnedFile::moveAside(const QString& path, QString* error) {
 QStringList OwnedFile::removeStaleTemporaries(const QString& path) {
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
-    // Qt's QSaveFile named its temporaries "<name>.XXXXXX".
-    const QRegularExpression qtTemporary(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
     QStringList removed;
-    const QFileInfoList entries =
-        folder.entryInfoList({info.fileName() + QStringLiteral(".*")},
-                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if ((OwnedFileWriter::isTemporaryOf(info.fileName(), name) ||
-             qtTemporary.match(name).hasMatch()) &&
-            QFile::remove(entry.absoluteFilePath()))
-            removed << entry.absoluteFilePath();
+    const QStringList names = folder.entryList({info.fileName() + QStringLiteral(".*")},
+                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!TemporaryName::isAbandoned(info.fileName(), name))
+            continue;
+        const QString stale = folder.filePath(name);
+        const QByteArray encoded = QFile::encodeName(stale);
+        struct stat entry {};
+        if (::lstat(encoded.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+            continue;
+        if (::unlink(encoded.constData()) == 0)
+            removed << stale;
+        else
+            qCWarning(lcOwnedFile).noquote() << "Cannot remove what an unfinished save left,"
+                                             << stale + QStringLiteral(":") << systemError(errno);
     }
     return removed;
 }

@@ -1,6 +1,7 @@
 #include "platform/session/OwnedFileWriter.h"
 
 #include "platform/session/FileDescriptor.h"
+#include "platform/session/TemporaryName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ OwnedFileWriter::OwnedFileWriter(QString path, qint64 limit, bool userOnly)
         error_ = errorText();
         return;
     }
-    temporary_ = QFile::encodeName(target_ + QStringLiteral(".new-XXXXXX"));
+    temporary_ = TemporaryName::templateFor(target_);
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC); // 0600 from the start
     if (fd_ < 0) {
         error_ = errorText();
@@ -155,18 +156,6 @@ bool OwnedFileWriter::link() {
     }
     syncFolder();
     return true; // the temporary name goes with the destructor
-}
-
-bool OwnedFileWriter::isTemporaryOf(const QString& fileName, const QString& candidate) {
-    const QString prefix = fileName + QStringLiteral(".new-");
-    if (candidate.size() != prefix.size() + 6 || !candidate.startsWith(prefix))
-        return false;
-    for (const QChar c : QStringView(candidate).mid(prefix.size())) {
-        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-              (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
-            return false;
-    }
-    return true;
 }
 
 } // namespace vellaro

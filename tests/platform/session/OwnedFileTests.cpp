@@ -1,4 +1,5 @@
 #include "platform/session/OwnedFile.h"
+#include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
 #include "support/BadPaths.h"
 #include "support/WriteTextFile.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vellaro;
 using test::badPaths;
@@ -127,23 +130,40 @@ TEST(OwnedFile, MovesAsideUnderAFreshNameAndTellsThePersonOnce) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(OwnedFile, RemovesOnlyItsOwnStaleTemporaries) {
+TEST(OwnedFile, RemovesOnlyTemporariesOfWritersThatAreGone) {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("f.ini"));
-    const QStringList stale = {QStringLiteral("f.ini.new-a1B2c3"), QStringLiteral("f.ini.Zz9Yy8")};
-    const QStringList kept = {QStringLiteral("f.ini"), QStringLiteral("f.ini.new-a1B2c"),
-                              QStringLiteral("f.ini.rejected-20260101T000000Z"),
-                              QStringLiteral("g.ini.new-a1B2c3")};
-    for (const QString& name : stale + kept)
+    ASSERT_TRUE(test::writeTextFile(path, "old"));
+    // A writer killed during its save leaves its temporary.
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        OwnedFileWriter writer(path, 1024);
+        ::_exit(writer.isOpen() && writer.write("new") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_EQ(status, 0);
+    const QStringList abandoned =
+        QDir(temp.path()).entryList({QStringLiteral("f.ini.?*")}, QDir::Files);
+    ASSERT_EQ(abandoned.size(), 1);
+
+    // One still writing, names a person chose, and a link in a temporary's form.
+    OwnedFileWriter running(path, 1024);
+    ASSERT_TRUE(running.isOpen());
+    const QStringList personal = {QStringLiteral("f.ini.backup"), QStringLiteral("f.ini.Zz9Yy8"),
+                                  QStringLiteral("f.ini.new-a1B2c3"),
+                                  QStringLiteral("f.ini.rejected-20260101T000000Z")};
+    for (const QString& name : personal)
         ASSERT_TRUE(test::writeTextFile(temp.filePath(name), "x"));
-    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("f.ini")),
-                            temp.filePath(QStringLiteral("f.ini.new-linked"))));
-    QStringList removed = OwnedFile::removeStaleTemporaries(path);
-    EXPECT_EQ(removed.size(), stale.size());
-    QStringList left = QDir(temp.path()).entryList(QDir::Files | QDir::System, QDir::Name);
-    QStringList expected = kept + QStringList{QStringLiteral("f.ini.new-linked")};
-    expected.sort();
-    EXPECT_EQ(left, expected);
+    ASSERT_TRUE(QFile::link(path, temp.filePath(QStringLiteral("f.ini.linked"))));
+    const QStringList before = QDir(temp.path()).entryList(QDir::Files | QDir::System, QDir::Name);
+
+    EXPECT_EQ(OwnedFile::removeStaleTemporaries(path),
+              QStringList{temp.filePath(abandoned.first())});
+    QStringList expected = before;
+    expected.removeOne(abandoned.first());
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::System, QDir::Name), expected);
+    EXPECT_TRUE(running.write("newer") && running.replace()) << running.errorString().toStdString();
 }
 
 TEST(OwnedFile, SyncsATreeBeforeItIsPutInPlace) {
