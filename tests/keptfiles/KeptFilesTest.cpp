@@ -13,6 +13,7 @@
 #include "platform/session/Notifications.h"
 #include "platform/session/OwnedFile.h"
 #include "platform/session/SetAsideNotice.h"
+#include "platform/updater/UpdateInstaller.h"
 #include "providers/apps/AppsStore.h"
 #include "support/BadPaths.h"
 #include "support/FullDiskChild.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -332,6 +334,34 @@ LeftoverFiles::Folders foldersUnder(const QString& root) {
             root + QStringLiteral("/config")};
 }
 
+TEST_F(KeptFiles, DefaultsWithGroupsUnderASizeLimitKeepTheOldBytesAndSayWhy) {
+    const QString path = root() + QStringLiteral("/config/defaults.ini");
+    {
+        Defaults defaults(path);
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("vellaroOnboardingCompleted"), true));
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("frames/settings"), QString(3000, 'f')));
+    }
+    const QByteArray old = contentOf(path);
+    ASSERT_TRUE(old.contains("[frames]"));
+    for (const QString& key : {QStringLiteral("frames/settings"), QStringLiteral("frames/other"),
+                               QStringLiteral("flag")}) {
+        SCOPED_TRACE(key.toStdString());
+        const QString answer = test::inFullDiskChild(4096, [&] {
+            const AllLogs logs;
+            Defaults defaults(path);
+            const bool saved = defaults.setValue(key, QString(5000, QLatin1Char('x')));
+            return (saved ? QStringLiteral("saved\n") : QStringLiteral("failed\n")) +
+                   AllLogs::text();
+        });
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("failed\n"))) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << answer.toStdString();
+        EXPECT_EQ(contentOf(path), old);
+    }
+    EXPECT_EQ(QDir(root() + QStringLiteral("/config")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("defaults.ini")});
+}
+
 TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
     const QString host = thisHost();
     const QString gone = QString::number(goneProcess());
@@ -465,6 +495,113 @@ TEST_F(KeptFiles, TheHarnessReadsItsCaptureWithoutWaitingOnAPipe) {
         QString error;
         EXPECT_FALSE(SpikeCaptureFile::read(path, &error));
         EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST_F(KeptFiles, AKeyFolderThatIsALinkIsRefusedAndWhatItNamesUntouched) {
+    const QString shared = scratch() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+    const QFileDevice::Permissions before = QFileInfo(shared).permissions();
+    ASSERT_TRUE(QDir().mkpath(root() + QStringLiteral("/config")));
+    const QString keys = root() + QStringLiteral("/config/keys");
+    ASSERT_TRUE(QFile::link(shared, keys));
+
+    const AllLogs logs;
+    FileSecretStore store(keys, QStringLiteral("clipboard-history-key"));
+    EXPECT_EQ(store.add(QByteArray(32, 'k')).status, SecretStore::Status::unavailable);
+    EXPECT_EQ(store.lookup().status, SecretStore::Status::unavailable);
+    EXPECT_EQ(QFileInfo(shared).permissions(), before);
+    EXPECT_TRUE(QDir(shared).isEmpty());
+    EXPECT_EQ(kindOf(keys), QStringLiteral("link to ") + shared);
+    EXPECT_TRUE(AllLogs::text().contains(QStringLiteral("it is a link")))
+        << AllLogs::text().toStdString();
+}
+
+TEST_F(KeptFiles, AnUpdateRemovesALinkAmongTheVersionsAsALink) {
+    const QString install = root() + QStringLiteral("/install");
+    const QString outside = root() + QStringLiteral("/outside/keep");
+    for (const QString& file : {install + QStringLiteral("/versions/100/bin/vellaro"),
+                                install + QStringLiteral("/versions/101/bin/vellaro"),
+                                install + QStringLiteral("/versions/99/bin/vellaro"),
+                                outside + QStringLiteral("/notes.txt")}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("kept");
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../outside/keep"),
+                            install + QStringLiteral("/versions/dev")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("versions/100"), install + QStringLiteral("/current")));
+    InstallLocation location;
+    location.kind = InstallLocation::Kind::versionFolder;
+    location.root = install;
+    location.runningFolder = QStringLiteral("100");
+
+    EXPECT_EQ(UpdateInstaller::install(location, install + QStringLiteral("/versions/101"),
+                                       QStringLiteral("101")),
+              QString());
+    EXPECT_EQ(contentOf(outside + QStringLiteral("/notes.txt")), "kept");
+    EXPECT_EQ(QDir(install + QStringLiteral("/versions"))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("100"), QStringLiteral("101")}));
+    EXPECT_EQ(QFile::symLinkTarget(install + QStringLiteral("/current")),
+              install + QStringLiteral("/versions/101"));
+}
+
+TEST_F(KeptFiles, TurningTheLoginItemOffRemovesOnlyOurOwnEntry) {
+    const Store& entry = *std::find_if(stores().begin(), stores().end(), [](const Store& store) {
+        return QLatin1String(store.name) == QLatin1String("the autostart entry");
+    });
+    for (const test::BadPath& bad : badPaths()) {
+        SCOPED_TRACE(bad.name);
+        QDir(root()).removeRecursively();
+        const QString path = pathOf(entry);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(bad.plant(path, scratch(), 1 << 20));
+        const QString found = kindOf(path);
+        LoginItem item(QStringLiteral("/opt/vellaro"), {root() + QStringLiteral("/config"), {}});
+        const bool off = item.unregisterItem();
+        if (found.startsWith(QStringLiteral("file"))) {
+            EXPECT_TRUE(off);
+            EXPECT_EQ(kindOf(path), QStringLiteral("nothing"));
+        } else {
+            EXPECT_EQ(kindOf(path), found);
+            EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+        }
+    }
+    // A link to a regular file stays, and the entry it names is masked.
+    QDir(root()).removeRecursively();
+    const QString real = scratch() + QStringLiteral("/dotfiles-entry.desktop");
+    QFile::remove(real);
+    ASSERT_TRUE(entry.save(root(), QStringLiteral("vellaro")));
+    ASSERT_TRUE(QFile::rename(pathOf(entry), real));
+    ASSERT_TRUE(QFile::link(real, pathOf(entry)));
+    LoginItem item(QStringLiteral("/opt/vellaro"), {root() + QStringLiteral("/config"), {}});
+    ASSERT_EQ(item.status(), LoginItem::Status::enabled);
+    EXPECT_TRUE(item.unregisterItem());
+    EXPECT_EQ(kindOf(pathOf(entry)), QStringLiteral("link to ") + real);
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+}
+
+TEST_F(KeptFiles, TheHarnessWritesItsCaptureOnlyIntoAFileOrAPipeSomeoneReads) {
+    for (const test::BadPath& bad : badPaths()) {
+        SCOPED_TRACE(bad.name);
+        QDir(root()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(root()));
+        const QString path = root() + QStringLiteral("/capture.json");
+        ASSERT_TRUE(bad.plant(path, scratch(), SpikeCaptureFile::maxBytes));
+        const QString found = kindOf(path);
+        QString error;
+        const bool written = SpikeCaptureFile::write(path, SpikeCapture{}, &error);
+        // A regular file, however large, is replaced; nothing else is touched.
+        if (!found.startsWith(QStringLiteral("file"))) {
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(kindOf(path), found);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/session/OwnedFile.h"
 
 #include "platform/session/FileDescriptor.h"
+#include "platform/session/FileErrorText.h"
 #include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
 #include "platform/session/TemporaryName.h"
@@ -31,17 +32,7 @@ void setError(QString* error, const QString& text) {
 }
 
 QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-QString sizeText(qint64 bytes) {
-    constexpr qint64 mebibyte = 1024 * 1024;
-    return bytes % mebibyte == 0 ? QStringLiteral("%1 MiB").arg(bytes / mebibyte)
-                                 : QStringLiteral("%1 bytes").arg(bytes);
-}
-
-QString tooLarge(qint64 limit) {
-    return QStringLiteral("the file is larger than ") + sizeText(limit);
+    return FileErrorText::system(code);
 }
 
 // Reads at most `limit` + 1 bytes, so a file that grew past the limit after
@@ -60,7 +51,7 @@ bool readBounded(int fd, qint64 limit, QByteArray& data, QString& error) {
             return true;
         data.append(buffer, count);
         if (data.size() > limit) {
-            error = tooLarge(limit);
+            error = FileErrorText::tooLarge(limit);
             return false;
         }
     }
@@ -80,25 +71,32 @@ bool syncOne(const QString& path, QString* error) {
 
 OwnedFile::ReadResult OwnedFile::read(const QString& path, qint64 limit) {
     const QByteArray name = QFile::encodeName(path);
-    // Non-blocking, so opening a FIFO returns at once and is refused below.
-    const FileDescriptor file(
-        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.isValid()) {
+    // A handle that opens nothing: a device is never opened (some act on
+    // it), a FIFO never waited on. Only a regular file is opened for reading,
+    // through that same handle, so nothing can be swapped in between.
+    const FileDescriptor handle(::open(name.constData(), O_PATH | O_CLOEXEC));
+    if (!handle.isValid()) {
         const int code = errno;
         struct stat link {};
-        if (code == ENOENT && ::lstat(name.constData(), &link) == 0)
-            return {ReadStatus::unreadable, {}, QStringLiteral("it is a link to a missing file")};
+        if ((code == ENOENT || code == ELOOP) && ::lstat(name.constData(), &link) == 0 &&
+            S_ISLNK(link.st_mode))
+            return {ReadStatus::unreadable, {}, FileErrorText::brokenLink(code)};
         if (code == ENOENT)
             return {ReadStatus::missing, {}, QStringLiteral("the file does not exist")};
         return {ReadStatus::unreadable, {}, systemError(code)};
     }
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(handle.get(), &info) != 0)
         return {ReadStatus::unreadable, {}, systemError(errno)};
     if (!S_ISREG(info.st_mode))
-        return {ReadStatus::unreadable, {}, QStringLiteral("it is not a regular file")};
+        return {ReadStatus::unreadable, {}, FileErrorText::notRegular()};
     if (info.st_size > limit)
-        return {ReadStatus::unreadable, {}, tooLarge(limit)};
+        return {ReadStatus::unreadable, {}, FileErrorText::tooLarge(limit)};
+    const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(handle.get());
+    const FileDescriptor file(
+        ::open(reopen.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.isValid())
+        return {ReadStatus::unreadable, {}, systemError(errno)};
     QByteArray data;
     QString error;
     if (!readBounded(file.get(), limit, data, error))
@@ -108,12 +106,13 @@ OwnedFile::ReadResult OwnedFile::read(const QString& path, qint64 limit) {
 
 bool OwnedFile::write(const QString& path, const QByteArray& data, qint64 limit, QString* error) {
     if (data.size() > limit) {
-        setError(error, QStringLiteral("the file would be larger than ") + sizeText(limit));
+        setError(error, FileErrorText::wouldBeTooLarge(limit));
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        setError(error, QStringLiteral("cannot create the folder %1").arg(folder));
+        setError(error,
+                 QStringLiteral("cannot create the folder %1: %2").arg(folder, systemError(errno)));
         return false;
     }
     OwnedFileWriter file(path, limit);
