@@ -1,3 +1,4 @@
+#include "platform/session/FileDescriptor.h"
 #include "platform/session/OwnedFile.h"
 #include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -128,6 +131,52 @@ TEST(OwnedFile, MovesAsideUnderAFreshNameAndTellsThePersonOnce) {
     QString error;
     EXPECT_TRUE(OwnedFile::moveAside(path, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Opening some devices acts on them, and opening a FIFO wakes its writer:
+// what is not a regular file is looked at, never opened.
+TEST(OwnedFile, WhatIsNotARegularFileIsNeverOpened) {
+    QTemporaryDir temp;
+    const QString fifo = temp.filePath(QStringLiteral("defaults.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString linked = temp.filePath(QStringLiteral("linked.ini"));
+    ASSERT_TRUE(QFile::link(fifo, linked));
+    const FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch.isValid());
+    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(fifo).constData(), IN_OPEN), 0);
+
+    for (const QString& path : {fifo, linked}) {
+        const OwnedFile::ReadResult result = OwnedFile::read(path, 1024);
+        EXPECT_EQ(result.status, OwnedFile::ReadStatus::unreadable);
+        EXPECT_EQ(result.error, QStringLiteral("it is not a regular file"));
+    }
+    char events[4096];
+    EXPECT_EQ(::read(watch.get(), events, sizeof events), -1);
+    EXPECT_EQ(errno, EAGAIN);
+}
+
+TEST(OwnedFile, LinksThatCannotBeFollowedSayWhy) {
+    QTemporaryDir temp;
+    const QString loop = temp.filePath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("loop-back")), loop));
+    ASSERT_TRUE(QFile::link(loop, temp.filePath(QStringLiteral("loop-back"))));
+    const QString missing = temp.filePath(QStringLiteral("missing"));
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("nothing")), missing));
+    const QString process = temp.filePath(QStringLiteral("process"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), process));
+    const std::pair<QString, QString> cases[] = {
+        {loop, QStringLiteral("it is a link in a loop")},
+        {missing, QStringLiteral("it is a link to a missing file")},
+        {process, QStringLiteral("cannot write beside /proc/")},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        EXPECT_FALSE(OwnedFile::write(path, "x", 1024, &error));
+        EXPECT_TRUE(error.startsWith(why)) << error.toStdString();
+        if (path != process)
+            EXPECT_EQ(OwnedFile::read(path, 1024).error, why);
+    }
 }
 
 TEST(OwnedFile, RemovesOnlyTemporariesOfWritersThatAreGone) {
