@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/session/IniText.h"
+#include "platform/session/KeptFile.h"
 
 #include <QString>
 #include <QVariant>
@@ -35,9 +36,8 @@ private:
     void load();
     bool save();
 
-    QString filePath_;
+    KeptFile file_;
     IniText::Values values_;
-    bool moveAsideBeforeWrite_ = false;
 };
 
 } // namespace vellaro

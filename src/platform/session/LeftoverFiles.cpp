@@ -5,15 +5,8 @@
 #include "platform/session/UserFolders.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 
 namespace vellaro {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcLeftovers, "vellaro.persistence")
-
-} // namespace
 
 LeftoverFiles::Folders LeftoverFiles::Folders::ofThisUser() {
     return {dataFolder(), configFolder(), LoginItem::Folders::fromEnvironment().configHome};
@@ -37,8 +30,6 @@ QStringList LeftoverFiles::remove(const Folders& folders) {
     QStringList removed;
     for (const QString& path : kept)
         removed << OwnedFile::removeStaleTemporaries(path);
-    for (const QString& path : removed)
-        qCInfo(lcLeftovers).noquote() << "Removed what an unfinished save left:" << path;
     return removed;
 }
 

@@ -161,11 +161,13 @@ QStringList OwnedFile::removeStaleTemporaries(const QString& path) {
         struct stat entry {};
         if (::lstat(encoded.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
             continue;
-        if (::unlink(encoded.constData()) == 0)
+        if (::unlink(encoded.constData()) == 0) {
+            qCInfo(lcOwnedFile).noquote() << "Removed what an unfinished save left:" << stale;
             removed << stale;
-        else
+        } else {
             qCWarning(lcOwnedFile).noquote() << "Cannot remove what an unfinished save left,"
                                              << stale + QStringLiteral(":") << systemError(errno);
+        }
     }
     return removed;
 }

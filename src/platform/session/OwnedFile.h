@@ -43,8 +43,8 @@ public:
 
     // Deletes the temporaries of `path` whose writer is gone (killed during
     // a save); nothing else beside the file, whatever its name. Safe while
-    // other copies write the file. Returns the paths removed; a failed
-    // removal is logged.
+    // other copies write the file. Returns the paths removed; each removal,
+    // and each failed one, is logged.
     static QStringList removeStaleTemporaries(const QString& path);
 
     // Syncs every file and folder under `path` (or the file itself) to disk,
