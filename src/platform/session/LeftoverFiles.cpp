@@ -13,23 +13,17 @@ LeftoverFiles::Folders LeftoverFiles::Folders::ofThisUser() {
 }
 
 QStringList LeftoverFiles::remove(const Folders& folders) {
+    // Every folder a kept file lives in; the temporaries name their files.
     QStringList kept;
-    if (!folders.data.isEmpty()) {
-        for (const char* name :
-             {"settings.json", "apps.json", "workspaces.json", "clipboard.sealed"})
-            kept << folders.data + QLatin1Char('/') + QLatin1String(name);
-    }
-    if (!folders.config.isEmpty()) {
-        kept << folders.config + QStringLiteral("/defaults.ini")
-             << folders.config + QStringLiteral("/keys/clipboard-history-key")
-             << folders.config + QStringLiteral("/keys/backend");
-    }
+    if (!folders.data.isEmpty())
+        kept << folders.data;
+    if (!folders.config.isEmpty())
+        kept << folders.config << folders.config + QStringLiteral("/keys");
     if (!folders.configHome.isEmpty())
-        kept << folders.configHome + QStringLiteral("/autostart/") +
-                    QLatin1String(LoginItem::fileName);
+        kept << folders.configHome + QStringLiteral("/autostart");
     QStringList removed;
-    for (const QString& path : kept)
-        removed << OwnedFile::removeStaleTemporaries(path);
+    for (const QString& folder : kept)
+        removed << OwnedFile::removeStaleTemporariesIn(folder);
     return removed;
 }
 

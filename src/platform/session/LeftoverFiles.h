@@ -5,8 +5,10 @@
 
 namespace vellaro {
 
-// What interrupted writes of the files the program keeps left behind: the
-// temporaries of writers that are gone. Removed at start.
+// What interrupted writes of the files the program keeps left behind, in
+// the folders they live in: the temporaries of writers that are gone, whose
+// names say whose they are. Removed at start; each store also removes its
+// own file's as it reads it.
 class LeftoverFiles {
 public:
     LeftoverFiles() = delete;

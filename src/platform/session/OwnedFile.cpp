@@ -67,6 +67,33 @@ bool syncOne(const QString& path, QString* error) {
     return true;
 }
 
+// The temporaries in `folder` of `fileName` (of any file when empty) whose
+// writer is gone; links and anything but regular files are left alone.
+QStringList removeAbandoned(const QString& path, const QString& fileName) {
+    const QDir folder(path);
+    QStringList removed;
+    const QStringList names = folder.entryList(
+        {fileName.isEmpty() ? QStringLiteral("*") : fileName + QStringLiteral(".*")},
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!TemporaryName::isAbandoned(fileName, name))
+            continue;
+        const QString stale = folder.filePath(name);
+        const QByteArray encoded = QFile::encodeName(stale);
+        struct stat entry {};
+        if (::lstat(encoded.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+            continue;
+        if (::unlink(encoded.constData()) == 0) {
+            qCInfo(lcOwnedFile).noquote() << "Removed what an unfinished save left:" << stale;
+            removed << stale;
+        } else {
+            qCWarning(lcOwnedFile).noquote() << "Cannot remove what an unfinished save left,"
+                                             << stale + QStringLiteral(":") << systemError(errno);
+        }
+    }
+    return removed;
+}
+
 } // namespace
 
 OwnedFile::ReadResult OwnedFile::read(const QString& path, qint64 limit) {
@@ -149,27 +176,11 @@ QString OwnedFile::moveAside(const QString& path, QString* error) {
 
 QStringList OwnedFile::removeStaleTemporaries(const QString& path) {
     const QFileInfo info(path);
-    const QDir folder = info.absoluteDir();
-    QStringList removed;
-    const QStringList names = folder.entryList({info.fileName() + QStringLiteral(".*")},
-                                               QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (!TemporaryName::isAbandoned(info.fileName(), name))
-            continue;
-        const QString stale = folder.filePath(name);
-        const QByteArray encoded = QFile::encodeName(stale);
-        struct stat entry {};
-        if (::lstat(encoded.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
-            continue;
-        if (::unlink(encoded.constData()) == 0) {
-            qCInfo(lcOwnedFile).noquote() << "Removed what an unfinished save left:" << stale;
-            removed << stale;
-        } else {
-            qCWarning(lcOwnedFile).noquote() << "Cannot remove what an unfinished save left,"
-                                             << stale + QStringLiteral(":") << systemError(errno);
-        }
-    }
-    return removed;
+    return removeAbandoned(info.absolutePath(), info.fileName());
+}
+
+QStringList OwnedFile::removeStaleTemporariesIn(const QString& folder) {
+    return removeAbandoned(folder, QString());
 }
 
 bool OwnedFile::syncTree(const QString& path, QString* error) {

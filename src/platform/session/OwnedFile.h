@@ -46,6 +46,8 @@ public:
     // other copies write the file. Returns the paths removed; each removal,
     // and each failed one, is logged.
     static QStringList removeStaleTemporaries(const QString& path);
+    // The same for every file in `folder`.
+    static QStringList removeStaleTemporariesIn(const QString& folder);
 
     // Syncs every file and folder under `path` (or the file itself) to disk,
     // then the folder holding it: for a tree about to be put in place by a

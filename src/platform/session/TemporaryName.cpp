@@ -44,8 +44,10 @@ QByteArray TemporaryName::templateFor(const QString& target) {
 }
 
 bool TemporaryName::isAbandoned(const QString& fileName, const QString& candidate) {
+    const QString file =
+        fileName.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(fileName);
     const QRegularExpression form(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(fileName + marker + thisHost()) +
+        file + QRegularExpression::escape(marker + thisHost()) +
         QStringLiteral("\\.([1-9][0-9]{0,9})\\.[A-Za-z0-9]{6}")));
     const QRegularExpressionMatch match = form.match(candidate);
     return match.hasMatch() && !isRunning(match.captured(1).toLongLong());

@@ -17,7 +17,8 @@ public:
     // The mkstemp template for a temporary of `target`, in its folder.
     static QByteArray templateFor(const QString& target);
     // Whether `candidate` (a name in the folder of `fileName`) is a
-    // temporary of `fileName` whose writer is gone.
+    // temporary of `fileName`, or of any file when `fileName` is empty, whose
+    // writer is gone.
     static bool isAbandoned(const QString& fileName, const QString& candidate);
 };
 
