@@ -61,6 +61,19 @@ private:
     QtMessageHandler previous_;
 };
 
+// `save`, run where no file may pass `room` bytes as on a full disk, fails
+// and logs the system's reason.
+void expectRefusedOnAFullDisk(rlim_t room, const std::function<bool()>& save) {
+    const QString answer = test::inFullDiskChild(room, [&] {
+        const AllLogs logs;
+        const bool saved = save();
+        return (saved ? QStringLiteral("saved\n") : QStringLiteral("failed\n")) + AllLogs::text();
+    });
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("failed\n"))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << answer.toStdString();
+}
+
 // One store as the program uses it, on files under `root`. `save` writes a
 // change holding `mark`; `load` gives the mark of what it found, or "".
 struct Store {
@@ -299,15 +312,8 @@ TEST_F(KeptFiles, AFullDiskKeepsTheOldFileByteForByteAndSaysWhy) {
         const QByteArray old = contentOf(path);
         // The key is small: its own limit makes the disk full for it.
         const rlim_t room = store.replaces ? 4096 : 8;
-        const QString answer = test::inFullDiskChild(room, [&] {
-            const AllLogs logs;
-            const bool saved = store.save(root(), QString(int(room) * 2, QLatin1Char('x')));
-            return (saved ? QStringLiteral("saved\n") : QStringLiteral("failed\n")) +
-                   AllLogs::text();
-        });
-        EXPECT_TRUE(answer.startsWith(QStringLiteral("failed\n"))) << answer.toStdString();
-        EXPECT_TRUE(answer.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
-            << answer.toStdString();
+        expectRefusedOnAFullDisk(
+            room, [&] { return store.save(root(), QString(int(room) * 2, QLatin1Char('x'))); });
         EXPECT_EQ(contentOf(path), old);
         EXPECT_EQ(besideFile(store).size(), store.replaces ? 1 : 0)
             << besideFile(store).join(' ').toStdString();
@@ -346,16 +352,8 @@ TEST_F(KeptFiles, DefaultsWithGroupsUnderASizeLimitKeepTheOldBytesAndSayWhy) {
     for (const QString& key : {QStringLiteral("frames/settings"), QStringLiteral("frames/other"),
                                QStringLiteral("flag")}) {
         SCOPED_TRACE(key.toStdString());
-        const QString answer = test::inFullDiskChild(4096, [&] {
-            const AllLogs logs;
-            Defaults defaults(path);
-            const bool saved = defaults.setValue(key, QString(5000, QLatin1Char('x')));
-            return (saved ? QStringLiteral("saved\n") : QStringLiteral("failed\n")) +
-                   AllLogs::text();
-        });
-        EXPECT_TRUE(answer.startsWith(QStringLiteral("failed\n"))) << answer.toStdString();
-        EXPECT_TRUE(answer.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
-            << answer.toStdString();
+        expectRefusedOnAFullDisk(
+            4096, [&] { return Defaults(path).setValue(key, QString(5000, QLatin1Char('x'))); });
         EXPECT_EQ(contentOf(path), old);
     }
     EXPECT_EQ(QDir(root() + QStringLiteral("/config")).entryList(QDir::Files | QDir::Hidden),

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace vellaro {
 
 namespace {
@@ -107,6 +109,33 @@ std::optional<char16_t> numericEscape(QByteArrayView text, qsizetype& at, int ba
     return char16_t(value);
 }
 
+// The one-letter escapes of QSettings' form, as (letter, character).
+constexpr std::pair<char, char> letterEscapes[] = {
+    {'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'},
+    {'t', '\t'}, {'v', '\v'}, {'"', '"'},  {'\\', '\\'},
+};
+
+// The character a one-letter escape stands for, or 0. "\?" and "\'" are
+// read too, though never written.
+char unescapedChar(char letter) {
+    if (letter == '?' || letter == '\'')
+        return letter;
+    for (const auto& [escape, plain] : letterEscapes) {
+        if (escape == letter)
+            return plain;
+    }
+    return 0;
+}
+
+// The letter that escapes `plain`, or 0.
+char escapeLetter(char plain) {
+    for (const auto& [escape, character] : letterEscapes) {
+        if (character == plain)
+            return escape;
+    }
+    return 0;
+}
+
 // Escapes as QSettings reads them; absent for an escape whose reading is not
 // plain text here (QSettings drops unknown ones silently).
 std::optional<QString> unescapedText(QByteArrayView raw) {
@@ -122,34 +151,12 @@ std::optional<QString> unescapedText(QByteArrayView raw) {
         flush();
         const char escape = raw[i + 1]; // a value never ends in a lone backslash
         i += 2;
+        if (const char plain = unescapedChar(escape)) {
+            text += QLatin1Char(plain);
+            runStart = i;
+            continue;
+        }
         switch (escape) {
-        case 'a':
-            text += QLatin1Char('\a');
-            break;
-        case 'b':
-            text += QLatin1Char('\b');
-            break;
-        case 'f':
-            text += QLatin1Char('\f');
-            break;
-        case 'n':
-            text += QLatin1Char('\n');
-            break;
-        case 'r':
-            text += QLatin1Char('\r');
-            break;
-        case 't':
-            text += QLatin1Char('\t');
-            break;
-        case 'v':
-            text += QLatin1Char('\v');
-            break;
-        case '"':
-        case '?':
-        case '\'':
-        case '\\':
-            text += QLatin1Char(escape);
-            break;
         case 'x': {
             const std::optional<char16_t> unit = numericEscape(raw, i, 16);
             if (!unit)
@@ -330,50 +337,23 @@ std::optional<QByteArray> escapedText(QString text) {
             continue;
         }
         escapeNextIfHex = false;
-        switch (u) {
-        case 0:
-            out += "\\0";
-            escapeNextIfHex = true;
-            break;
-        case '\a':
-            out += "\\a";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\v':
-            out += "\\v";
-            break;
-        case '"':
-        case '\\':
+        if (const char letter = u < 0x80 ? escapeLetter(char(u)) : '\0') {
             out += '\\';
-            out += char(u);
-            break;
-        default:
-            if (u <= 0x1F) {
-                out += "\\x" + QByteArray::number(u, 16);
-                escapeNextIfHex = true;
-            } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
-                       text[i + 1].isLowSurrogate()) {
-                out += text.sliced(i, 2).toUtf8();
-                ++i;
-            } else if (QChar::isSurrogate(u)) {
-                return std::nullopt;
-            } else {
-                out += QString(QChar(u)).toUtf8();
-            }
+            out += letter;
+            continue;
+        }
+        if (u <= 0x1F) {
+            // "\0" is read as octal: a hex digit after either is escaped too.
+            out += u == 0 ? QByteArray("\\0") : "\\x" + QByteArray::number(u, 16);
+            escapeNextIfHex = true;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+                   text[i + 1].isLowSurrogate()) {
+            out += text.sliced(i, 2).toUtf8();
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            return std::nullopt;
+        } else {
+            out += QString(QChar(u)).toUtf8();
         }
     }
     if (quote || out.startsWith(' ') || out.endsWith(' '))
