@@ -87,6 +87,12 @@ bool Defaults::boolValue(const QString& key) const {
 }
 
 bool Defaults::setValue(const QString& key, const QVariant& value) {
+    // Held, it would fail every later save too.
+    QString error;
+    if (!IniText::encode({{{key, value}}, {}}, &error)) {
+        qCWarning(lcDefaults).noquote() << "Not kept in defaults.ini:" << error;
+        return false;
+    }
     values_.kept.remove(key);
     values_.texts.insert(key, value);
     return save();

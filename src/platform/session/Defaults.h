@@ -29,6 +29,7 @@ public:
     // False when the key is absent or does not read as a Boolean.
     bool boolValue(const QString& key) const;
     // Both keep the change in memory; false when it could not be saved (logged).
+    // A value with no INI form here (neither a Boolean nor a text) is refused.
     bool setValue(const QString& key, const QVariant& value);
     bool remove(const QString& key);
 

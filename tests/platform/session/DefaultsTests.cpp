@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -262,4 +263,22 @@ TEST(Defaults, NothingIsWrittenOutsideTheFileItself) {
     EXPECT_EQ(QDir(temp.filePath(QStringLiteral("config")))
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("defaults.ini")});
+}
+
+TEST(Defaults, AValueWithNoIniFormIsRefusedAndLaterSavesStillWork) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("defaults.ini"));
+    Defaults defaults(path);
+    const std::pair<QString, QVariant> refused[] = {
+        {QStringLiteral("rect"), QRect(1, 2, 3, 4)},
+        {QStringLiteral("lone"), QString(QChar(0xD800))},
+        {QStringLiteral("a/b/c"), true},
+        {QString(), true},
+    };
+    for (const auto& [key, value] : refused) {
+        EXPECT_FALSE(defaults.setValue(key, value)) << key.toStdString();
+        EXPECT_FALSE(defaults.contains(key));
+    }
+    EXPECT_TRUE(defaults.setValue(QStringLiteral("flag"), true));
+    EXPECT_TRUE(Defaults(path).boolValue(QStringLiteral("flag")));
 }
