@@ -483,7 +483,9 @@ TEST_F(KeptFiles, WorkspacesAreWrittenCompactAndNeverPastTheirLimit) {
         << AllLogs::text().toStdString();
 }
 
-TEST_F(KeptFiles, TheHarnessReadsItsCaptureWithoutWaitingOnAPipe) {
+// Nothing at the capture's path is waited on; only a regular file is
+// replaced by a capture, and nothing else is touched.
+TEST_F(KeptFiles, TheHarnessReadsAndWritesItsCaptureWithoutWaitingOnAPipe) {
     for (const test::BadPath& bad : badPaths()) {
         SCOPED_TRACE(bad.name);
         QDir(root()).removeRecursively();
@@ -493,6 +495,15 @@ TEST_F(KeptFiles, TheHarnessReadsItsCaptureWithoutWaitingOnAPipe) {
         QString error;
         EXPECT_FALSE(SpikeCaptureFile::read(path, &error));
         EXPECT_FALSE(error.isEmpty());
+
+        const QString found = kindOf(path);
+        error.clear();
+        const bool written = SpikeCaptureFile::write(path, SpikeCapture{}, &error);
+        if (!found.startsWith(QStringLiteral("file"))) {
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(kindOf(path), found);
+        }
     }
 }
 
@@ -582,25 +593,6 @@ TEST_F(KeptFiles, TurningTheLoginItemOffRemovesOnlyOurOwnEntry) {
     EXPECT_TRUE(item.unregisterItem());
     EXPECT_EQ(kindOf(pathOf(entry)), QStringLiteral("link to ") + real);
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
-}
-
-TEST_F(KeptFiles, TheHarnessWritesItsCaptureOnlyIntoAFileOrAPipeSomeoneReads) {
-    for (const test::BadPath& bad : badPaths()) {
-        SCOPED_TRACE(bad.name);
-        QDir(root()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(root()));
-        const QString path = root() + QStringLiteral("/capture.json");
-        ASSERT_TRUE(bad.plant(path, scratch(), SpikeCaptureFile::maxBytes));
-        const QString found = kindOf(path);
-        QString error;
-        const bool written = SpikeCaptureFile::write(path, SpikeCapture{}, &error);
-        // A regular file, however large, is replaced; nothing else is touched.
-        if (!found.startsWith(QStringLiteral("file"))) {
-            EXPECT_FALSE(written);
-            EXPECT_FALSE(error.isEmpty());
-            EXPECT_EQ(kindOf(path), found);
-        }
-    }
 }
 
 } // namespace
