@@ -52,20 +52,19 @@ private:
 
 SealedHistoryFile::SealedHistoryFile(QString filePath, SecretStore& secrets, QString lockPath,
                                      qint64 limit)
-    : filePath_(std::move(filePath)), secrets_(secrets), lockPath_(std::move(lockPath)),
-      limit_(limit) {}
+    : file_(std::move(filePath), limit), secrets_(secrets), lockPath_(std::move(lockPath)) {}
 
 SealedHistoryFile::LoadResult SealedHistoryFile::load() {
-    if (filePath_.isEmpty())
+    if (file_.path().isEmpty())
         return {LoadStatus::noFile, {}};
-    const OwnedFile::ReadResult file = OwnedFile::read(filePath_, limit_);
+    const OwnedFile::ReadResult file = file_.read();
     if (file.status == OwnedFile::ReadStatus::missing ||
         (file.status == OwnedFile::ReadStatus::ok && file.data.isEmpty()))
         return {LoadStatus::noFile, {}};
     if (file.status == OwnedFile::ReadStatus::unreadable) {
         qCWarning(lcClipboardStore).noquote()
             << "Clipboard history unreadable; starting fresh:" << file.error;
-        rejectBeforeWrite_ = true;
+        file_.refuseFoundFile();
         return {LoadStatus::rejected, {}};
     }
     const QByteArray& box = file.data;
@@ -81,7 +80,7 @@ SealedHistoryFile::LoadResult SealedHistoryFile::load() {
     if (!records) {
         // Also when the key is gone: nothing can open this file again.
         qCCritical(lcClipboardStore) << "Clipboard history unreadable; starting fresh";
-        rejectBeforeWrite_ = true;
+        file_.refuseFoundFile();
         return {LoadStatus::rejected, {}};
     }
     for (StoredEntry& record : *records) {
@@ -151,7 +150,7 @@ std::optional<QByteArray> SealedHistoryFile::createKey() {
 }
 
 SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<StoredEntry>& records) {
-    if (filePath_.isEmpty()) {
+    if (file_.path().isEmpty()) {
         qCCritical(lcClipboardStore) << "Clipboard history write failed: no data folder";
         return WriteStatus::failed;
     }
@@ -163,31 +162,28 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
         qCCritical(lcClipboardStore) << "Clipboard history save failed";
         return WriteStatus::keyUnavailable;
     }
-    if (rejectBeforeWrite_ && !moveRejectedAside())
+    if (!moveRejectedAside())
         return WriteStatus::failed;
     return writeSealed(*key, records);
 }
 
 bool SealedHistoryFile::moveRejectedAside() {
-    if (!OwnedFile::exists(filePath_)) {
-        rejectBeforeWrite_ = false;
-        return true;
-    }
-    QString error;
-    const QString aside = OwnedFile::moveAside(filePath_, &error);
-    if (aside.isEmpty()) {
+    const KeptFile::SetAside aside = file_.setAsideIfDue();
+    if (!aside.done) {
         qCCritical(lcClipboardStore).noquote()
-            << "Clipboard history write failed: cannot move the unreadable file aside:" << error;
+            << "Clipboard history write failed: cannot move the unreadable file aside:"
+            << aside.error;
         return false;
     }
-    qCWarning(lcClipboardStore).noquote() << "Moved the unreadable clipboard history to" << aside;
-    rejectBeforeWrite_ = false;
+    if (!aside.movedTo.isEmpty())
+        qCWarning(lcClipboardStore).noquote()
+            << "Moved the unreadable clipboard history to" << aside.movedTo;
     return true;
 }
 
 SealedHistoryFile::WriteStatus
 SealedHistoryFile::writeSealed(const QByteArray& key, const std::vector<StoredEntry>& records) {
-    const QString folder = QFileInfo(filePath_).absolutePath();
+    const QString folder = QFileInfo(file_.path()).absolutePath();
     AeadSealer sealer;
     if (!sealer.start(key)) {
         qCCritical(lcClipboardStore) << "Clipboard history save failed";
@@ -198,7 +194,7 @@ SealedHistoryFile::writeSealed(const QByteArray& key, const std::vector<StoredEn
             << "Clipboard history write failed: cannot create the folder" << folder;
         return WriteStatus::failed;
     }
-    OwnedFileWriter file(filePath_, limit_, true);
+    OwnedFileWriter file(file_.path(), file_.limit(), true);
     // Sealed and written piece by piece: the history is never whole in
     // memory a second or third time.
     bool sealed = true;
@@ -226,16 +222,16 @@ SealedHistoryFile::writeSealed(const QByteArray& key, const std::vector<StoredEn
 }
 
 void SealedHistoryFile::clear() {
-    if (filePath_.isEmpty())
+    if (file_.path().isEmpty())
         return;
-    QFile::remove(filePath_);
-    const QFileInfo info(filePath_);
+    QFile::remove(file_.path());
+    const QFileInfo info(file_.path());
     QDir folder = info.absoluteDir();
     const QStringList aside =
         folder.entryList({info.fileName() + QStringLiteral(".rejected-*")}, QDir::Files);
     for (const QString& name : aside)
         folder.remove(name);
-    rejectBeforeWrite_ = false;
+    file_.forgetRefusedFile();
 }
 
 } // namespace vellaro

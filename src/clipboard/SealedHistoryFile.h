@@ -2,6 +2,7 @@
 
 #include "clipboard/StoredEntry.h"
 #include "platform/secrets/SecretStore.h"
+#include "platform/session/KeptFile.h"
 
 #include <QString>
 #include <optional>
@@ -34,7 +35,7 @@ public:
     SealedHistoryFile(QString filePath, SecretStore& secrets, QString lockPath,
                       qint64 limit = maximumSize);
 
-    const QString& filePath() const { return filePath_; }
+    const QString& filePath() const { return file_.path(); }
 
     LoadResult load();
     WriteStatus write(const std::vector<StoredEntry>& records);
@@ -47,11 +48,9 @@ private:
     bool moveRejectedAside();
     WriteStatus writeSealed(const QByteArray& key, const std::vector<StoredEntry>& records);
 
-    QString filePath_;
+    KeptFile file_;
     SecretStore& secrets_;
     QString lockPath_;
-    qint64 limit_;
-    bool rejectBeforeWrite_ = false;
     SecretStore::Status lastKeyStatus_ = SecretStore::Status::notFound;
 };
 

@@ -1,6 +1,7 @@
 #include "harness/SpikeCaptureFile.h"
 
 #include "harness/SpikeText.h"
+#include "platform/session/FileDescriptor.h"
 #include "platform/session/JsonFile.h"
 #include "platform/session/OwnedFile.h"
 
@@ -12,6 +13,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,19 +72,51 @@ bool isStandardOutput(const QString& path) {
            target.st_ino == output.st_ino;
 }
 
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+bool writeAll(int fd, const QByteArray& bytes, QString* error) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? systemError() : QStringLiteral("nothing was written");
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// One plain write into a target that is not replaced: standard output's own
+// file, or a pipe someone reads. Opened without blocking, so a pipe without
+// a reader fails at once; devices and anything else are refused.
 bool writeDirectly(const QString& path, const QByteArray& bytes, QString* error) {
-    QFile file(path);
     // Opened anew, standard output's file would be written from its start
     // while the summary line, printed through standard output, lands at that
     // descriptor's own offset over the capture: share the descriptor instead.
-    const bool opened = isStandardOutput(path) ? file.open(STDOUT_FILENO, QIODevice::WriteOnly,
-                                                           QFileDevice::DontCloseHandle)
-                                               : file.open(QIODevice::WriteOnly);
-    if (!opened || file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = file.errorString();
+    if (isStandardOutput(path))
+        return writeAll(STDOUT_FILENO, bytes, error);
+    const FileDescriptor target(
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (!target.isValid() || ::fstat(target.get(), &info) != 0) {
+        *error = systemError();
         return false;
     }
-    return true;
+    if (!S_ISFIFO(info.st_mode)) {
+        *error = QStringLiteral("it is neither a regular file nor a pipe");
+        return false;
+    }
+    // A reader is there: wait on it as it reads.
+    const int flags = ::fcntl(target.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(target.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        *error = systemError();
+        return false;
+    }
+    return writeAll(target.get(), bytes, error);
 }
 
 } // namespace

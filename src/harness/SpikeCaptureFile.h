@@ -28,8 +28,9 @@ public:
     static std::optional<SpikeCapture> read(const QString& path, QString* error);
 
     // A regular file (or a new one, its folder made) is replaced whole or not
-    // at all; other targets (a pipe, /dev/stdout) are written directly, never
-    // replaced.
+    // at all; a pipe with a reader and standard output (/dev/stdout) are
+    // written directly, never replaced. A pipe without a reader, a device or
+    // anything else is refused at once with the system's reason.
     static bool write(const QString& path, const SpikeCapture& capture, QString* error);
 };
 

@@ -5,7 +5,6 @@
 #include "model/Logging.h"
 #include "platform/session/JsonFile.h"
 #include "platform/session/Notifications.h"
-#include "platform/session/OwnedFile.h"
 #include "platform/session/UserFolders.h"
 
 #include <QCoreApplication>
@@ -81,7 +80,7 @@ void removeAll(List& list, const Value& value) {
 
 SettingsStore::SettingsStore(const QString& folder, Notifications& notifications, QObject* parent)
     : QObject(parent), notifications_(notifications),
-      filePath_(folder.isEmpty() ? QString() : QDir(folder).filePath(fileName)) {
+      file_(folder.isEmpty() ? QString() : QDir(folder).filePath(fileName), JsonFile::maximumSize) {
     load();
 }
 
@@ -94,16 +93,12 @@ SettingsStore& SettingsStore::shared() {
 }
 
 void SettingsStore::load() {
-    if (filePath_.isEmpty()) {
+    if (file_.path().isEmpty()) {
         qCWarning(lcPersistence) << "No data folder (HOME is not set): settings will not be saved";
         return;
     }
-    QDir().mkpath(QFileInfo(filePath_).absolutePath()); // a failure shows at the first save
-    // Left by a save that was killed half-way; only one copy runs at a time.
-    for (const QString& stale : OwnedFile::removeStaleTemporaries(filePath_))
-        qCInfo(lcPersistence).noquote() << "Removed the unfinished save" << stale;
-
-    const JsonFile::ReadResult read = JsonFile::read(filePath_);
+    QDir().mkpath(QFileInfo(file_.path()).absolutePath()); // a failure shows at the first save
+    const JsonFile::ReadResult read = JsonFile::read(file_);
     if (read.status == JsonFile::ReadStatus::missing)
         return;
     QString error = read.error;
@@ -116,7 +111,7 @@ void SettingsStore::load() {
         qCWarning(lcPersistence).noquote()
             << "settings.json cannot be used (" + error +
                    "); starting with defaults; it will be moved aside before the first save";
-        moveAsideBeforeWrite_ = true;
+        file_.refuseFoundFile();
         return;
     }
 
@@ -135,7 +130,7 @@ void SettingsStore::load() {
                 << QStringLiteral("settings.json is of a newer version (%1); it will be moved "
                                   "aside before the first save")
                        .arg(decoded->version);
-            moveAsideBeforeWrite_ = true;
+            file_.refuseFoundFile();
         }
     }
 }
@@ -154,24 +149,23 @@ void SettingsStore::save() {
         qCCritical(lcPersistence).noquote() << "Failed to save settings.json:" << error;
         return;
     }
-    if (filePath_.isEmpty()) {
+    if (file_.path().isEmpty()) {
         qCCritical(lcPersistence) << "Failed to save settings.json: there is no data folder";
         return;
     }
     const QJsonObject object = withUnknownKeys(*encoded);
 
-    if (moveAsideBeforeWrite_ && OwnedFile::exists(filePath_)) {
-        const QString aside = OwnedFile::moveAside(filePath_, &error);
-        if (aside.isEmpty()) {
-            qCCritical(lcPersistence).noquote()
-                << "Failed to save settings.json: the file to keep could not be moved aside:"
-                << error;
-            return;
-        }
-        qCWarning(lcPersistence).noquote() << "Moved the earlier settings.json aside to" << aside;
+    const KeptFile::SetAside aside = file_.setAsideIfDue();
+    if (!aside.done) {
+        qCCritical(lcPersistence).noquote()
+            << "Failed to save settings.json: the file to keep could not be moved aside:"
+            << aside.error;
+        return;
     }
-    moveAsideBeforeWrite_ = false;
-    if (!JsonFile::write(filePath_, object, &error))
+    if (!aside.movedTo.isEmpty())
+        qCWarning(lcPersistence).noquote()
+            << "Moved the earlier settings.json aside to" << aside.movedTo;
+    if (!JsonFile::write(file_, object, &error))
         qCCritical(lcPersistence).noquote() << "Failed to save settings.json:" << error;
 }
 

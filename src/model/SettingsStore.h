@@ -3,6 +3,7 @@
 #include "core/ObserverList.h"
 #include "model/KeyStroke.h"
 #include "model/VellaroSettings.h"
+#include "platform/session/KeptFile.h"
 
 #include <QObject>
 #include <QString>
@@ -40,7 +41,7 @@ public:
 
     const VellaroSettings& settings() const { return settings_; }
     // Empty when there is no data folder.
-    QString filePath() const { return filePath_; }
+    QString filePath() const { return file_.path(); }
 
     // Observers run in the order they were added, after each save. One added
     // during a notification hears the next change on; one removed is never
@@ -92,10 +93,9 @@ private:
     void makeArrangementCustom();
 
     Notifications& notifications_;
-    QString filePath_;
+    KeptFile file_;
     VellaroSettings settings_;
-    QJsonObject unknownKeys_;           // top-level keys of the file this version does not know
-    bool moveAsideBeforeWrite_ = false; // the file on disk must be kept, not replaced
+    QJsonObject unknownKeys_; // top-level keys of the file this version does not know
     ObserverList<ObserverToken> observers_;
     ObserverToken nextToken_ = 1;
     bool editing_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/session/KeptFile.h"
 #include "workspaces/WorkspacesConfiguration.h"
 
 #include <QString>
@@ -16,7 +17,7 @@ public:
     // means there is nowhere to save (every save then logs its failure).
     explicit WorkspacesStore(const QString& folder);
 
-    QString filePath() const { return filePath_; }
+    QString filePath() const { return file_.path(); }
 
     // Never fails and never writes: a missing file gives the empty
     // configuration silently; an unusable or too new one gives it with a log
@@ -26,8 +27,7 @@ public:
     void save(const WorkspacesConfiguration& configuration);
 
 private:
-    QString filePath_;
-    bool keepFileOnDisk_ = false; // the file on disk was rejected at loading
+    KeptFile file_;
 };
 
 } // namespace vellaro

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace vellaro {
 namespace {
@@ -150,6 +151,20 @@ TEST_F(HarnessStatus, AnUnreadableCaptureEndsWith1) {
     const HarnessRun matched = runHarness(match, path("capture.json"), managed_->environment());
     EXPECT_EQ(matched.status, 1);
     EXPECT_EQ(matched.output, "spike: failed to read capture: \"capturedAt\" is missing\n");
+}
+
+// A pipe nobody reads and a link to a device: refused at once, nothing written.
+TEST_F(HarnessStatus, ACaptureIntoAPipeNobodyReadsOrADeviceEndsWith1) {
+    const QString fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path("device")));
+    for (const QString& target : {fifo, path("device")}) {
+        SCOPED_TRACE(target.toStdString());
+        const HarnessRun captured = runHarness(capture, target, managed_->environment());
+        EXPECT_EQ(captured.status, 1);
+        EXPECT_TRUE(captured.output.startsWith(QLatin1String("spike: failed to write capture: ")))
+            << captured.output.toStdString();
+    }
 }
 
 // No byte may be written (a file-size limit of 0; the signal ignored, so the

@@ -1,6 +1,8 @@
 // The real program with something other than its file at the path of
 // defaults.ini or the clipboard key: it starts, and it quits when asked.
-// Leftovers of interrupted saves are gone once it is up.
+// Leftovers of interrupted saves are gone once it is up; what a person keeps
+// beside the files stays.
+#include "platform/session/TemporaryName.h"
 #include "support/BadPaths.h"
 #include "support/LoggedProgram.h"
 
@@ -11,9 +13,23 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vellaro {
 namespace {
+
+// What a writer killed half-way through a save of `path` left.
+QString abandonedTemporaryOf(const QString& path) {
+    const pid_t writer = ::fork();
+    if (writer == 0)
+        ::_exit(0);
+    ::waitpid(writer, nullptr, 0);
+    QString name = QFile::decodeName(TemporaryName::templateFor(path));
+    const QString ours = QLatin1Char('.') + QString::number(::getpid()) + QStringLiteral(".XXXXXX");
+    return name.replace(ours,
+                        QLatin1Char('.') + QString::number(writer) + QStringLiteral(".a1B2c3"));
+}
 
 TEST(KeptFilesStart, WhateverIsAtThePathOfDefaultsOrTheKeyTheProgramStartsAndQuits) {
     const QString files[] = {QStringLiteral("Vellaro/defaults.ini"),
@@ -30,12 +46,15 @@ TEST(KeptFilesStart, WhateverIsAtThePathOfDefaultsOrTheKeyTheProgramStartsAndQui
             ASSERT_TRUE(bad.plant(path, home.path(), 1 << 20));
             // A history to open, so the key is looked for at start; and what
             // a save killed half-way left.
-            const QString leftover = data + QStringLiteral("/Vellaro/clipboard.sealed.new-a1B2c3");
-            for (const QString& planted :
-                 {data + QStringLiteral("/Vellaro/clipboard.sealed"), leftover}) {
-                QFile sealed(planted);
-                ASSERT_TRUE(sealed.open(QIODevice::WriteOnly));
-                sealed.write(QByteArray(64, 's'));
+            const QString sealed = data + QStringLiteral("/Vellaro/clipboard.sealed");
+            const QString leftover = abandonedTemporaryOf(sealed);
+            const QStringList personal = {sealed + QStringLiteral(".backup"),
+                                          sealed + QStringLiteral(".Zz9Yy8"),
+                                          sealed + QStringLiteral(".new-a1B2c3")};
+            for (const QString& planted : QStringList{sealed, leftover} + personal) {
+                QFile file(planted);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(64, 's'));
             }
 
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -47,6 +66,8 @@ TEST(KeptFilesStart, WhateverIsAtThePathOfDefaultsOrTheKeyTheProgramStartsAndQui
                                           "Vellaro ready"))
                 << log.constData();
             EXPECT_FALSE(QFile::exists(leftover));
+            for (const QString& kept : personal)
+                EXPECT_TRUE(QFile::exists(kept)) << kept.toStdString();
 
             ::kill(pid_t(vellaro.processId()), SIGTERM);
             const bool ended = vellaro.waitForFinished(20000);

@@ -11,7 +11,9 @@
 #include "platform/session/LeftoverFiles.h"
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"
+#include "platform/session/OwnedFile.h"
 #include "platform/session/SetAsideNotice.h"
+#include "platform/updater/UpdateInstaller.h"
 #include "providers/apps/AppsStore.h"
 #include "support/BadPaths.h"
 #include "support/FullDiskChild.h"
@@ -22,7 +24,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vellaro {
 namespace {
@@ -55,6 +60,19 @@ private:
     }
     QtMessageHandler previous_;
 };
+
+// `save`, run where no file may pass `room` bytes as on a full disk, fails
+// and logs the system's reason.
+void expectRefusedOnAFullDisk(rlim_t room, const std::function<bool()>& save) {
+    const QString answer = test::inFullDiskChild(room, [&] {
+        const AllLogs logs;
+        const bool saved = save();
+        return (saved ? QStringLiteral("saved\n") : QStringLiteral("failed\n")) + AllLogs::text();
+    });
+    EXPECT_TRUE(answer.startsWith(QStringLiteral("failed\n"))) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << answer.toStdString();
+}
 
 // One store as the program uses it, on files under `root`. `save` writes a
 // change holding `mark`; `load` gives the mark of what it found, or "".
@@ -294,50 +312,132 @@ TEST_F(KeptFiles, AFullDiskKeepsTheOldFileByteForByteAndSaysWhy) {
         const QByteArray old = contentOf(path);
         // The key is small: its own limit makes the disk full for it.
         const rlim_t room = store.replaces ? 4096 : 8;
-        const QString answer = test::inFullDiskChild(room, [&] {
-            const AllLogs logs;
-            const bool saved = store.save(root(), QString(int(room) * 2, QLatin1Char('x')));
-            return (saved ? QStringLiteral("saved\n") : QStringLiteral("failed\n")) +
-                   AllLogs::text();
-        });
-        EXPECT_TRUE(answer.startsWith(QStringLiteral("failed\n"))) << answer.toStdString();
-        EXPECT_TRUE(answer.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
-            << answer.toStdString();
+        expectRefusedOnAFullDisk(
+            room, [&] { return store.save(root(), QString(int(room) * 2, QLatin1Char('x'))); });
         EXPECT_EQ(contentOf(path), old);
         EXPECT_EQ(besideFile(store).size(), store.replaces ? 1 : 0)
             << besideFile(store).join(' ').toStdString();
     }
 }
 
-TEST_F(KeptFiles, LeftoversOfInterruptedSavesAreRemovedAtStart) {
-    const LeftoverFiles::Folders folders{root() + QStringLiteral("/data"),
-                                         root() + QStringLiteral("/config"),
-                                         root() + QStringLiteral("/config")};
+// The process id of a process that has ended.
+qint64 goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+QString thisHost() {
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return QString::fromLatin1(name);
+}
+
+LeftoverFiles::Folders foldersUnder(const QString& root) {
+    return {root + QStringLiteral("/data"), root + QStringLiteral("/config"),
+            root + QStringLiteral("/config")};
+}
+
+TEST_F(KeptFiles, DefaultsWithGroupsUnderASizeLimitKeepTheOldBytesAndSayWhy) {
+    const QString path = root() + QStringLiteral("/config/defaults.ini");
+    {
+        Defaults defaults(path);
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("vellaroOnboardingCompleted"), true));
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("frames/settings"), QString(3000, 'f')));
+    }
+    const QByteArray old = contentOf(path);
+    ASSERT_TRUE(old.contains("[frames]"));
+    for (const QString& key : {QStringLiteral("frames/settings"), QStringLiteral("frames/other"),
+                               QStringLiteral("flag")}) {
+        SCOPED_TRACE(key.toStdString());
+        expectRefusedOnAFullDisk(
+            4096, [&] { return Defaults(path).setValue(key, QString(5000, QLatin1Char('x'))); });
+        EXPECT_EQ(contentOf(path), old);
+    }
+    EXPECT_EQ(QDir(root() + QStringLiteral("/config")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("defaults.ini")});
+}
+
+TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
+    const QString host = thisHost();
+    const QString gone = QString::number(goneProcess());
+    const QString running = QString::number(::getpid());
+    // What a person may keep beside a file, and what is not ours to judge.
+    const QStringList personal = {
+        QStringLiteral(".backup"),
+        QStringLiteral(".before"),
+        QStringLiteral(".weekly"),
+        QStringLiteral(".Zz9Yy8"),
+        QStringLiteral(".new-a1B2c3"),
+        QStringLiteral(".lock"),
+        QStringLiteral(".rejected-20260101T000000Z"),
+        QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + running +
+            QStringLiteral(".a1B2c3"),
+        QStringLiteral(".vellaro-save.other-host.") + gone + QStringLiteral(".a1B2c3"),
+        QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + gone +
+            QStringLiteral(".toolong7"),
+        QStringLiteral(".vellaro-save.") + host + QStringLiteral(".0.a1B2c3"),
+    };
     QStringList planted;
     QStringList kept;
     for (const Store& store : stores()) {
         const QString path = pathOf(store);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        planted << path + QStringLiteral(".new-a1B2c3") << path + QStringLiteral(".Zz9Yy8");
-        kept << path << path + QStringLiteral(".rejected-20260101T000000Z")
-             << path + QStringLiteral(".new-toolong7");
+        planted << path + QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + gone +
+                       QStringLiteral(".a1B2c3");
+        kept << path;
+        for (const QString& suffix : personal)
+            kept << path + suffix;
     }
-    planted << root() + QStringLiteral("/config/defaults.ini.lock")
-            << root() + QStringLiteral("/config/defaults.ini.lock.rmlock")
-            << root() + QStringLiteral("/config/defaults.ini.lock.rmlock.rmlock");
     for (const QString& path : planted + kept) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{\"ver");
     }
-    QStringList removed = LeftoverFiles::remove(folders);
+    // A link in our temporaries' form is not followed nor removed.
+    const QString linked = pathOf(stores().front()) + QStringLiteral(".vellaro-save.") + host +
+                           QLatin1Char('.') + gone + QStringLiteral(".link00");
+    ASSERT_TRUE(QFile::link(pathOf(stores().front()), linked));
+    kept << linked;
+
+    QStringList removed = LeftoverFiles::remove(foldersUnder(root()));
     removed.sort();
     planted.sort();
     EXPECT_EQ(removed, planted);
     for (const QString& path : kept)
-        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+        EXPECT_TRUE(OwnedFile::exists(path)) << path.toStdString();
     for (const QString& path : planted)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+}
+
+TEST_F(KeptFiles, ACopyStartingBesideOneThatSavesTakesNothingFromIt) {
+    // One copy saves every file in a loop while others start beside it.
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        ::close(answer[0]);
+        int failed = 0;
+        for (int round = 0; round < 40; ++round) {
+            for (const Store& store : stores()) {
+                if (store.replaces && !store.save(root(), QStringLiteral("round%1").arg(round)))
+                    ++failed;
+            }
+        }
+        [[maybe_unused]] const ssize_t sent = ::write(answer[1], &failed, sizeof failed);
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    int starts = 0;
+    for (int status = 0; ::waitpid(saver, &status, WNOHANG) == 0; ++starts)
+        LeftoverFiles::remove(foldersUnder(root()));
+    int failed = -1;
+    EXPECT_EQ(::read(answer[0], &failed, sizeof failed), ssize_t(sizeof failed));
+    ::close(answer[0]);
+    EXPECT_EQ(failed, 0) << "with " << starts << " starts beside it";
+    EXPECT_GT(starts, 0);
 }
 
 TEST_F(KeptFiles, TheSealedHistoryRoundTripsAtItsLimitAndIsNeverWrittenPastIt) {
@@ -383,7 +483,9 @@ TEST_F(KeptFiles, WorkspacesAreWrittenCompactAndNeverPastTheirLimit) {
         << AllLogs::text().toStdString();
 }
 
-TEST_F(KeptFiles, TheHarnessReadsItsCaptureWithoutWaitingOnAPipe) {
+// Nothing at the capture's path is waited on; only a regular file is
+// replaced by a capture, and nothing else is touched.
+TEST_F(KeptFiles, TheHarnessReadsAndWritesItsCaptureWithoutWaitingOnAPipe) {
     for (const test::BadPath& bad : badPaths()) {
         SCOPED_TRACE(bad.name);
         QDir(root()).removeRecursively();
@@ -393,7 +495,104 @@ TEST_F(KeptFiles, TheHarnessReadsItsCaptureWithoutWaitingOnAPipe) {
         QString error;
         EXPECT_FALSE(SpikeCaptureFile::read(path, &error));
         EXPECT_FALSE(error.isEmpty());
+
+        const QString found = kindOf(path);
+        error.clear();
+        const bool written = SpikeCaptureFile::write(path, SpikeCapture{}, &error);
+        if (!found.startsWith(QStringLiteral("file"))) {
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(kindOf(path), found);
+        }
     }
+}
+
+TEST_F(KeptFiles, AKeyFolderThatIsALinkIsRefusedAndWhatItNamesUntouched) {
+    const QString shared = scratch() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                  QFileDevice::ExeOther));
+    const QFileDevice::Permissions before = QFileInfo(shared).permissions();
+    ASSERT_TRUE(QDir().mkpath(root() + QStringLiteral("/config")));
+    const QString keys = root() + QStringLiteral("/config/keys");
+    ASSERT_TRUE(QFile::link(shared, keys));
+
+    const AllLogs logs;
+    FileSecretStore store(keys, QStringLiteral("clipboard-history-key"));
+    EXPECT_EQ(store.add(QByteArray(32, 'k')).status, SecretStore::Status::unavailable);
+    EXPECT_EQ(store.lookup().status, SecretStore::Status::unavailable);
+    EXPECT_EQ(QFileInfo(shared).permissions(), before);
+    EXPECT_TRUE(QDir(shared).isEmpty());
+    EXPECT_EQ(kindOf(keys), QStringLiteral("link to ") + shared);
+    EXPECT_TRUE(AllLogs::text().contains(QStringLiteral("it is a link")))
+        << AllLogs::text().toStdString();
+}
+
+TEST_F(KeptFiles, AnUpdateRemovesALinkAmongTheVersionsAsALink) {
+    const QString install = root() + QStringLiteral("/install");
+    const QString outside = root() + QStringLiteral("/outside/keep");
+    for (const QString& file : {install + QStringLiteral("/versions/100/bin/vellaro"),
+                                install + QStringLiteral("/versions/101/bin/vellaro"),
+                                install + QStringLiteral("/versions/99/bin/vellaro"),
+                                outside + QStringLiteral("/notes.txt")}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("kept");
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral("../../outside/keep"),
+                            install + QStringLiteral("/versions/dev")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("versions/100"), install + QStringLiteral("/current")));
+    InstallLocation location;
+    location.kind = InstallLocation::Kind::versionFolder;
+    location.root = install;
+    location.runningFolder = QStringLiteral("100");
+
+    EXPECT_EQ(UpdateInstaller::install(location, install + QStringLiteral("/versions/101"),
+                                       QStringLiteral("101")),
+              QString());
+    EXPECT_EQ(contentOf(outside + QStringLiteral("/notes.txt")), "kept");
+    EXPECT_EQ(QDir(install + QStringLiteral("/versions"))
+                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("100"), QStringLiteral("101")}));
+    EXPECT_EQ(QFile::symLinkTarget(install + QStringLiteral("/current")),
+              install + QStringLiteral("/versions/101"));
+}
+
+TEST_F(KeptFiles, TurningTheLoginItemOffRemovesOnlyOurOwnEntry) {
+    const Store& entry = *std::find_if(stores().begin(), stores().end(), [](const Store& store) {
+        return QLatin1String(store.name) == QLatin1String("the autostart entry");
+    });
+    for (const test::BadPath& bad : badPaths()) {
+        SCOPED_TRACE(bad.name);
+        QDir(root()).removeRecursively();
+        const QString path = pathOf(entry);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        ASSERT_TRUE(bad.plant(path, scratch(), 1 << 20));
+        const QString found = kindOf(path);
+        LoginItem item(QStringLiteral("/opt/vellaro"), {root() + QStringLiteral("/config"), {}});
+        const bool off = item.unregisterItem();
+        if (found.startsWith(QStringLiteral("file"))) {
+            EXPECT_TRUE(off);
+            EXPECT_EQ(kindOf(path), QStringLiteral("nothing"));
+        } else {
+            EXPECT_EQ(kindOf(path), found);
+            EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+        }
+    }
+    // A link to a regular file stays, and the entry it names is masked.
+    QDir(root()).removeRecursively();
+    const QString real = scratch() + QStringLiteral("/dotfiles-entry.desktop");
+    QFile::remove(real);
+    ASSERT_TRUE(entry.save(root(), QStringLiteral("vellaro")));
+    ASSERT_TRUE(QFile::rename(pathOf(entry), real));
+    ASSERT_TRUE(QFile::link(real, pathOf(entry)));
+    LoginItem item(QStringLiteral("/opt/vellaro"), {root() + QStringLiteral("/config"), {}});
+    ASSERT_EQ(item.status(), LoginItem::Status::enabled);
+    EXPECT_TRUE(item.unregisterItem());
+    EXPECT_EQ(kindOf(pathOf(entry)), QStringLiteral("link to ") + real);
+    EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "model/SettingsStore.h"
 #include "platform/session/JsonFile.h"
 #include "platform/session/Notifications.h"
+#include "platform/session/TemporaryName.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vellaro;
 using K = SectionKind;
@@ -186,12 +189,22 @@ TEST_F(SettingsStoreTest, TheLargestIntegersItStoresLoadAgain) {
 
 TEST_F(SettingsStoreTest, TemporariesOfAnInterruptedSaveAreRemovedAtStart) {
     writeFile(R"({"theme": "eclipse"})");
-    const QStringList stale = {QStringLiteral("settings.json.a1B2c3"),
-                               QStringLiteral("settings.json.ZZZZZZ")};
-    const QStringList kept = {QStringLiteral("settings.json.rejected-20260101T000000Z"),
-                              QStringLiteral("settings.json.toolong7"),
-                              QStringLiteral("other.json.a1B2c3")};
-    for (const QString& name : stale + kept) {
+    // What a writer killed half-way left: its name holds the writer's id.
+    const pid_t writer = ::fork();
+    if (writer == 0)
+        ::_exit(0);
+    ::waitpid(writer, nullptr, 0);
+    const QString ours = QStringLiteral(".%1.XXXXXX").arg(::getpid());
+    const QString stale = QFileInfo(QFile::decodeName(TemporaryName::templateFor(
+                                        QDir(folder()).filePath(QStringLiteral("settings.json")))))
+                              .fileName()
+                              .replace(ours, QStringLiteral(".%1.a1B2c3").arg(writer));
+    // Names a person may give copies of their own.
+    const QStringList kept = {
+        QStringLiteral("settings.json.rejected-20260101T000000Z"),
+        QStringLiteral("settings.json.a1B2c3"), QStringLiteral("settings.json.ZZZZZZ"),
+        QStringLiteral("settings.json.toolong7"), QStringLiteral("other.json.a1B2c3")};
+    for (const QString& name : kept + QStringList{stale}) {
         QFile file(QDir(folder()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{\"ver");

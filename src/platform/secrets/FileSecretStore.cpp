@@ -1,12 +1,16 @@
 #include "platform/secrets/FileSecretStore.h"
 
 #include "platform/secrets/Logging.h"
+#include "platform/session/FileDescriptor.h"
 #include "platform/session/OwnedFile.h"
 #include "platform/session/OwnedFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace vellaro {
@@ -15,10 +19,19 @@ namespace {
 
 constexpr qint64 maximumSecretSize = 4096;
 
+// The folder itself, never what a link at its place names: a link to a
+// shared folder would otherwise be made private, or hold our key.
+bool isLink(const QString& folder) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool makePrivateFolder(const QString& folder) {
-    if (!QDir().mkpath(folder))
+    if (isLink(folder) || !QDir().mkpath(folder))
         return false;
-    return ::chmod(QFile::encodeName(folder).constData(), 0700) == 0;
+    const FileDescriptor opened(::open(QFile::encodeName(folder).constData(),
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return opened.isValid() && ::fchmod(opened.get(), 0700) == 0;
 }
 
 } // namespace
@@ -31,6 +44,10 @@ QString FileSecretStore::filePath() const {
 }
 
 SecretStore::Result FileSecretStore::lookup() {
+    if (isLink(folder_)) {
+        qCWarning(lcSecrets).noquote() << "Key folder refused: it is a link:" << folder_;
+        return {Status::unavailable, {}};
+    }
     const OwnedFile::ReadResult file = OwnedFile::read(filePath(), maximumSecretSize);
     if (file.status == OwnedFile::ReadStatus::missing)
         return {Status::notFound, {}};
@@ -46,7 +63,11 @@ SecretStore::Result FileSecretStore::lookup() {
 
 SecretStore::Result FileSecretStore::add(const QByteArray& secret) {
     if (folder_.isEmpty() || !makePrivateFolder(folder_)) {
-        qCWarning(lcSecrets).noquote() << "Cannot prepare the key folder" << folder_;
+        const int code = errno;
+        qCWarning(lcSecrets).noquote()
+            << "Cannot prepare the key folder" << folder_ + QStringLiteral(":")
+            << (isLink(folder_) ? QStringLiteral("it is a link")
+                                : QString::fromLocal8Bit(std::strerror(code)));
         return {Status::unavailable, {}};
     }
     OwnedFileWriter file(filePath(), maximumSecretSize, true);

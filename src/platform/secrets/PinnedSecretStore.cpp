@@ -45,11 +45,17 @@ std::unique_ptr<PinnedSecretStore> PinnedSecretStore::clipboardHistoryKey() {
 PinnedSecretStore::Backend PinnedSecretStore::pinnedBackend() const {
     if (pinPath_.isEmpty())
         return Backend::none;
-    const QByteArray name = OwnedFile::read(pinPath_, maximumPinSize).data.trimmed();
+    const OwnedFile::ReadResult pin = OwnedFile::read(pinPath_, maximumPinSize);
+    const QByteArray name = pin.data.trimmed();
     if (name == secretServiceName)
         return Backend::secretService;
     if (name == fileName)
         return Backend::file;
+    if (pin.status != OwnedFile::ReadStatus::missing && !std::exchange(saidPinUnreadable_, true))
+        qCWarning(lcSecrets).noquote()
+            << "The key's recorded backend cannot be used:" << pinPath_ + QStringLiteral(":")
+            << (pin.status == OwnedFile::ReadStatus::ok ? QStringLiteral("it names no backend")
+                                                        : pin.error);
     return Backend::none;
 }
 
@@ -75,7 +81,8 @@ void PinnedSecretStore::pin(Backend backend) {
         return;
     QString error;
     if (!OwnedFile::write(pinPath_, backend == Backend::file ? fileName : secretServiceName,
-                          maximumPinSize, &error))
+                          maximumPinSize, &error) &&
+        !std::exchange(saidCannotPin_, true))
         qCWarning(lcSecrets).noquote() << "Cannot record the key's backend:" << error;
 }
 

@@ -44,6 +44,8 @@ private:
     std::function<bool()> secretServiceOnBus_;
     bool secretServiceUnreachable_ = false;
     bool saidUnreachable_ = false;
+    mutable bool saidPinUnreadable_ = false; // each told once, not at every lookup
+    bool saidCannotPin_ = false;
 };
 
 } // namespace vellaro

@@ -12,7 +12,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcDefaults, "vellaro.persistence")
 } // namespace
 
-Defaults::Defaults(QString filePath) : filePath_(std::move(filePath)) {
+Defaults::Defaults(QString filePath) : file_(std::move(filePath), maximumSize) {
     load();
 }
 
@@ -26,13 +26,13 @@ Defaults& Defaults::shared() {
 }
 
 void Defaults::load() {
-    if (filePath_.isEmpty())
+    if (file_.path().isEmpty())
         return;
-    const OwnedFile::ReadResult file = OwnedFile::read(filePath_, maximumSize);
+    const OwnedFile::ReadResult file = file_.read();
     if (file.status == OwnedFile::ReadStatus::missing)
         return;
     QString error = file.error;
-    std::optional<QVariantMap> values;
+    std::optional<IniText::Values> values;
     if (file.status == OwnedFile::ReadStatus::ok)
         values = IniText::decode(file.data, &error);
     if (!values) {
@@ -40,42 +40,39 @@ void Defaults::load() {
         qCWarning(lcDefaults).noquote()
             << "defaults.ini cannot be used (" + error +
                    "); the defaults are in use; it will be moved aside before the first save";
-        moveAsideBeforeWrite_ = true;
+        file_.refuseFoundFile();
         return;
     }
-    // A value of a type this build does not know cannot be written back.
-    values->removeIf([](const auto& entry) { return !entry.value().isValid(); });
     values_ = std::move(*values);
 }
 
 bool Defaults::save() {
-    if (filePath_.isEmpty())
+    if (file_.path().isEmpty())
         return true;
-    QString error;
-    if (moveAsideBeforeWrite_ && OwnedFile::exists(filePath_)) {
-        const QString aside = OwnedFile::moveAside(filePath_, &error);
-        if (aside.isEmpty()) {
-            qCCritical(lcDefaults).noquote()
-                << "Failed to save defaults.ini: the file to keep could not be moved aside:"
-                << error;
-            return false;
-        }
-        qCWarning(lcDefaults).noquote() << "Moved the earlier defaults.ini aside to" << aside;
+    const KeptFile::SetAside aside = file_.setAsideIfDue();
+    if (!aside.done) {
+        qCCritical(lcDefaults).noquote()
+            << "Failed to save defaults.ini: the file to keep could not be moved aside:"
+            << aside.error;
+        return false;
     }
-    moveAsideBeforeWrite_ = false;
+    if (!aside.movedTo.isEmpty())
+        qCWarning(lcDefaults).noquote()
+            << "Moved the earlier defaults.ini aside to" << aside.movedTo;
+    QString error;
     const std::optional<QByteArray> text = IniText::encode(values_, &error);
-    if (text && OwnedFile::write(filePath_, *text, maximumSize, &error))
+    if (text && OwnedFile::write(file_.path(), *text, file_.limit(), &error))
         return true;
     qCCritical(lcDefaults).noquote() << "Failed to save defaults.ini:" << error;
     return false;
 }
 
 bool Defaults::contains(const QString& key) const {
-    return values_.contains(key);
+    return values_.texts.contains(key);
 }
 
 QVariant Defaults::value(const QString& key) const {
-    return values_.value(key);
+    return values_.texts.value(key);
 }
 
 bool Defaults::boolValue(const QString& key) const {
@@ -90,12 +87,20 @@ bool Defaults::boolValue(const QString& key) const {
 }
 
 bool Defaults::setValue(const QString& key, const QVariant& value) {
-    values_.insert(key, value);
+    // Held, it would fail every later save too.
+    QString error;
+    if (!IniText::encode({{{key, value}}, {}}, &error)) {
+        qCWarning(lcDefaults).noquote() << "Not kept in defaults.ini:" << error;
+        return false;
+    }
+    values_.kept.remove(key);
+    values_.texts.insert(key, value);
     return save();
 }
 
 bool Defaults::remove(const QString& key) {
-    return values_.remove(key) == 0 || save();
+    const bool held = values_.texts.remove(key) + values_.kept.remove(key) > 0;
+    return !held || save();
 }
 
 } // namespace vellaro

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "platform/session/IniText.h"
+#include "platform/session/KeptFile.h"
+
 #include <QString>
 #include <QVariant>
-#include <QVariantMap>
 
 namespace vellaro {
 
 // The few per-user flags kept outside the settings file (for instance
 // "vellaroOnboardingCompleted"), in an INI file under the config folder in
-// QSettings' form. Keys are used verbatim. Every change reaches the file at
-// once, replacing it whole; a file that cannot be read is kept aside before
-// the first change is written, and until then the defaults are in use.
+// QSettings' form, read and written in memory. Keys are used verbatim; values
+// in forms the program does not write are kept as they are, out of sight. Every change reaches the
+// file at once, replacing it whole; a file that cannot be read is kept aside before the first
+// change is written, and until then the defaults are in use.
 class Defaults {
 public:
     static constexpr qint64 maximumSize = 1024 * 1024;
@@ -26,6 +29,7 @@ public:
     // False when the key is absent or does not read as a Boolean.
     bool boolValue(const QString& key) const;
     // Both keep the change in memory; false when it could not be saved (logged).
+    // A value with no INI form here (neither a Boolean nor a text) is refused.
     bool setValue(const QString& key, const QVariant& value);
     bool remove(const QString& key);
 
@@ -33,9 +37,8 @@ private:
     void load();
     bool save();
 
-    QString filePath_;
-    QVariantMap values_;
-    bool moveAsideBeforeWrite_ = false;
+    KeptFile file_;
+    IniText::Values values_;
 };
 
 } // namespace vellaro

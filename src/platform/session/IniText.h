@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -8,23 +9,30 @@
 
 namespace vellaro {
 
-// The text of an INI file as QSettings writes and reads it, so files move
-// between versions unchanged. Qt keeps its codec to files of its own, so
-// reading runs QSettings on a scratch copy in a private temporary folder;
-// the Booleans and texts the program keeps are written here in Qt's form,
-// since QSettings does not check its writes. The kept file itself is read
-// and written only through OwnedFile.
+// The text of an INI file in QSettings' form, read and written here in
+// memory, so files move between versions unchanged and no scratch copy is
+// ever needed. Only the forms the program writes are decoded: texts (a
+// Boolean is the text "true" or "false"). A value in any other form
+// ("@Variant(...)", "@ByteArray(...)", a list) is kept as the bytes it was
+// written as and written back unchanged; it is never decoded, since QSettings'
+// own decoder trusts the sizes such values give.
 class IniText {
 public:
     IniText() = delete;
 
-    // Keys as QSettings gives them ("group/key"); absent, with `error`, when
-    // the text does not parse.
-    static std::optional<QVariantMap> decode(const QByteArray& text, QString* error);
-    static std::optional<QByteArray> encode(const QVariantMap& values, QString* error);
+    struct Values {
+        QVariantMap texts;              // "group/key" -> QString, or a Bool set by the program
+        QMap<QString, QByteArray> kept; // "group/key" -> the value as it stood in the file
+        bool operator==(const Values&) const = default;
+    };
 
-private:
-    static std::optional<QByteArray> encodeWithQSettings(const QVariantMap& values, QString* error);
+    // Absent, with `error`, when the bytes are not INI text: NUL bytes,
+    // invalid UTF-8, control characters, or a line that is neither a group,
+    // a key=value, a comment nor blank. A file with neither a group nor a key
+    // (an empty one included) is refused too: the writer never makes one.
+    static std::optional<Values> decode(const QByteArray& text, QString* error);
+    // Absent, with `error`, for a key or a value that has no INI form here.
+    static std::optional<QByteArray> encode(const Values& values, QString* error);
 };
 
 } // namespace vellaro

@@ -1,11 +1,14 @@
 #include "platform/session/JsonFile.h"
 
+#include "platform/session/KeptFile.h"
 #include "platform/session/OwnedFile.h"
 
 namespace vellaro {
 
-JsonFile::ReadResult JsonFile::read(const QString& path, qint64 limit) {
-    const OwnedFile::ReadResult file = OwnedFile::read(path, limit);
+namespace {
+
+JsonFile::ReadResult parsed(const OwnedFile::ReadResult& file) {
+    using ReadStatus = JsonFile::ReadStatus;
     switch (file.status) {
     case OwnedFile::ReadStatus::missing:
         return {ReadStatus::missing, {}, file.error};
@@ -21,6 +24,21 @@ JsonFile::ReadResult JsonFile::read(const QString& path, qint64 limit) {
     if (!document.isObject())
         return {ReadStatus::notAnObject, {}, QStringLiteral("the top level is not an object")};
     return {ReadStatus::ok, document.object(), {}};
+}
+
+} // namespace
+
+JsonFile::ReadResult JsonFile::read(const QString& path, qint64 limit) {
+    return parsed(OwnedFile::read(path, limit));
+}
+
+JsonFile::ReadResult JsonFile::read(KeptFile& file) {
+    return parsed(file.read());
+}
+
+bool JsonFile::write(KeptFile& file, const QJsonObject& object, QString* error,
+                     QJsonDocument::JsonFormat format) {
+    return write(file.path(), object, error, format, file.limit());
 }
 
 bool JsonFile::write(const QString& path, const QJsonObject& object, QString* error,

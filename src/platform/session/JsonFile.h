@@ -6,6 +6,8 @@
 
 namespace vellaro {
 
+class KeptFile;
+
 // The program's stored JSON files, read and written through OwnedFile:
 // keys sorted, replaced whole or not at all.
 class JsonFile {
@@ -22,6 +24,8 @@ public:
 
     // Reads only a regular file of at most `limit` bytes.
     static ReadResult read(const QString& path, qint64 limit = maximumSize);
+    // A store's file, its leftovers removed first.
+    static ReadResult read(KeptFile& file);
 
     // Creates the folder with its parents, then replaces the file whole. A
     // store that can grow writes compact JSON; one whose text would pass
@@ -29,6 +33,8 @@ public:
     static bool write(const QString& path, const QJsonObject& object, QString* error = nullptr,
                       QJsonDocument::JsonFormat format = QJsonDocument::Indented,
                       qint64 limit = maximumSize);
+    static bool write(KeptFile& file, const QJsonObject& object, QString* error = nullptr,
+                      QJsonDocument::JsonFormat format = QJsonDocument::Indented);
 };
 
 } // namespace vellaro

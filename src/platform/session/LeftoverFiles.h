@@ -5,10 +5,10 @@
 
 namespace vellaro {
 
-// What interrupted writes of the files the program keeps left behind:
-// their temporaries, and the lock files older versions took for
-// defaults.ini. Removed at start, once the instance lock is held, so no
-// other copy is writing them.
+// What interrupted writes of the files the program keeps left behind, in
+// the folders they live in: the temporaries of writers that are gone, whose
+// names say whose they are. Removed at start; each store also removes its
+// own file's as it reads it.
 class LeftoverFiles {
 public:
     LeftoverFiles() = delete;

@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vellaro {
 
 namespace {
@@ -136,17 +141,26 @@ bool LoginItem::registerItem() {
 }
 
 bool LoginItem::unregisterItem() {
+    const QString exec = execValue(launcher_);
+    const QByteArray hidden = entryText(exec.isEmpty() ? QStringLiteral("vellaro") : exec, true);
     for (const QString& dir : folders_.configDirs) {
-        if (!QFileInfo::exists(autostartFile(dir)))
-            continue;
         // A system entry starts us unless our own file masks it.
-        const QString exec = execValue(launcher_);
-        return writeEntry(entryText(exec.isEmpty() ? QStringLiteral("vellaro") : exec, true));
+        if (QFileInfo::exists(autostartFile(dir)))
+            return writeEntry(hidden);
     }
-    QFile file(entryPath());
-    if (OwnedFile::exists(entryPath()) && !file.remove()) {
-        qCWarning(loginLog, "Cannot remove %s: %s", qPrintable(entryPath()),
-                  qPrintable(file.errorString()));
+    const QByteArray path = QFile::encodeName(entryPath());
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return true;
+    // A link is the person's: it stays, and what it names is masked.
+    if (S_ISLNK(info.st_mode))
+        return writeEntry(hidden);
+    if (!S_ISREG(info.st_mode)) {
+        qCWarning(loginLog, "Cannot remove %s: it is not a regular file", path.constData());
+        return false;
+    }
+    if (::unlink(path.constData()) != 0) {
+        qCWarning(loginLog, "Cannot remove %s: %s", path.constData(), std::strerror(errno));
         return false;
     }
     return true;

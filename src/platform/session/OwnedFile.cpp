@@ -1,15 +1,17 @@
 #include "platform/session/OwnedFile.h"
 
 #include "platform/session/FileDescriptor.h"
+#include "platform/session/FileErrorText.h"
 #include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
+#include "platform/session/TemporaryName.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QLoggingCategory>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,23 +24,15 @@ namespace vellaro {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcOwnedFile, "vellaro.persistence")
+
 void setError(QString* error, const QString& text) {
     if (error)
         *error = text;
 }
 
 QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-QString sizeText(qint64 bytes) {
-    constexpr qint64 mebibyte = 1024 * 1024;
-    return bytes % mebibyte == 0 ? QStringLiteral("%1 MiB").arg(bytes / mebibyte)
-                                 : QStringLiteral("%1 bytes").arg(bytes);
-}
-
-QString tooLarge(qint64 limit) {
-    return QStringLiteral("the file is larger than ") + sizeText(limit);
+    return FileErrorText::system(code);
 }
 
 // Reads at most `limit` + 1 bytes, so a file that grew past the limit after
@@ -57,7 +51,7 @@ bool readBounded(int fd, qint64 limit, QByteArray& data, QString& error) {
             return true;
         data.append(buffer, count);
         if (data.size() > limit) {
-            error = tooLarge(limit);
+            error = FileErrorText::tooLarge(limit);
             return false;
         }
     }
@@ -73,29 +67,63 @@ bool syncOne(const QString& path, QString* error) {
     return true;
 }
 
+// The temporaries in `folder` of `fileName` (of any file when empty) whose
+// writer is gone; links and anything but regular files are left alone.
+QStringList removeAbandoned(const QString& path, const QString& fileName) {
+    const QDir folder(path);
+    QStringList removed;
+    const QStringList names = folder.entryList(
+        {fileName.isEmpty() ? QStringLiteral("*") : fileName + QStringLiteral(".*")},
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        if (!TemporaryName::isAbandoned(fileName, name))
+            continue;
+        const QString stale = folder.filePath(name);
+        const QByteArray encoded = QFile::encodeName(stale);
+        struct stat entry {};
+        if (::lstat(encoded.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+            continue;
+        if (::unlink(encoded.constData()) == 0) {
+            qCInfo(lcOwnedFile).noquote() << "Removed what an unfinished save left:" << stale;
+            removed << stale;
+        } else {
+            qCWarning(lcOwnedFile).noquote() << "Cannot remove what an unfinished save left,"
+                                             << stale + QStringLiteral(":") << systemError(errno);
+        }
+    }
+    return removed;
+}
+
 } // namespace
 
 OwnedFile::ReadResult OwnedFile::read(const QString& path, qint64 limit) {
     const QByteArray name = QFile::encodeName(path);
-    // Non-blocking, so opening a FIFO returns at once and is refused below.
-    const FileDescriptor file(
-        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.isValid()) {
+    // A handle that opens nothing: a device is never opened (some act on
+    // it), a FIFO never waited on. Only a regular file is opened for reading,
+    // through that same handle, so nothing can be swapped in between.
+    const FileDescriptor handle(::open(name.constData(), O_PATH | O_CLOEXEC));
+    if (!handle.isValid()) {
         const int code = errno;
         struct stat link {};
-        if (code == ENOENT && ::lstat(name.constData(), &link) == 0)
-            return {ReadStatus::unreadable, {}, QStringLiteral("it is a link to a missing file")};
+        if ((code == ENOENT || code == ELOOP) && ::lstat(name.constData(), &link) == 0 &&
+            S_ISLNK(link.st_mode))
+            return {ReadStatus::unreadable, {}, FileErrorText::brokenLink(code)};
         if (code == ENOENT)
             return {ReadStatus::missing, {}, QStringLiteral("the file does not exist")};
         return {ReadStatus::unreadable, {}, systemError(code)};
     }
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0)
+    if (::fstat(handle.get(), &info) != 0)
         return {ReadStatus::unreadable, {}, systemError(errno)};
     if (!S_ISREG(info.st_mode))
-        return {ReadStatus::unreadable, {}, QStringLiteral("it is not a regular file")};
+        return {ReadStatus::unreadable, {}, FileErrorText::notRegular()};
     if (info.st_size > limit)
-        return {ReadStatus::unreadable, {}, tooLarge(limit)};
+        return {ReadStatus::unreadable, {}, FileErrorText::tooLarge(limit)};
+    const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(handle.get());
+    const FileDescriptor file(
+        ::open(reopen.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.isValid())
+        return {ReadStatus::unreadable, {}, systemError(errno)};
     QByteArray data;
     QString error;
     if (!readBounded(file.get(), limit, data, error))
@@ -105,12 +133,13 @@ OwnedFile::ReadResult OwnedFile::read(const QString& path, qint64 limit) {
 
 bool OwnedFile::write(const QString& path, const QByteArray& data, qint64 limit, QString* error) {
     if (data.size() > limit) {
-        setError(error, QStringLiteral("the file would be larger than ") + sizeText(limit));
+        setError(error, FileErrorText::wouldBeTooLarge(limit));
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        setError(error, QStringLiteral("cannot create the folder %1").arg(folder));
+        setError(error,
+                 QStringLiteral("cannot create the folder %1: %2").arg(folder, systemError(errno)));
         return false;
     }
     OwnedFileWriter file(path, limit);
@@ -147,22 +176,11 @@ QString OwnedFile::moveAside(const QString& path, QString* error) {
 
 QStringList OwnedFile::removeStaleTemporaries(const QString& path) {
     const QFileInfo info(path);
-    const QDir folder = info.absoluteDir();
-    // Qt's QSaveFile named its temporaries "<name>.XXXXXX".
-    const QRegularExpression qtTemporary(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-    QStringList removed;
-    const QFileInfoList entries =
-        folder.entryInfoList({info.fileName() + QStringLiteral(".*")},
-                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if ((OwnedFileWriter::isTemporaryOf(info.fileName(), name) ||
-             qtTemporary.match(name).hasMatch()) &&
-            QFile::remove(entry.absoluteFilePath()))
-            removed << entry.absoluteFilePath();
-    }
-    return removed;
+    return removeAbandoned(info.absolutePath(), info.fileName());
+}
+
+QStringList OwnedFile::removeStaleTemporariesIn(const QString& folder) {
+    return removeAbandoned(folder, QString());
 }
 
 bool OwnedFile::syncTree(const QString& path, QString* error) {

@@ -41,10 +41,13 @@ public:
     // is taken), and tells the person once. Returns the new path, or empty.
     static QString moveAside(const QString& path, QString* error = nullptr);
 
-    // Deletes the temporaries an interrupted write of `path` left beside it
-    // (ours, and those of the Qt writer older versions used). Call only while
-    // no other writer of the file can run. Returns the paths removed.
+    // Deletes the temporaries of `path` whose writer is gone (killed during
+    // a save); nothing else beside the file, whatever its name. Safe while
+    // other copies write the file. Returns the paths removed; each removal,
+    // and each failed one, is logged.
     static QStringList removeStaleTemporaries(const QString& path);
+    // The same for every file in `folder`.
+    static QStringList removeStaleTemporariesIn(const QString& folder);
 
     // Syncs every file and folder under `path` (or the file itself) to disk,
     // then the folder holding it: for a tree about to be put in place by a

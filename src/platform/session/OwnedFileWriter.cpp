@@ -1,12 +1,13 @@
 #include "platform/session/OwnedFileWriter.h"
 
-#include "platform/session/FileDescriptor.h"
+#include "platform/session/FileErrorText.h"
+#include "platform/session/OwnedFile.h"
+#include "platform/session/TemporaryName.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@ namespace vellaro {
 namespace {
 
 QString errorText() {
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return FileErrorText::system(errno);
 }
 
 // Read while the process has one thread: umask() can only be read by setting it.
@@ -25,8 +26,6 @@ const mode_t processUmask = [] {
     ::umask(mask);
     return mask;
 }();
-
-const QString notRegular = QStringLiteral("it is not a regular file");
 
 } // namespace
 
@@ -40,7 +39,7 @@ OwnedFileWriter::OwnedFileWriter(QString path, qint64 limit, bool userOnly)
             // Written through to the file it names; never replacing the link
             // with a file, nor a device or a pipe with one.
             if (::stat(name.constData(), &info) != 0) {
-                error_ = QStringLiteral("it is a link to a missing file");
+                error_ = FileErrorText::brokenLink(errno);
                 return;
             }
             target_ = QFileInfo(path_).canonicalFilePath();
@@ -48,7 +47,7 @@ OwnedFileWriter::OwnedFileWriter(QString path, qint64 limit, bool userOnly)
             target_ = path_;
         }
         if (!S_ISREG(info.st_mode) || target_.isEmpty()) {
-            error_ = notRegular;
+            error_ = FileErrorText::notRegular();
             return;
         }
         if (!userOnly)
@@ -59,10 +58,10 @@ OwnedFileWriter::OwnedFileWriter(QString path, qint64 limit, bool userOnly)
         error_ = errorText();
         return;
     }
-    temporary_ = QFile::encodeName(target_ + QStringLiteral(".new-XXXXXX"));
+    temporary_ = TemporaryName::templateFor(target_);
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC); // 0600 from the start
     if (fd_ < 0) {
-        error_ = errorText();
+        error_ = QStringLiteral("cannot write beside %1: %2").arg(target_, errorText());
         temporary_.clear();
         return;
     }
@@ -84,7 +83,7 @@ bool OwnedFileWriter::write(const char* data, qsizetype size) {
     if (fd_ < 0)
         return false;
     if (written_ + size > limit_) {
-        error_ = QStringLiteral("the file would be larger than %1 bytes").arg(limit_);
+        error_ = FileErrorText::wouldBeTooLarge(limit_);
         return false;
     }
     qsizetype done = 0;
@@ -120,11 +119,7 @@ bool OwnedFileWriter::finish() {
 void OwnedFileWriter::syncFolder() {
     // The rename is durable only once the folder's entry is; a file system
     // that cannot sync a folder has already placed it as well as it can.
-    const FileDescriptor folder(
-        ::open(QFile::encodeName(QFileInfo(target_).absolutePath()).constData(),
-               O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.isValid())
-        ::fsync(folder.get());
+    OwnedFile::syncFolder(QFileInfo(target_).absolutePath());
 }
 
 bool OwnedFileWriter::replace() {
@@ -133,7 +128,7 @@ bool OwnedFileWriter::replace() {
     const QByteArray target = QFile::encodeName(target_);
     struct stat info {};
     if (::lstat(target.constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error_ = notRegular; // something else took the path while we wrote
+        error_ = FileErrorText::notRegular(); // something else took the path while we wrote
         return false;
     }
     if (::rename(temporary_.constData(), target.constData()) != 0) {
@@ -155,18 +150,6 @@ bool OwnedFileWriter::link() {
     }
     syncFolder();
     return true; // the temporary name goes with the destructor
-}
-
-bool OwnedFileWriter::isTemporaryOf(const QString& fileName, const QString& candidate) {
-    const QString prefix = fileName + QStringLiteral(".new-");
-    if (candidate.size() != prefix.size() + 6 || !candidate.startsWith(prefix))
-        return false;
-    for (const QChar c : QStringView(candidate).mid(prefix.size())) {
-        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-              (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))))
-            return false;
-    }
-    return true;
 }
 
 } // namespace vellaro

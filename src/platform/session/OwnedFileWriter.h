@@ -35,9 +35,6 @@ public:
     // Why the last step failed, in the system's words where it gave any.
     const QString& errorString() const { return error_; }
 
-    // The name of a temporary of `fileName`, for removing stale ones.
-    static bool isTemporaryOf(const QString& fileName, const QString& candidate);
-
 private:
     bool finish();
     void syncFolder();

@@ -19,10 +19,15 @@ bool renameOver(const QString& from, const QString& to) {
 
 void dropOtherVersions(const InstallLocation& location, const QString& build) {
     const QDir versions(location.root + QStringLiteral("/versions"));
-    const QStringList entries = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        if (entry != build && entry != location.runningFolder)
-            QDir(versions.filePath(entry)).removeRecursively();
+    const QFileInfoList entries = versions.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName() == build || entry.fileName() == location.runningFolder)
+            continue;
+        // A link goes as a link: what it names is not ours.
+        if (entry.isSymLink())
+            QFile::remove(entry.filePath());
+        else
+            QDir(entry.filePath()).removeRecursively();
     }
 }
 

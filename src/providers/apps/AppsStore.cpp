@@ -4,7 +4,6 @@
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/DesktopFavorites.h"
 #include "platform/session/JsonFile.h"
-#include "platform/session/OwnedFile.h"
 #include "platform/session/UserFolders.h"
 
 #include <QDir>
@@ -13,9 +12,9 @@
 namespace vellaro {
 
 AppsStore::AppsStore(QString filePath, Defaults defaults)
-    : filePath_(std::move(filePath)), defaults_(std::move(defaults)) {
-    if (!filePath_.isEmpty())
-        QDir().mkpath(QFileInfo(filePath_).absolutePath()); // a failure shows at the first save
+    : file_(std::move(filePath), JsonFile::maximumSize), defaults_(std::move(defaults)) {
+    if (!file_.path().isEmpty())
+        QDir().mkpath(QFileInfo(file_.path()).absolutePath()); // a failure shows at the first save
 }
 
 QString AppsStore::defaultFilePath() {
@@ -37,7 +36,7 @@ AppsStore::Defaults AppsStore::desktopDefaults(const AppCatalog& catalog) {
 }
 
 AppsConfiguration AppsStore::load() {
-    const JsonFile::ReadResult read = JsonFile::read(filePath_);
+    const JsonFile::ReadResult read = JsonFile::read(file_);
     if (read.status == JsonFile::ReadStatus::missing)
         return defaultConfiguration();
     QString error = read.error;
@@ -50,39 +49,38 @@ AppsConfiguration AppsStore::load() {
                     ? QStringLiteral("apps.json cannot be read: %1")
                     : QStringLiteral("Failed to decode apps.json: %1"))
                    .arg(error);
-        moveAsideBeforeSave_ = true;
+        file_.refuseFoundFile();
         return defaultConfiguration();
     }
     if (decoded->version > AppsConfiguration::currentVersion) {
         qCCritical(lcPersistence).noquote()
             << QStringLiteral("apps.json version %1 is newer than supported; using defaults")
                    .arg(decoded->version);
-        moveAsideBeforeSave_ = true;
+        file_.refuseFoundFile();
         return defaultConfiguration();
     }
     return *decoded;
 }
 
 void AppsStore::save(const AppsConfiguration& configuration) {
-    if (filePath_.isEmpty()) {
+    if (file_.path().isEmpty()) {
         qCCritical(lcPersistence) << "Failed to save apps.json: there is no data folder";
         return;
     }
     QString error;
-    if (moveAsideBeforeSave_ && OwnedFile::exists(filePath_)) {
-        const QString aside = OwnedFile::moveAside(filePath_, &error);
-        if (aside.isEmpty()) {
-            // Saving now would destroy the pins the user may still want.
-            qCCritical(lcPersistence).noquote()
-                << QStringLiteral("Failed to save apps.json: the earlier file could not be moved "
-                                  "aside: %1")
-                       .arg(error);
-            return;
-        }
-        qCWarning(lcPersistence).noquote() << "Moved the earlier apps.json aside to" << aside;
+    const KeptFile::SetAside aside = file_.setAsideIfDue();
+    if (!aside.done) {
+        // Saving now would destroy the pins the user may still want.
+        qCCritical(lcPersistence).noquote()
+            << QStringLiteral("Failed to save apps.json: the earlier file could not be moved "
+                              "aside: %1")
+                   .arg(aside.error);
+        return;
     }
-    moveAsideBeforeSave_ = false;
-    if (!JsonFile::write(filePath_, configuration.toJson(), &error))
+    if (!aside.movedTo.isEmpty())
+        qCWarning(lcPersistence).noquote()
+            << "Moved the earlier apps.json aside to" << aside.movedTo;
+    if (!JsonFile::write(file_, configuration.toJson(), &error))
         qCCritical(lcPersistence).noquote()
             << QStringLiteral("Failed to save apps.json: %1").arg(error);
 }

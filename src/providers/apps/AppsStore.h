@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/session/KeptFile.h"
 #include "providers/apps/AppsConfiguration.h"
 
 #include <QString>
@@ -33,12 +34,11 @@ public:
     void save(const AppsConfiguration& configuration);
     AppsConfiguration defaultConfiguration() const;
 
-    const QString& filePath() const { return filePath_; }
+    const QString& filePath() const { return file_.path(); }
 
 private:
-    QString filePath_;
+    KeptFile file_;
     Defaults defaults_;
-    bool moveAsideBeforeSave_ = false;
 };
 
 } // namespace vellaro

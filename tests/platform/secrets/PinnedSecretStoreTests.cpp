@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace vellaro {
 namespace {
@@ -87,6 +88,28 @@ TEST(PinnedSecretStore, AFoundSecretServiceKeyIsPinned) {
     f.service->held = QByteArray("old");
     EXPECT_EQ(f.store->lookup().secret, QByteArray("old"));
     EXPECT_EQ(f.store->pinnedBackend(), Backend::secretService);
+}
+
+QStringList& logged() {
+    static QStringList lines;
+    return lines;
+}
+
+TEST(PinnedSecretStore, APinThatCannotBeReadOrWrittenIsToldOnce) {
+    Fixture f;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f.root.filePath("backend")).constData(), 0600), 0);
+    ASSERT_TRUE(FileSecretStore(f.root.path(), "key").add("k1").status == Status::found);
+    logged().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged() << message; });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(f.store->lookup().secret, QByteArray("k1"));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(logged().filter("recorded backend cannot be used").size(), 1)
+        << logged().join('\n').toStdString();
+    EXPECT_EQ(logged().filter("it is not a regular file").size(), 2)
+        << logged().join('\n').toStdString();
+    EXPECT_EQ(logged().filter("Cannot record the key's backend").size(), 1);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "platform/session/Defaults.h"
+#include "platform/session/IniText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRect>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -112,4 +114,171 @@ TEST(Defaults, AFileAtItsLimitRoundTripsAndALargerOneIsNotWritten) {
     }
     EXPECT_EQ(QFileInfo(path).size(), Defaults::maximumSize);
     EXPECT_EQ(Defaults(path).value(QStringLiteral("k")).toString(), value);
+}
+
+namespace {
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(data), data.size());
+}
+
+// What QSettings itself reads from the same bytes: the reference.
+QVariantMap readByQSettings(const QTemporaryDir& temp, const QByteArray& text) {
+    const QString path = temp.filePath(QStringLiteral("reference.ini"));
+    QFile::remove(path);
+    writeFile(path, text);
+    const QSettings settings(path, QSettings::IniFormat);
+    QVariantMap values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+} // namespace
+
+TEST(Defaults, HandWrittenFormsReadAsQSettingsReadsThem) {
+    const char* const texts[] = {
+        "[General]\nflag=true\n",
+        "flag=true\n[General]\nother=1\n",
+        "; a comment\n\n  [General]  \r\n  spaced  =  value with inner  spaces  \r\n",
+        "[General]\nq=\" quoted, with = and ; \"\nesc=a\\tb\\x41\\101\\\\\\\"\\?\\'\nat=@@home\n",
+        "[win]\nframe=10 20 640 480\n[General]\nk=v\n[win]\nsize=3\n[%General]\ng=1\n",
+        "[General]\nNSWindow%20Frame%20vellaroSettings=1 2 3 4\nk%U00FCey=\xc3\xbc\xe2\x82\xac\n",
+        "[General]\nempty=\ndup=first\ndup=second\nnul=a\\0b\n",
+    };
+    QTemporaryDir temp;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        QString error;
+        const auto ours = IniText::decode(QByteArray(text), &error);
+        ASSERT_TRUE(ours) << error.toStdString();
+        EXPECT_TRUE(ours->kept.isEmpty());
+        EXPECT_EQ(ours->texts, readByQSettings(temp, text));
+        // What is written back reads the same, by both readers.
+        const auto written = IniText::encode(*ours, &error);
+        ASSERT_TRUE(written) << error.toStdString();
+        EXPECT_EQ(IniText::decode(*written, &error), ours);
+        EXPECT_EQ(readByQSettings(temp, *written), ours->texts);
+    }
+}
+
+TEST(Defaults, TypedValuesAreKeptAsWrittenAndNeverDecoded) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("defaults.ini"));
+    // A count QSettings' own reader would trust: 16 GiB reserved at start.
+    const QByteArray typed[] = {
+        "@Variant(\\0\\0\\0G\\x7f\\xff\\xff\\xff)",
+        "@Variant(\\0\\0\\0\\t\\0\\x7f\\xff\\xff\\xff)",
+        "@ByteArray(abc)",
+        "@Rect(1 2 3 4)",
+        "one, two",
+        "@Invalid()",
+    };
+    QByteArray text = "[General]\nflag=true\n";
+    for (int i = 0; i < int(std::size(typed)); ++i)
+        text += "t" + QByteArray::number(i) + '=' + typed[i] + '\n';
+    text += "\n[g]\nk=" + typed[0] + '\n';
+    writeFile(path, text);
+
+    Defaults defaults(path);
+    EXPECT_TRUE(defaults.boolValue(QStringLiteral("flag")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("t0")));
+    EXPECT_FALSE(defaults.value(QStringLiteral("g/k")).isValid());
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("vellaroOnboardingCompleted"), true));
+    const QByteArray saved = contentOf(path);
+    for (const QByteArray& value : typed)
+        EXPECT_TRUE(saved.contains('=' + value + '\n')) << value.constData();
+    EXPECT_TRUE(saved.contains("[g]\nk=" + typed[0] + '\n')) << saved.constData();
+    EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("*.rejected-*")}).isEmpty());
+
+    // Set by the program, a kept key takes the new value.
+    ASSERT_TRUE(defaults.setValue(QStringLiteral("t2"), QStringLiteral("plain")));
+    EXPECT_EQ(Defaults(path).value(QStringLiteral("t2")).toString(), QStringLiteral("plain"));
+    EXPECT_TRUE(defaults.remove(QStringLiteral("t3")));
+    EXPECT_FALSE(contentOf(path).contains("@Rect"));
+}
+
+TEST(Defaults, WhatIsNotIniTextIsKeptAsideBeforeTheFirstSave) {
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"NUL bytes a power cut left", QByteArray(4096, '\0')},
+        {"random bytes", QByteArray("\x8f\xa0[General]\xff\xfe k=\x01\x02", 18)},
+        {"UTF-16", QByteArray("\xff\xfe[\0G\0e\0n\0]\0\n\0k\0=\0v\0\n\0", 22)},
+        {"prose", "Remember to buy milk.\nAnd bread.\n"},
+        {"an empty file", ""},
+        {"only comments", "; nothing here\n\n"},
+        {"an unclosed group", "[General]\nflag=true\n[unclosed\nx=1\n"},
+        {"a quote that runs on", "[General]\nflag=\"true\nother=1\n"},
+        {"a value cut by a semicolon", "[General]\nflag=true;false\n"},
+        {"a line carried on", "[General]\nflag=true\\\nother=1\n"},
+        {"a key QSettings never writes", "[General]\nmy flag=true\n"},
+        {"a control character", "[General]\nflag=tr\x01ue\n"},
+        {"a lone carriage return", "[General]\nflag=true\rother=1\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        QTemporaryDir temp;
+        const QString path = temp.filePath(QStringLiteral("defaults.ini"));
+        writeFile(path, text);
+        Defaults defaults(path);
+        EXPECT_FALSE(defaults.contains(QStringLiteral("flag")));
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("vellaroOnboardingCompleted"), true));
+        const QStringList aside =
+            QDir(temp.path()).entryList({QStringLiteral("defaults.ini.rejected-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(contentOf(temp.filePath(aside.first())), text);
+        EXPECT_TRUE(Defaults(path).boolValue(QStringLiteral("vellaroOnboardingCompleted")));
+    }
+}
+
+TEST(Defaults, NothingIsWrittenOutsideTheFileItself) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("config/defaults.ini"));
+    const QByteArray old = "[General]\nvellaroOnboardingCompleted=true\n\n[win]\nframe=1 2 3 4\n";
+    ASSERT_TRUE(QDir().mkpath(temp.filePath(QStringLiteral("config"))));
+    writeFile(path, old);
+    // A temporary folder that cannot take a file: read-only, or not a folder.
+    const QString readOnly = temp.filePath(QStringLiteral("tmp-readonly"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString notAFolder = temp.filePath(QStringLiteral("tmp-file"));
+    writeFile(notAFolder, "x");
+    const QByteArray previous = qgetenv("TMPDIR");
+    for (const QString& tmp : {readOnly, notAFolder, temp.filePath(QStringLiteral("missing"))}) {
+        SCOPED_TRACE(tmp.toStdString());
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        Defaults defaults(path);
+        EXPECT_TRUE(defaults.boolValue(QStringLiteral("vellaroOnboardingCompleted")));
+        EXPECT_TRUE(defaults.setValue(QStringLiteral("win/frame"), QStringLiteral("5 6 7 8")));
+        EXPECT_TRUE(defaults.setValue(QStringLiteral("win/frame"), QStringLiteral("1 2 3 4")));
+        EXPECT_EQ(contentOf(path), old);
+    }
+    qputenv("TMPDIR", previous);
+    EXPECT_EQ(QDir(temp.filePath(QStringLiteral("config")))
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("defaults.ini")});
+}
+
+TEST(Defaults, AValueWithNoIniFormIsRefusedAndLaterSavesStillWork) {
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("defaults.ini"));
+    Defaults defaults(path);
+    const std::pair<QString, QVariant> refused[] = {
+        {QStringLiteral("rect"), QRect(1, 2, 3, 4)},
+        {QStringLiteral("lone"), QString(QChar(0xD800))},
+        {QStringLiteral("a/b/c"), true},
+        {QString(), true},
+    };
+    for (const auto& [key, value] : refused) {
+        EXPECT_FALSE(defaults.setValue(key, value)) << key.toStdString();
+        EXPECT_FALSE(defaults.contains(key));
+    }
+    EXPECT_TRUE(defaults.setValue(QStringLiteral("flag"), true));
+    EXPECT_TRUE(Defaults(path).boolValue(QStringLiteral("flag")));
 }

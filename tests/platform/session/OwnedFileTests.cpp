@@ -1,4 +1,6 @@
+#include "platform/session/FileDescriptor.h"
 #include "platform/session/OwnedFile.h"
+#include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
 #include "support/BadPaths.h"
 #include "support/WriteTextFile.h"
@@ -9,7 +11,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vellaro;
 using test::badPaths;
@@ -127,23 +133,86 @@ TEST(OwnedFile, MovesAsideUnderAFreshNameAndTellsThePersonOnce) {
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(OwnedFile, RemovesOnlyItsOwnStaleTemporaries) {
+// Opening some devices acts on them, and opening a FIFO wakes its writer:
+// what is not a regular file is looked at, never opened.
+TEST(OwnedFile, WhatIsNotARegularFileIsNeverOpened) {
+    QTemporaryDir temp;
+    const QString fifo = temp.filePath(QStringLiteral("defaults.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString linked = temp.filePath(QStringLiteral("linked.ini"));
+    ASSERT_TRUE(QFile::link(fifo, linked));
+    const FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch.isValid());
+    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(fifo).constData(), IN_OPEN), 0);
+
+    for (const QString& path : {fifo, linked}) {
+        const OwnedFile::ReadResult result = OwnedFile::read(path, 1024);
+        EXPECT_EQ(result.status, OwnedFile::ReadStatus::unreadable);
+        EXPECT_EQ(result.error, QStringLiteral("it is not a regular file"));
+    }
+    char events[4096];
+    EXPECT_EQ(::read(watch.get(), events, sizeof events), -1);
+    EXPECT_EQ(errno, EAGAIN);
+}
+
+TEST(OwnedFile, LinksThatCannotBeFollowedSayWhy) {
+    QTemporaryDir temp;
+    const QString loop = temp.filePath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("loop-back")), loop));
+    ASSERT_TRUE(QFile::link(loop, temp.filePath(QStringLiteral("loop-back"))));
+    const QString missing = temp.filePath(QStringLiteral("missing"));
+    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("nothing")), missing));
+    const QString process = temp.filePath(QStringLiteral("process"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), process));
+    const std::pair<QString, QString> cases[] = {
+        {loop, QStringLiteral("it is a link in a loop")},
+        {missing, QStringLiteral("it is a link to a missing file")},
+        {process, QStringLiteral("cannot write beside /proc/")},
+    };
+    for (const auto& [path, why] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        EXPECT_FALSE(OwnedFile::write(path, "x", 1024, &error));
+        EXPECT_TRUE(error.startsWith(why)) << error.toStdString();
+        if (path != process)
+            EXPECT_EQ(OwnedFile::read(path, 1024).error, why);
+    }
+}
+
+TEST(OwnedFile, RemovesOnlyTemporariesOfWritersThatAreGone) {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("f.ini"));
-    const QStringList stale = {QStringLiteral("f.ini.new-a1B2c3"), QStringLiteral("f.ini.Zz9Yy8")};
-    const QStringList kept = {QStringLiteral("f.ini"), QStringLiteral("f.ini.new-a1B2c"),
-                              QStringLiteral("f.ini.rejected-20260101T000000Z"),
-                              QStringLiteral("g.ini.new-a1B2c3")};
-    for (const QString& name : stale + kept)
+    ASSERT_TRUE(test::writeTextFile(path, "old"));
+    // A writer killed during its save leaves its temporary.
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        OwnedFileWriter writer(path, 1024);
+        ::_exit(writer.isOpen() && writer.write("new") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_EQ(status, 0);
+    const QStringList abandoned =
+        QDir(temp.path()).entryList({QStringLiteral("f.ini.?*")}, QDir::Files);
+    ASSERT_EQ(abandoned.size(), 1);
+
+    // One still writing, names a person chose, and a link in a temporary's form.
+    OwnedFileWriter running(path, 1024);
+    ASSERT_TRUE(running.isOpen());
+    const QStringList personal = {QStringLiteral("f.ini.backup"), QStringLiteral("f.ini.Zz9Yy8"),
+                                  QStringLiteral("f.ini.new-a1B2c3"),
+                                  QStringLiteral("f.ini.rejected-20260101T000000Z")};
+    for (const QString& name : personal)
         ASSERT_TRUE(test::writeTextFile(temp.filePath(name), "x"));
-    ASSERT_TRUE(QFile::link(temp.filePath(QStringLiteral("f.ini")),
-                            temp.filePath(QStringLiteral("f.ini.new-linked"))));
-    QStringList removed = OwnedFile::removeStaleTemporaries(path);
-    EXPECT_EQ(removed.size(), stale.size());
-    QStringList left = QDir(temp.path()).entryList(QDir::Files | QDir::System, QDir::Name);
-    QStringList expected = kept + QStringList{QStringLiteral("f.ini.new-linked")};
-    expected.sort();
-    EXPECT_EQ(left, expected);
+    ASSERT_TRUE(QFile::link(path, temp.filePath(QStringLiteral("f.ini.linked"))));
+    const QStringList before = QDir(temp.path()).entryList(QDir::Files | QDir::System, QDir::Name);
+
+    EXPECT_EQ(OwnedFile::removeStaleTemporaries(path),
+              QStringList{temp.filePath(abandoned.first())});
+    QStringList expected = before;
+    expected.removeOne(abandoned.first());
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::System, QDir::Name), expected);
+    EXPECT_TRUE(running.write("newer") && running.replace()) << running.errorString().toStdString();
 }
 
 TEST(OwnedFile, SyncsATreeBeforeItIsPutInPlace) {

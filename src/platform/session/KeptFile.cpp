@@ -1,0 +1,22 @@
+#include "platform/session/KeptFile.h"
+
+namespace vellaro {
+
+OwnedFile::ReadResult KeptFile::read() {
+    OwnedFile::removeStaleTemporaries(path_);
+    return OwnedFile::read(path_, limit_);
+}
+
+KeptFile::SetAside KeptFile::setAsideIfDue() {
+    SetAside result;
+    if (!setAsideDue_)
+        return result;
+    if (OwnedFile::exists(path_)) {
+        result.movedTo = OwnedFile::moveAside(path_, &result.error);
+        result.done = !result.movedTo.isEmpty();
+    }
+    setAsideDue_ = !result.done;
+    return result;
+}
+
+} // namespace vellaro
