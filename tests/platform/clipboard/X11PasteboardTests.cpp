@@ -1,3 +1,4 @@
+#include "model/LogCapture.h"
 #include "platform/clipboard/X11Pasteboard.h"
 #include "support/ClipboardOwnerProcess.h"
 #include "support/WaitUntil.h"
@@ -160,6 +161,19 @@ TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
     ASSERT_TRUE(waitUntil([&] { return contentArrived; }));
     EXPECT_TRUE(pasteboard.content()->types.isEmpty());
     EXPECT_FALSE(pasteboard.content()->text);
+}
+
+TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
+    X11Pasteboard pasteboard;
+    waitUntil([&] { return pasteboard.content().has_value(); });
+    const std::int64_t before = pasteboard.changeCount();
+    test::LogCapture log("vellaro.pasteboard");
+    auto owner = ClipboardOwnerProcess::xclip(QByteArray(70'000'000, 'x'), "UTF8_STRING");
+    const auto content = nextContent(pasteboard, before);
+    ASSERT_TRUE(content);
+    EXPECT_FALSE(content->text);
+    EXPECT_EQ(log.count("66.8 MiB is over the 64.0 MiB limit"), 1)
+        << log.lines().join('\n').toStdString();
 }
 
 TEST(X11Pasteboard, OwnWritesAreCountedAtOnceAndServedToOthers) {
