@@ -22,6 +22,7 @@
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "support/ClipboardOwnerProcess.h"
 #include "support/FakeAppearance.h"
+#include "support/MisbehavingClipboardOwner.h"
 #include "support/OneSectionDataSource.h"
 #include "support/WaitUntil.h"
 
@@ -60,10 +61,12 @@ struct Session {
     QString dataFolder;
 
     // `frontApplication`: the fake `front` unless given.
+    // `answerTimeout`: how long the clipboard reader waits for each answer.
     Session(std::unique_ptr<SecretStore> secrets, QString folder,
             Scheduler& scheduler = QtScheduler::shared(),
-            FrontApplication* frontApplication = nullptr)
-        : dataFolder(std::move(folder)) {
+            FrontApplication* frontApplication = nullptr,
+            std::chrono::milliseconds answerTimeout = XcbSelectionReader::requestTimeout)
+        : pasteboard(nullptr, answerTimeout), dataFolder(std::move(folder)) {
         // What is on the clipboard at start is read first.
         waitUntil([&] { return pasteboard.content().has_value(); });
         provider = std::make_unique<ClipboardProvider>(
@@ -75,9 +78,11 @@ struct Session {
     }
 
     // Keys in a file, the store in the folder.
-    static Session inFolder(const QTemporaryDir& folder) {
+    static Session
+    inFolder(const QTemporaryDir& folder,
+             std::chrono::milliseconds answerTimeout = XcbSelectionReader::requestTimeout) {
         return Session(std::make_unique<FileSecretStore>(folder.filePath("keys"), "key"),
-                       folder.filePath("data"));
+                       folder.filePath("data"), QtScheduler::shared(), nullptr, answerTimeout);
     }
 
     // Copies `text` with xclip and waits until the history has it.
@@ -361,6 +366,56 @@ TEST(ClipboardSession, ALockedKeyringHoldsTheSavesUntilItIsUnlockedAndQuitDoesNo
     EXPECT_TRUE(json->contains("copied while locked"));
     EXPECT_TRUE(json->contains("copied after unlocking"));
 }
+
+using Behaviour = test::MisbehavingClipboardOwner::Behaviour;
+
+struct MisbehavingCase {
+    const char* name;
+    Behaviour behaviour;
+    // Its own text is recorded too.
+    bool readable = false;
+};
+
+class AMisbehavingOwner : public testing::TestWithParam<MisbehavingCase> {};
+
+TEST_P(AMisbehavingOwner, CostsNoCopyMadeWhileItIsRead) {
+    QTemporaryDir folder;
+    // Each answer is waited for longer than this test waits for a copy:
+    // the copy is read only if it ends the stuck read.
+    Session session = Session::inFolder(folder, std::chrono::minutes(2));
+    const MisbehavingCase& c = GetParam();
+    test::MisbehavingClipboardOwner owner(c.behaviour);
+    ASSERT_TRUE(owner.owns());
+    // The reader is waiting on it (in the middle of the text, where it sends one).
+    const bool sendsText =
+        c.behaviour == Behaviour::diesMidTransfer || c.behaviour == Behaviour::dripsIncrements;
+    ASSERT_TRUE(
+        waitUntil([&] { return sendsText ? owner.textRequests() > 0 : owner.requests() > 0; }));
+    if (c.readable) {
+        ASSERT_TRUE(waitUntil([&] {
+            return !session.provider->entries().empty() &&
+                   session.provider->entries()[0].title == test::MisbehavingClipboardOwner::text;
+        }));
+    }
+    const QString during = QStringLiteral("copied while the reader waited");
+    auto first = session.copyWithXclip(during);
+    auto later = session.copyWithXclip(QStringLiteral("a later copy"));
+    QStringList titles;
+    for (const ClipboardEntry& entry : session.provider->entries())
+        titles << entry.title;
+    EXPECT_TRUE(titles.contains(during)) << titles.join(" | ").toStdString();
+    EXPECT_EQ(titles.value(0), QStringLiteral("a later copy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AMisbehavingOwner,
+    testing::Values(MisbehavingCase{"NeverAnswers", Behaviour::neverAnswers},
+                    MisbehavingCase{"AnswersTargetsOnly", Behaviour::answersTargetsOnly},
+                    MisbehavingCase{"DiesMidTransfer", Behaviour::diesMidTransfer},
+                    MisbehavingCase{"DripsIncrements", Behaviour::dripsIncrements},
+                    MisbehavingCase{"OffersAMillionTargets", Behaviour::offersHugeTargetList,
+                                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellaro

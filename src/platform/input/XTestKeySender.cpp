@@ -83,13 +83,21 @@ bool XTestKeySender::sendKey(std::uint32_t keysym, std::uint16_t xModifiers) {
     return true;
 }
 
-QStringList XTestKeySender::focusedWindowClass() {
+std::uint32_t XTestKeySender::focusedWindow() {
     if (!connection_)
-        return {};
+        return 0;
     const Reply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
         &std::free);
-    xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_NONE);
+    if (!focus || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root_)
+        return 0;
+    return focus->focus;
+}
+
+QStringList XTestKeySender::focusedWindowClass() {
+    if (!connection_)
+        return {};
+    xcb_window_t window = focusedWindow();
     for (int i = 0; i < maximumAncestors; ++i) {
         if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == root_)
             return {};
@@ -101,15 +109,9 @@ QStringList XTestKeySender::focusedWindowClass() {
             &std::free);
         if (property && property->format == 8 &&
             xcb_get_property_value_length(property.get()) > 0) {
-            // "instance\0class\0"
-            const QByteArray value(static_cast<const char*>(xcb_get_property_value(property.get())),
-                                   xcb_get_property_value_length(property.get()));
-            QStringList names;
-            for (const QByteArray& name : value.split('\0')) {
-                if (!name.isEmpty())
-                    names << QString::fromLocal8Bit(name);
-            }
-            return names;
+            return windowClassNames(
+                QByteArray(static_cast<const char*>(xcb_get_property_value(property.get())),
+                           xcb_get_property_value_length(property.get())));
         }
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr),

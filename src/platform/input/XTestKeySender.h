@@ -12,6 +12,7 @@ public:
     XTestKeySender();
 
     bool sendKey(std::uint32_t keysym, std::uint16_t xModifiers) override;
+    std::uint32_t focusedWindow() override;
     QStringList focusedWindowClass() override;
 
 private:
