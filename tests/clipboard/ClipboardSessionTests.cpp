@@ -12,6 +12,7 @@
 #include "platform/apps/X11RunningApps.h"
 #include "platform/clipboard/X11Pasteboard.h"
 #include "platform/crypto/Aead.h"
+#include "platform/input/PasteKeystroke.h"
 #include "platform/input/XTestKeySender.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/secrets/LibsecretSecretStore.h"
@@ -220,6 +221,121 @@ TEST(ClipboardSession, AnEntryChosenOverAnXtermIsPastedIntoIt) {
     xterm.terminate();
     xterm.waitForFinished();
 }
+
+struct TerminalCase {
+    const char* name;
+    const char* program;
+    // The arguments that run a shell writing every byte typed into `file`.
+    std::function<QStringList(const QString& file)> arguments;
+    PasteKeystroke keystroke;
+};
+
+const char* keystrokeName(PasteKeystroke keystroke) {
+    switch (keystroke) {
+    case PasteKeystroke::controlV:
+        return "Ctrl+V";
+    case PasteKeystroke::controlShiftV:
+        return "Ctrl+Shift+V";
+    case PasteKeystroke::shiftInsertPrimary:
+        return "Shift+Insert (primary)";
+    }
+    return "?";
+}
+
+class TerminalsHere : public testing::TestWithParam<TerminalCase> {};
+
+// Each terminal the distribution installs here gets the keystroke that
+// pastes in it, and the chosen entry arrives as text (not as ^V).
+TEST_P(TerminalsHere, AChosenEntryArrivesAsText) {
+    const TerminalCase& c = GetParam();
+    if (QStandardPaths::findExecutable(c.program).isEmpty())
+        GTEST_SKIP() << c.program << " is not installed (scripts/bootstrap test)";
+    QTemporaryDir folder;
+    Session session = Session::inFolder(folder);
+    const QString text = QStringLiteral("pasted into %1").arg(c.name);
+    auto owner = session.copyWithXclip(text);
+    auto newer = session.copyWithXclip("newer copy");
+
+    // Every byte the terminal receives lands in the file at once.
+    const QString typed = folder.filePath("typed");
+    QProcess terminal;
+    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal.start(c.program, c.arguments(typed));
+    ASSERT_TRUE(terminal.waitForStarted()) << c.program;
+    waitUntil([&] { return QFile::exists(typed) || terminal.state() == QProcess::NotRunning; },
+              30000);
+    if (!QFile::exists(typed) && terminal.state() == QProcess::NotRunning)
+        GTEST_SKIP() << c.program << " cannot run on this X server (status " << terminal.exitCode()
+                     << ")";
+    ASSERT_TRUE(QFile::exists(typed)) << c.program;
+    QStringList windowClass;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            windowClass = session.keys.focusedWindowClass();
+            return pasteKeystrokeFor(windowClass) == c.keystroke;
+        },
+        30000))
+        << c.name << " has the focus as " << windowClass.join('/').toStdString();
+
+    const auto items = session.provider->items();
+    ASSERT_EQ(items[2].label(), text);
+    items[2].action();
+    const bool arrived = waitUntil([&] { return contentsOf(typed) == text.toUtf8(); });
+    std::printf("terminal %-16s WM_CLASS %-40s %-24s text arrived: %s\n", c.name,
+                qPrintable(windowClass.join('/')), keystrokeName(c.keystroke),
+                arrived ? "yes" : "no");
+    EXPECT_TRUE(arrived) << contentsOf(typed).toStdString();
+    terminal.terminate();
+    if (!terminal.waitForFinished(5000)) {
+        terminal.kill();
+        terminal.waitForFinished();
+    }
+}
+
+// The shell as separate arguments, and as one command line.
+QStringList shellArguments(const QString& file) {
+    return {"sh", "-c", "stty -icanon -echo; exec cat > \"$0\"", file};
+}
+QString shellLine(const QString& file) {
+    return "sh -c 'stty -icanon -echo; exec cat > " + file + "'";
+}
+QStringList dashE(const QString& file) {
+    return QStringList{"-e"} + shellArguments(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TerminalsHere,
+    testing::Values(TerminalCase{"xterm", "xterm", dashE, PasteKeystroke::shiftInsertPrimary},
+                    TerminalCase{"urxvt", "urxvt", dashE, PasteKeystroke::shiftInsertPrimary},
+                    TerminalCase{"stterm", "stterm", dashE, PasteKeystroke::controlShiftV},
+                    TerminalCase{"lxterminal", "lxterminal",
+                                 [](const QString& file) {
+                                     return QStringList{"--no-remote", "-e", shellLine(file)};
+                                 },
+                                 PasteKeystroke::controlShiftV},
+                    TerminalCase{"mate_terminal", "mate-terminal",
+                                 [](const QString& file) {
+                                     return QStringList{"--disable-factory", "-e", shellLine(file)};
+                                 },
+                                 PasteKeystroke::controlShiftV},
+                    TerminalCase{"xfce4_terminal", "xfce4-terminal",
+                                 [](const QString& file) {
+                                     return QStringList{"--disable-server", "-e", shellLine(file)};
+                                 },
+                                 PasteKeystroke::controlShiftV},
+                    TerminalCase{"qterminal", "qterminal",
+                                 [](const QString& file) {
+                                     return QStringList{"-e", shellLine(file)};
+                                 },
+                                 PasteKeystroke::controlShiftV},
+                    TerminalCase{"sakura", "sakura",
+                                 [](const QString& file) {
+                                     return QStringList{"-x", shellLine(file)};
+                                 },
+                                 PasteKeystroke::controlShiftV},
+                    TerminalCase{"kitty", "kitty", shellArguments, PasteKeystroke::controlShiftV},
+                    TerminalCase{"alacritty", "alacritty", dashE, PasteKeystroke::controlShiftV}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // openbox goes on naming a closed window as the active one.
 TEST(ClipboardSession, ACopyAfterTheExcludedTerminalClosedIsKept) {

@@ -18,7 +18,8 @@ public:
     // typed on this keyboard or no X display is there.
     virtual bool sendKey(std::uint32_t keysym, std::uint16_t xModifiers) = 0;
 
-    // The window with the keyboard focus; 0 when none is or it is not known.
+    // The application window with the keyboard focus (the one carrying
+    // WM_CLASS); 0 when none is or it is not known.
     virtual std::uint32_t focusedWindow() { return 0; }
 
     // The WM_CLASS (instance, class) of the window with the keyboard focus,

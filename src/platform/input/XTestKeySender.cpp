@@ -83,21 +83,13 @@ bool XTestKeySender::sendKey(std::uint32_t keysym, std::uint16_t xModifiers) {
     return true;
 }
 
-std::uint32_t XTestKeySender::focusedWindow() {
+XTestKeySender::FocusedClient XTestKeySender::focusedClient() {
     if (!connection_)
-        return 0;
+        return {};
     const Reply<xcb_get_input_focus_reply_t> focus(
         xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
         &std::free);
-    if (!focus || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root_)
-        return 0;
-    return focus->focus;
-}
-
-QStringList XTestKeySender::focusedWindowClass() {
-    if (!connection_)
-        return {};
-    xcb_window_t window = focusedWindow();
+    xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_NONE);
     for (int i = 0; i < maximumAncestors; ++i) {
         if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == root_)
             return {};
@@ -109,9 +101,9 @@ QStringList XTestKeySender::focusedWindowClass() {
             &std::free);
         if (property && property->format == 8 &&
             xcb_get_property_value_length(property.get()) > 0) {
-            return windowClassNames(
-                QByteArray(static_cast<const char*>(xcb_get_property_value(property.get())),
-                           xcb_get_property_value_length(property.get())));
+            return {window, windowClassNames(QByteArray(
+                                static_cast<const char*>(xcb_get_property_value(property.get())),
+                                xcb_get_property_value_length(property.get())))};
         }
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr),
@@ -119,6 +111,14 @@ QStringList XTestKeySender::focusedWindowClass() {
         window = tree ? tree->parent : xcb_window_t(XCB_NONE);
     }
     return {};
+}
+
+std::uint32_t XTestKeySender::focusedWindow() {
+    return focusedClient().window;
+}
+
+QStringList XTestKeySender::focusedWindowClass() {
+    return focusedClient().windowClass;
 }
 
 void XTestKeySender::fake(std::uint8_t type, std::uint8_t keycode) {
