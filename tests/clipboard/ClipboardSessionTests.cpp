@@ -225,8 +225,10 @@ TEST(ClipboardSession, AnEntryChosenOverAnXtermIsPastedIntoIt) {
 struct TerminalCase {
     const char* name;
     const char* program;
-    // The arguments that run a shell writing every byte typed into `file`.
-    std::function<QStringList(const QString& file)> arguments;
+    // Options before the shell it runs, which it takes as one command line
+    // or as separate arguments.
+    QStringList options;
+    bool oneLine;
     PasteKeystroke keystroke;
 };
 
@@ -240,6 +242,14 @@ const char* keystrokeName(PasteKeystroke keystroke) {
         return "Shift+Insert (primary)";
     }
     return "?";
+}
+
+// The shell as separate arguments, and as one command line.
+QStringList shellArguments(const QString& file) {
+    return {"sh", "-c", "stty -icanon -echo; exec cat > \"$0\"", file};
+}
+QString shellLine(const QString& file) {
+    return "sh -c 'stty -icanon -echo; exec cat > " + file + "'";
 }
 
 class TerminalsHere : public testing::TestWithParam<TerminalCase> {};
@@ -260,7 +270,8 @@ TEST_P(TerminalsHere, AChosenEntryArrivesAsText) {
     const QString typed = folder.filePath("typed");
     QProcess terminal;
     terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    terminal.start(c.program, c.arguments(typed));
+    terminal.start(c.program,
+                   c.options + (c.oneLine ? QStringList{shellLine(typed)} : shellArguments(typed)));
     ASSERT_TRUE(terminal.waitForStarted()) << c.program;
     waitUntil([&] { return QFile::exists(typed) || terminal.state() == QProcess::NotRunning; },
               30000);
@@ -292,49 +303,28 @@ TEST_P(TerminalsHere, AChosenEntryArrivesAsText) {
     }
 }
 
-// The shell as separate arguments, and as one command line.
-QStringList shellArguments(const QString& file) {
-    return {"sh", "-c", "stty -icanon -echo; exec cat > \"$0\"", file};
-}
-QString shellLine(const QString& file) {
-    return "sh -c 'stty -icanon -echo; exec cat > " + file + "'";
-}
-QStringList dashE(const QString& file) {
-    return QStringList{"-e"} + shellArguments(file);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Table, TerminalsHere,
-    testing::Values(TerminalCase{"xterm", "xterm", dashE, PasteKeystroke::shiftInsertPrimary},
-                    TerminalCase{"urxvt", "urxvt", dashE, PasteKeystroke::shiftInsertPrimary},
-                    TerminalCase{"stterm", "stterm", dashE, PasteKeystroke::controlShiftV},
-                    TerminalCase{"lxterminal", "lxterminal",
-                                 [](const QString& file) {
-                                     return QStringList{"--no-remote", "-e", shellLine(file)};
-                                 },
-                                 PasteKeystroke::controlShiftV},
-                    TerminalCase{"mate_terminal", "mate-terminal",
-                                 [](const QString& file) {
-                                     return QStringList{"--disable-factory", "-e", shellLine(file)};
-                                 },
-                                 PasteKeystroke::controlShiftV},
-                    TerminalCase{"xfce4_terminal", "xfce4-terminal",
-                                 [](const QString& file) {
-                                     return QStringList{"--disable-server", "-e", shellLine(file)};
-                                 },
-                                 PasteKeystroke::controlShiftV},
-                    TerminalCase{"qterminal", "qterminal",
-                                 [](const QString& file) {
-                                     return QStringList{"-e", shellLine(file)};
-                                 },
-                                 PasteKeystroke::controlShiftV},
-                    TerminalCase{"sakura", "sakura",
-                                 [](const QString& file) {
-                                     return QStringList{"-x", shellLine(file)};
-                                 },
-                                 PasteKeystroke::controlShiftV},
-                    TerminalCase{"kitty", "kitty", shellArguments, PasteKeystroke::controlShiftV},
-                    TerminalCase{"alacritty", "alacritty", dashE, PasteKeystroke::controlShiftV}),
+    testing::Values(
+        TerminalCase{"xterm", "xterm", {"-e"}, false, PasteKeystroke::shiftInsertPrimary},
+        TerminalCase{"urxvt", "urxvt", {"-e"}, false, PasteKeystroke::shiftInsertPrimary},
+        TerminalCase{"stterm", "stterm", {"-e"}, false, PasteKeystroke::controlShiftV},
+        TerminalCase{
+            "lxterminal", "lxterminal", {"--no-remote", "-e"}, true, PasteKeystroke::controlShiftV},
+        TerminalCase{"mate_terminal",
+                     "mate-terminal",
+                     {"--disable-factory", "-e"},
+                     true,
+                     PasteKeystroke::controlShiftV},
+        TerminalCase{"xfce4_terminal",
+                     "xfce4-terminal",
+                     {"--disable-server", "-e"},
+                     true,
+                     PasteKeystroke::controlShiftV},
+        TerminalCase{"qterminal", "qterminal", {"-e"}, true, PasteKeystroke::controlShiftV},
+        TerminalCase{"sakura", "sakura", {"-x"}, true, PasteKeystroke::controlShiftV},
+        TerminalCase{"kitty", "kitty", {}, false, PasteKeystroke::controlShiftV},
+        TerminalCase{"alacritty", "alacritty", {"-e"}, false, PasteKeystroke::controlShiftV}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // openbox goes on naming a closed window as the active one.

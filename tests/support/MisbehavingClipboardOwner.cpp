@@ -1,7 +1,9 @@
 #include "support/MisbehavingClipboardOwner.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,8 +44,9 @@ struct MisbehavingClipboardOwner::Connection {
     QDeadlineTimer nextChunk{QDeadlineTimer::Forever};
 };
 
-MisbehavingClipboardOwner::MisbehavingClipboardOwner(Behaviour behaviour)
-    : behaviour_(behaviour), stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+MisbehavingClipboardOwner::MisbehavingClipboardOwner(Behaviour behaviour, int copies, int perSecond)
+    : behaviour_(behaviour), copies_(copies), perSecond_(std::max(1, perSecond)),
+      stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     thread_ = std::thread([this] {
         Connection connection;
         connection.x = xcb_connect(nullptr, nullptr);
@@ -80,7 +83,11 @@ void MisbehavingClipboardOwner::run(Connection& c) {
     if (!owns_)
         return;
 
-    const std::string text(MisbehavingClipboardOwner::text);
+    std::string text(MisbehavingClipboardOwner::text);
+    const bool answersText =
+        behaviour_ == Behaviour::offersHugeTargetList || behaviour_ == Behaviour::floodsCopies;
+    QElapsedTimer flooding;
+    flooding.start();
     auto answer = [&](const xcb_selection_request_event_t& request, std::uint32_t property) {
         xcb_selection_notify_event_t notify{};
         notify.response_type = XCB_SELECTION_NOTIFY;
@@ -121,7 +128,7 @@ void MisbehavingClipboardOwner::run(Connection& c) {
                     answer(request, property);
                 } else if (request.target == c.utf8) {
                     ++textRequests_;
-                    if (behaviour_ == Behaviour::offersHugeTargetList) {
+                    if (answersText) {
                         xcb_change_property(c.x, XCB_PROP_MODE_REPLACE, request.requestor, property,
                                             c.utf8, 8, std::uint32_t(text.size()), text.data());
                         answer(request, property);
@@ -156,6 +163,19 @@ void MisbehavingClipboardOwner::run(Connection& c) {
         xcb_flush(c.x);
         if (xcb_connection_has_error(c.x))
             return;
+        // The next copy is due at its place in the steady rate.
+        qint64 untilCopy = -1;
+        if (behaviour_ == Behaviour::floodsCopies && copiesMade_ < copies_) {
+            const qint64 due = qint64(copiesMade_) * 1000 / perSecond_;
+            if (flooding.elapsed() >= due) {
+                text = "copy " + std::to_string(copiesMade_ + 1);
+                xcb_set_selection_owner(c.x, c.window, c.clipboard, XCB_CURRENT_TIME);
+                xcb_flush(c.x);
+                ++copiesMade_;
+                continue;
+            }
+            untilCopy = due - flooding.elapsed();
+        }
         if (c.chunkAsked && c.nextChunk.hasExpired()) {
             c.chunkAsked = false;
             c.nextChunk = QDeadlineTimer(QDeadlineTimer::Forever);
@@ -163,7 +183,9 @@ void MisbehavingClipboardOwner::run(Connection& c) {
             ++c.chunksSent;
         }
         pollfd waiting[2] = {{xcb_get_file_descriptor(c.x), POLLIN, 0}, {stopFd_, POLLIN, 0}};
-        const qint64 due = c.nextChunk.remainingTime();
+        qint64 due = c.nextChunk.remainingTime();
+        if (untilCopy >= 0)
+            due = due < 0 ? untilCopy : std::min(due, untilCopy);
         ::poll(waiting, 2, due < 0 ? -1 : int(std::max<qint64>(due, 1)));
         if (waiting[1].revents & POLLIN)
             return;

@@ -21,10 +21,14 @@ public:
         dripsIncrements,
         // Offers a million targets no one has named, the text first.
         offersHugeTargetList,
+        // Answers at once, and copies anew ("copy 1", "copy 2", ...) at a
+        // steady rate: a program copying faster than anyone reads.
+        floodsCopies,
     };
     static constexpr char text[] = "from the misbehaving owner";
 
-    explicit MisbehavingClipboardOwner(Behaviour behaviour);
+    // `copies` at `perSecond`: for floodsCopies.
+    explicit MisbehavingClipboardOwner(Behaviour behaviour, int copies = 0, int perSecond = 1);
     ~MisbehavingClipboardOwner();
     MisbehavingClipboardOwner(const MisbehavingClipboardOwner&) = delete;
     MisbehavingClipboardOwner& operator=(const MisbehavingClipboardOwner&) = delete;
@@ -34,12 +38,17 @@ public:
     // Requests received (answered or not), and those for the text.
     int requests() const { return requests_; }
     int textRequests() const { return textRequests_; }
+    // Copies made so far (floodsCopies).
+    int copiesMade() const { return copiesMade_; }
 
 private:
     struct Connection;
     void run(Connection& connection);
 
     Behaviour behaviour_;
+    int copies_;
+    int perSecond_;
+    std::atomic<int> copiesMade_{0};
     std::atomic<bool> owns_{false};
     std::atomic<bool> ready_{false};
     std::atomic<int> requests_{0};

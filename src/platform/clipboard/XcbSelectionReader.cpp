@@ -372,8 +372,9 @@ PasteboardContent XcbSelectionReader::read(std::int64_t changeCount) {
     if (!content.files.isEmpty() || content.text)
         return content;
 
-    // PNG before TIFF: every program that offers TIFF here offers PNG too,
-    // smaller, and PNG always decodes.
+    // PNG before TIFF when both are offered: the TIFF form is usually made
+    // for us, often uncompressed (larger, sooner over the cap), and Qt
+    // decodes TIFF only with an extra plugin: the entry would show no picture.
     for (const auto& [target, type] : {std::pair("image/png", PasteboardContent::pngType),
                                        std::pair("image/tiff", PasteboardContent::tiffType)}) {
         if (!content.types.contains(QLatin1String(target)))
