@@ -102,9 +102,13 @@ std::optional<ClipboardEntry> ClipboardEntry::fromStored(const StoredEntry& reco
         CopiedText::leadingCharacters(record.title, CopiedText::titleCharacters), std::nullopt, {}};
     if (!record.preview.isEmpty())
         derived.preview = record.preview;
+    // A name as long as a window title can make it is cut as titles are.
+    std::optional<QString> sourceApp;
+    if (record.sourceApp)
+        sourceApp = CopiedText::leadingCharacters(*record.sourceApp, CopiedText::titleCharacters);
     ClipboardEntry entry =
-        make(std::move(*kind), record.sourceApp, StoredEntry::dateFromReference(record.copiedAt),
-             std::move(derived));
+        make(std::move(*kind), std::move(sourceApp),
+             StoredEntry::dateFromReference(record.copiedAt), std::move(derived));
     if (record.kind == StoredEntry::Kind::image)
         entry.storedThumbnail_ = std::make_shared<std::optional<QImage>>();
     return entry;

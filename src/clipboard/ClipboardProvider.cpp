@@ -62,7 +62,7 @@ void ClipboardProvider::capture(const PasteboardContent& content,
         return;
     std::optional<QString> sourceName;
     if (source && !source->name.isEmpty())
-        sourceName = source->name;
+        sourceName = CopiedText::leadingCharacters(source->name, CopiedText::titleCharacters);
 
     std::optional<Kind> kind = kindOf(content);
     if (!kind)

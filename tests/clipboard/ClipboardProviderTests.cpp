@@ -317,10 +317,12 @@ TEST(ClipboardCapture, OneCharacterOfAMillionCombiningMarksIsShownBoundedAlsoAft
     old.kind = StoredEntry::Kind::url;
     old.text = "https://example.org/" + QString(1'000'000, QChar(0x0301));
     old.title = *old.text;
+    old.sourceApp = "A" + QString(1'000'000, QChar(0x0301));
     old.copiedAt = 1;
     const auto loaded = ClipboardEntry::fromStored(old);
     ASSERT_TRUE(loaded);
     EXPECT_LE(loaded->title.size(), titleBound);
+    EXPECT_LE(loaded->sourceApp->size(), titleBound) << "the dial's sublabel";
     ProviderFixture restarted(false);
     restarted.seedFile({old, f.provider->entries()[0].toStored()});
     restarted.start();
