@@ -53,6 +53,9 @@ const QByteArray cap(PasteboardContent::maximumImageSize, '\x5a');
 const QByteArray oneLongLine =
     QByteArray("{\"data\": \"") + QByteArray(24 * 1024 * 1024, 'j') + "\"}";
 
+// "Z" and five million U+0301: one character of 10 MB.
+const QByteArray oneLongCharacter = "Z" + QString(5'000'000, QChar(0x0301)).toUtf8();
+
 const OwnerCase ownerCases[] = {
     {"Utf8Text", [] { return ClipboardOwnerProcess::xclip("grüße\nzwei", "UTF8_STRING"); },
      [](const PasteboardContent& c) {
@@ -69,6 +72,14 @@ const OwnerCase ownerCases[] = {
          EXPECT_EQ(c.text->title(),
                    QString::fromLatin1(oneLongLine.left(CopiedText::titleCharacters)));
          EXPECT_EQ(c.text->preview().size(), CopiedText::previewCharacters);
+     }},
+    {"OneCharacterOfFiveMillionCombiningMarks",
+     [] { return ClipboardOwnerProcess::xclip(oneLongCharacter, "UTF8_STRING"); },
+     [](const PasteboardContent& c) {
+         ASSERT_TRUE(c.text);
+         EXPECT_EQ(c.text->text().size(), 5'000'001);
+         EXPECT_EQ(c.text->title().size(), CopiedText::unitBound(CopiedText::titleCharacters));
+         EXPECT_EQ(c.text->preview().size(), CopiedText::unitBound(CopiedText::previewCharacters));
      }},
     {"Latin1String", [] { return ClipboardOwnerProcess::xclip(QByteArray("caf\xe9"), "STRING"); },
      [](const PasteboardContent& c) {
