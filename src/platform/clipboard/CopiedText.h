@@ -16,7 +16,7 @@ public:
     static constexpr int titleCharacters = 300;
     static constexpr int previewCharacters = 1200;
     // What `count` characters may take at most, in UTF-16 code units.
-    static constexpr int unitsPerCharacter = 8;
+    static constexpr int unitsPerCharacter = 4;
     static constexpr int minimumUnitBound = 128;
 
     CopiedText() = default;
