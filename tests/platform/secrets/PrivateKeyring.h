@@ -21,7 +21,7 @@ class PrivateKeyring {
 public:
     ~PrivateKeyring() {
         for (auto& daemon : daemons_) {
-            ::kill(pid_t(daemon->processId()), SIGCONT);
+            signal(*daemon, SIGCONT);
             daemon->kill();
             daemon->waitForFinished();
         }
@@ -52,8 +52,8 @@ public:
         });
     }
 
-    void pause() { ::kill(pid_t(daemons_.back()->processId()), SIGSTOP); }
-    void resume() { ::kill(pid_t(daemons_.back()->processId()), SIGCONT); }
+    void pause() { signal(*daemons_.back(), SIGSTOP); }
+    void resume() { signal(*daemons_.back(), SIGCONT); }
 
     static QString owner() {
         const auto reply = QDBusConnection::sessionBus().interface()->serviceOwner(
@@ -62,6 +62,12 @@ public:
     }
 
 private:
+    // Only a daemon still running, by its own id (never 0: the whole group).
+    static void signal(const QProcess& daemon, int number) {
+        if (daemon.state() != QProcess::NotRunning && daemon.processId() > 0)
+            ::kill(pid_t(daemon.processId()), number);
+    }
+
     QTemporaryDir folder_;
     std::vector<std::unique_ptr<QProcess>> daemons_;
 };
