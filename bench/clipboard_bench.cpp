@@ -58,16 +58,17 @@ void benchLargeRead(X11Pasteboard& pasteboard, ClipboardProvider& provider) {
                 static_cast<long long>(pasteboard.changeCount()));
 }
 
-// A minified document on one line: recorded without stalling the main
-// thread, and its fan item built from a bounded title and preview.
-void benchLongLine(ClipboardProvider& provider) {
-    const QByteArray line = QByteArray("{\"data\": \"") + QByteArray(24 * 1024 * 1024, 'j') + "\"}";
-    auto owner = test::ClipboardOwnerProcess::xclip(line, "UTF8_STRING");
+// A long text copied by another program: recorded without stalling the
+// main thread, and its fan item built and laid out (label and hover
+// preview) from a bounded title and preview.
+void benchLongText(ClipboardProvider& provider, const char* name, const QByteArray& text,
+                   const QString& titleStart) {
+    auto owner = test::ClipboardOwnerProcess::xclip(text, "UTF8_STRING");
     Clock::duration longestTurn{};
     const auto start = Clock::now();
     auto recorded = [&] {
         return !provider.entries().empty() &&
-               provider.entries().front().title.startsWith(QLatin1String("{\"data\""));
+               provider.entries().front().title.startsWith(titleStart);
     };
     while (!recorded() && Clock::now() - start < std::chrono::seconds(30)) {
         const auto turn = Clock::now();
@@ -82,14 +83,19 @@ void benchLongLine(ClipboardProvider& provider) {
     metrics.horizontalAdvance(QStringLiteral("warm")); // the font is loaded once, not measured
     const auto layout = Clock::now();
     const int width = items.size() > 1 ? metrics.horizontalAdvance(items[1].label()) : 0;
+    const QString preview =
+        items.size() > 1 && items[1].preview ? items[1].preview->text() : QString();
+    const QRect previewBox =
+        metrics.boundingRect(QRect(0, 0, 320, 10000), Qt::TextWordWrap, preview);
     const auto laidOut = Clock::now() - layout;
-    std::printf("24 MB line from xclip: recorded after %.1f ms; longest main-thread turn %.3f ms; "
-                "clipboard items built in %.3f ms, the entry's label (%lld characters) laid out "
-                "in %.3f ms (%d px)\n",
-                microseconds(recordedAfter) / 1000, microseconds(longestTurn) / 1000,
+    std::printf("%s from xclip: recorded after %.1f ms; longest main-thread turn %.3f ms; "
+                "clipboard items built in %.3f ms, the entry's label (%lld code units) and "
+                "preview (%lld) laid out in %.3f ms (%d px, %d px high)\n",
+                name, microseconds(recordedAfter) / 1000, microseconds(longestTurn) / 1000,
                 microseconds(built) / 1000,
                 static_cast<long long>(items.size() > 1 ? items[1].label().size() : 0),
-                microseconds(laidOut) / 1000, width);
+                static_cast<long long>(preview.size()), microseconds(laidOut) / 1000, width,
+                previewBox.height());
 }
 
 void benchSealAndWrite() {
@@ -126,6 +132,10 @@ int main(int argc, char** argv) {
     ClipboardBenchHistory history;
     benchUnchangedPoll(history.provider);
     benchLargeRead(history.pasteboard, history.provider);
-    benchLongLine(history.provider);
+    benchLongText(history.provider, "24 MB line",
+                  QByteArray("{\"data\": \"") + QByteArray(24 * 1024 * 1024, 'j') + "\"}",
+                  QStringLiteral("{\"data\""));
+    benchLongText(history.provider, "One character of 5,000,000 combining marks (10 MB)",
+                  "Z" + QString(5'000'000, QChar(0x0301)).toUtf8(), QStringLiteral("Z"));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "model/SymbolCatalog.h"
 #include "platform/clipboard/CopiedText.h"
+#include "platform/clipboard/ImageThumbnail.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -97,12 +98,20 @@ std::optional<ClipboardEntry> ClipboardEntry::fromStored(const StoredEntry& reco
     if (!kind)
         return std::nullopt;
     // A title stored whole by an older version is cut as new ones are.
-    Derived derived{CopiedText::leadingCharacters(record.title, CopiedText::titleCharacters),
-                    std::nullopt, record.thumbnail};
+    Derived derived{
+        CopiedText::leadingCharacters(record.title, CopiedText::titleCharacters), std::nullopt, {}};
     if (!record.preview.isEmpty())
         derived.preview = record.preview;
-    return make(std::move(*kind), record.sourceApp, StoredEntry::dateFromReference(record.copiedAt),
-                std::move(derived));
+    // A name as long as a window title can make it is cut as titles are.
+    std::optional<QString> sourceApp;
+    if (record.sourceApp)
+        sourceApp = CopiedText::leadingCharacters(*record.sourceApp, CopiedText::titleCharacters);
+    ClipboardEntry entry =
+        make(std::move(*kind), std::move(sourceApp),
+             StoredEntry::dateFromReference(record.copiedAt), std::move(derived));
+    if (record.kind == StoredEntry::Kind::image)
+        entry.storedThumbnail_ = std::make_shared<std::optional<QImage>>();
+    return entry;
 }
 
 StoredEntry ClipboardEntry::toStored() const {
@@ -134,6 +143,16 @@ StoredEntry ClipboardEntry::toStored() const {
     record.sourceApp = sourceApp;
     record.copiedAt = StoredEntry::secondsSinceReference(copiedAt);
     return record;
+}
+
+QImage ClipboardEntry::icon() const {
+    if (!fileIcon.isNull() || !storedThumbnail_)
+        return fileIcon;
+    if (!storedThumbnail_->has_value()) {
+        const auto* image = std::get_if<ClipboardKind::Image>(&kind.value);
+        *storedThumbnail_ = image ? imageThumbnail(image->data) : QImage();
+    }
+    return **storedThumbnail_;
 }
 
 QString ClipboardEntry::relativeTime(const QDateTime& now) const {

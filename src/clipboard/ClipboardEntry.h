@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace vellaro {
@@ -17,7 +18,7 @@ struct ClipboardEntry {
     QString title;
     std::optional<QString> sourceApp;
     QString symbolName;
-    QImage fileIcon; // null: show the symbol
+    QImage fileIcon; // null: show the symbol (or the image, decoded when first shown)
     QDateTime copiedAt;
     // A text's first characters, shown as its preview; empty for other kinds.
     QString preview;
@@ -39,8 +40,17 @@ struct ClipboardEntry {
     static std::optional<ClipboardEntry> fromStored(const StoredEntry& record);
     StoredEntry toStored() const;
 
+    // What to show in place of the symbol: `fileIcon`, or for an image read
+    // back from the history, its thumbnail, decoded on the first call and
+    // shared by the entry's copies. Null: show the symbol. Main thread.
+    QImage icon() const;
+
     // "just now", "2 min ago", "5 h ago", "3 d ago".
     QString relativeTime(const QDateTime& now) const;
+
+private:
+    // Set for a stored image until it is decoded.
+    std::shared_ptr<std::optional<QImage>> storedThumbnail_;
 };
 
 } // namespace vellaro

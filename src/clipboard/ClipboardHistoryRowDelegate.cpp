@@ -41,14 +41,13 @@ void ClipboardHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionVie
 
     const QRectF icon(row.left() + horizontalPadding, row.center().y() - iconSize / 2.0, iconSize,
                       iconSize);
-    if (!entry.fileIcon.isNull()) {
+    if (const QImage image = entry.icon(); !image.isNull()) {
         painter->setClipPath(KitPaint::roundedRect(icon, 4));
-        const QSizeF fitted =
-            QSizeF(entry.fileIcon.size()).scaled(icon.size(), Qt::KeepAspectRatio);
+        const QSizeF fitted = QSizeF(image.size()).scaled(icon.size(), Qt::KeepAspectRatio);
         QRectF target(QPointF(), fitted);
         target.moveCenter(icon.center());
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(target, entry.fileIcon);
+        painter->drawImage(target, image);
         painter->setClipping(false);
     } else {
         const qreal ratio = painter->device()->devicePixelRatioF();

@@ -62,7 +62,7 @@ void ClipboardProvider::capture(const PasteboardContent& content,
         return;
     std::optional<QString> sourceName;
     if (source && !source->name.isEmpty())
-        sourceName = source->name;
+        sourceName = CopiedText::leadingCharacters(source->name, CopiedText::titleCharacters);
 
     std::optional<Kind> kind = kindOf(content);
     if (!kind)
@@ -175,8 +175,9 @@ std::vector<MenuItem> ClipboardProvider::items() {
 
 MenuItem ClipboardProvider::menuItem(const Entry& entry) {
     QPointer<ClipboardProvider> self(this);
-    MenuItem item(entry.title, entry.fileIcon.isNull() ? MenuItem::Icon::symbol(entry.symbolName)
-                                                       : MenuItem::Icon::image(entry.fileIcon));
+    const QImage icon = entry.icon();
+    MenuItem item(entry.title, icon.isNull() ? MenuItem::Icon::symbol(entry.symbolName)
+                                             : MenuItem::Icon::image(icon));
     item.sublabel = entry.sourceApp;
     auto pasteEntry = [self, entry] {
         if (self)
@@ -196,14 +197,15 @@ MenuItem ClipboardProvider::menuItem(const Entry& entry) {
                                       });
         item.preview = MenuItem::Preview::text(entry.preview);
     } else if (const auto* url = std::get_if<Kind::Url>(&entry.kind.value)) {
-        item.preview = MenuItem::Preview::text(url->address);
+        item.preview =
+            MenuItem::Preview::text(CopiedText::leadingCharacters(url->address, previewCharacters));
     } else if (const auto* files = std::get_if<Kind::Files>(&entry.kind.value)) {
         QStringList names;
         for (const QUrl& file : files->files)
             names << QFileInfo(file.path()).fileName();
         item.preview = MenuItem::Preview::text(names.join(QLatin1Char('\n')));
-    } else if (!entry.fileIcon.isNull()) {
-        item.preview = MenuItem::Preview::image(entry.fileIcon);
+    } else if (!icon.isNull()) {
+        item.preview = MenuItem::Preview::image(icon);
     }
     item.previewCaption = entry.sourceApp.value_or(QStringLiteral("Unknown")) +
                           QStringLiteral(" · ") + entry.relativeTime(services_.now());
@@ -225,25 +227,56 @@ void ClipboardProvider::copy(const Entry& entry) {
 }
 
 void ClipboardProvider::paste(const Entry& entry) {
-    copy(entry);
-    pasteIfTrusted();
+    queuePaste([this, entry] { copy(entry); });
 }
 
 void ClipboardProvider::pastePlainText(const QString& text) {
-    services_.pasteboard.writeText(text);
-    lastChangeCount_ = services_.pasteboard.changeCount();
-    pasteIfTrusted();
+    queuePaste([this, text] {
+        services_.pasteboard.writeText(text);
+        lastChangeCount_ = services_.pasteboard.changeCount();
+    });
 }
 
-void ClipboardProvider::pasteIfTrusted() {
-    // Without the grant the entry stays on the clipboard for the user to paste.
-    if (!services_.windowAccess.isTrusted())
+void ClipboardProvider::queuePaste(std::function<void()> write) {
+    pasteQueue_.push_back(std::move(write));
+    if (!pasting_)
+        startNextPaste();
+}
+
+void ClipboardProvider::startNextPaste() {
+    pasting_ = false;
+    while (!pasting_ && !pasteQueue_.empty()) {
+        const std::function<void()> write = std::move(pasteQueue_.front());
+        pasteQueue_.pop_front();
+        write();
+        // Without the grant the entry stays on the clipboard for the user to paste.
+        if (!services_.windowAccess.isTrusted())
+            continue;
+        pasting_ = true;
+        const std::uint32_t target = services_.keySender.focusedWindow();
+        QPointer<ClipboardProvider> self(this);
+        services_.scheduler.schedule(pasteDelay, [self, target] {
+            if (!self)
+                return;
+            self->typePaste(target);
+            // The window reads the clipboard after the keystroke: the next
+            // entry is not written before it can have done so.
+            self->services_.scheduler.schedule(pasteDelay, [self] {
+                if (self)
+                    self->startNextPaste();
+            });
+        });
+    }
+}
+
+void ClipboardProvider::typePaste(std::uint32_t target) {
+    // A window that closed (or lost the focus) since the choice must not
+    // pass the paste on to the one behind it.
+    if (target != 0 && services_.keySender.focusedWindow() != target) {
+        qCInfo(lcClipboard) << "The window in front changed; the entry stays on the clipboard";
         return;
-    QPointer<ClipboardProvider> self(this);
-    services_.scheduler.schedule(pasteDelay, [self] {
-        if (self)
-            self->postPasteKeystroke();
-    });
+    }
+    postPasteKeystroke();
 }
 
 void ClipboardProvider::postPasteKeystroke() {

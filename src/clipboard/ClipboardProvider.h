@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,6 +80,7 @@ public:
     // Forgets every entry, deletes the sealed history and tells the data
     // source, without asking.
     void clearHistory() override;
+    // Types the paste shortcut the window in front understands.
     void postPasteKeystroke();
 
 private:
@@ -87,7 +89,12 @@ private:
     void trimToRetention();
     void saveHistory();
     void mergeLoaded(std::vector<StoredEntry> records, bool savesWereHeld);
-    void pasteIfTrusted();
+    // Pastes run one after another: each writes its entry, and with the
+    // grant types the paste shortcut into the window that had the focus
+    // then; the next waits until that window has had time to read it.
+    void queuePaste(std::function<void()> write);
+    void startNextPaste();
+    void typePaste(std::uint32_t target);
 
     Services services_;
     std::unique_ptr<ClipboardStore> store_;
@@ -95,6 +102,8 @@ private:
     std::int64_t lastChangeCount_ = 0;
     // Who to credit a change with once its content has been read.
     std::optional<std::pair<std::int64_t, SourceApplication>> pendingCredit_;
+    std::deque<std::function<void()>> pasteQueue_;
+    bool pasting_ = false;
 };
 
 } // namespace vellaro

@@ -34,8 +34,10 @@ ClipboardStore::~ClipboardStore() {
     if (saveTask_)
         scheduler_.cancel(*saveTask_);
     // A call that never returns must not hold the quit: its thread is left
-    // to the end of the process (the work holds only what it shares).
-    if (!worker_->waitForDone(int(std::chrono::milliseconds(quitBound).count()))) {
+    // to the end of the process (the work holds only what it shares). After
+    // a flush the quit's one bound is what is left of the flush's.
+    const QDeadlineTimer deadline = quitDeadline_.value_or(QDeadlineTimer(quitBound));
+    if (!worker_->waitForDone(int(deadline.remainingTime()))) {
         qCWarning(lcClipboardStore) << "Clipboard history worker still busy; not waiting for it";
         (void)worker_.release();
     }
@@ -128,14 +130,26 @@ void ClipboardStore::enqueueWrite(std::vector<StoredEntry> records) {
         [self, file = file_, secrets = secrets_, generations = generation_, generation, list] {
             if (generation != *generations)
                 return;
-            if (file->write(*list) != SealedHistoryFile::WriteStatus::keyUnavailable)
+            const auto status = file->write(*list);
+            if (status != SealedHistoryFile::WriteStatus::keyUnavailable &&
+                status != SealedHistoryFile::WriteStatus::keyLate)
                 return;
             // Keep the list for the next attempt unless a newer one is waiting.
+            const bool late = status == SealedHistoryFile::WriteStatus::keyLate;
             QMetaObject::invokeMethod(
                 self.data(),
-                [self, generation, list] {
-                    if (self && generation == *self->generation_ && !self->pending_)
-                        self->pending_ = std::move(*list);
+                [self, generation, list, late] {
+                    if (!self || generation != *self->generation_ || self->pending_)
+                        return;
+                    self->pending_ = std::move(*list);
+                    // A slow key store is asked again; a locked one waits for the next save.
+                    if (late && !self->saveTask_)
+                        self->saveTask_ = self->scheduler_.schedule(keyRetryDelay, [self] {
+                            if (!self)
+                                return;
+                            self->saveTask_.reset();
+                            self->writePending();
+                        });
                 },
                 Qt::QueuedConnection);
         });
@@ -161,7 +175,8 @@ void ClipboardStore::cancelWait() {
 }
 
 void ClipboardStore::flushForQuit(std::chrono::milliseconds bound) {
-    const QDeadlineTimer deadline(bound);
+    quitDeadline_ = QDeadlineTimer(bound);
+    const QDeadlineTimer deadline = *quitDeadline_;
     cancelWait();
     // A history not read yet is read and merged first: a write before that
     // would replace it with the copies made since the start.

@@ -3,6 +3,7 @@
 #include "clipboard/StoredEntry.h"
 #include "platform/time/Scheduler.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QThreadPool>
 #include <atomic>
@@ -32,6 +33,8 @@ public:
 
     static constexpr std::chrono::seconds saveDelay{1};
     static constexpr std::chrono::seconds quitBound{3};
+    // A key store that did not answer in time is asked again after this.
+    static constexpr std::chrono::seconds keyRetryDelay{5};
 
     // `folder` holds clipboard.sealed; `lockPath` serialises creating the key.
     ClipboardStore(const QString& folder, std::unique_ptr<SecretStore> secrets,
@@ -52,8 +55,8 @@ public:
     // Drops the pending save and deletes the file after any write under way.
     void clear();
     // Writes a pending save at once and waits (bounded) for the worker: for
-    // quitting. A history still loading is merged first, so the write holds
-    // it. Also connected to the application's aboutToQuit.
+    // quitting. The bound covers the whole quit, the destructor's wait too. A history still loading
+    // is merged first, so the write holds it. Also connected to the application's aboutToQuit.
     void flushForQuit(std::chrono::milliseconds bound = quitBound);
     // Waits for the worker to be idle; for tests.
     bool waitForWorker(std::chrono::milliseconds bound);
@@ -78,6 +81,8 @@ private:
     std::optional<std::vector<StoredEntry>> pending_;
     std::optional<Scheduler::TaskId> saveTask_;
     bool savesHeld_ = false;
+    // Set by the flush for quitting: the one bound of the whole quit.
+    std::optional<QDeadlineTimer> quitDeadline_;
 };
 
 } // namespace vellaro

@@ -2,16 +2,17 @@
 
 #include "clipboard/Logging.h"
 #include "platform/clipboard/CopiedText.h"
-#include "platform/clipboard/ImageThumbnail.h"
 #include "platform/crypto/Aead.h"
 #include "platform/crypto/AeadSealer.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/session/OwnedFile.h"
 #include "platform/session/OwnedFileWriter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,17 +25,33 @@ namespace vellaro {
 
 namespace {
 
-// Holds an exclusive lock on a file for its lifetime (no lock without a path).
+// Holds an exclusive lock on a file for its lifetime (no lock without a
+// path). Another process may hold it for ever: the wait is bounded.
 class FileLock {
 public:
-    explicit FileLock(const QString& path) {
-        if (path.isEmpty())
+    FileLock(const QString& path, std::chrono::milliseconds bound) {
+        if (path.isEmpty()) {
+            held_ = true;
             return;
+        }
         QDir().mkpath(QFileInfo(path).absolutePath());
         fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        if (fd_ < 0) {
+            // Without a lock file creators are not serialised; still better than no key.
+            held_ = true;
+            return;
+        }
+        const QDeadlineTimer deadline(bound);
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
             }
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return;
+            if (deadline.hasExpired())
+                return;
+            QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, deadline.remainingTime())));
         }
     }
     ~FileLock() {
@@ -44,8 +61,11 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    bool held() const { return held_; }
+
 private:
     int fd_ = -1;
+    bool held_ = false;
 };
 
 } // namespace
@@ -84,8 +104,6 @@ SealedHistoryFile::LoadResult SealedHistoryFile::load() {
         return {LoadStatus::rejected, {}};
     }
     for (StoredEntry& record : *records) {
-        if (record.kind == StoredEntry::Kind::image && record.imageData)
-            record.thumbnail = imageThumbnail(*record.imageData);
         if (record.kind == StoredEntry::Kind::text && record.text)
             record.preview =
                 CopiedText::leadingCharacters(*record.text, CopiedText::previewCharacters);
@@ -126,7 +144,13 @@ std::optional<QByteArray> SealedHistoryFile::existingKey(bool* unavailable) {
 std::optional<QByteArray> SealedHistoryFile::createKey() {
     // The Secret Service replaces an item with the same attributes: two
     // creators at once would each seal under a key only one of them keeps.
-    const FileLock lock(lockPath_);
+    const FileLock lock(lockPath_, lockBound);
+    if (!lock.held()) {
+        qCWarning(lcClipboardStore).noquote()
+            << "Another process holds" << lockPath_
+            << "; the clipboard history is kept in memory for the next save";
+        return std::nullopt;
+    }
     bool unavailable = false;
     if (auto key = existingKey(&unavailable))
         return key;
@@ -160,7 +184,8 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
         key = createKey();
     if (!key) {
         qCCritical(lcClipboardStore) << "Clipboard history save failed";
-        return WriteStatus::keyUnavailable;
+        return lastKeyStatus_ == SecretStore::Status::noAnswer ? WriteStatus::keyLate
+                                                               : WriteStatus::keyUnavailable;
     }
     if (!moveRejectedAside())
         return WriteStatus::failed;

@@ -5,6 +5,7 @@
 #include "platform/session/KeptFile.h"
 
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,12 @@ public:
         LoadStatus status = LoadStatus::noFile;
         std::vector<StoredEntry> records;
     };
-    enum class WriteStatus { written, keyUnavailable, failed };
+    // keyLate: the key's store is there but did not answer in time.
+    enum class WriteStatus { written, keyUnavailable, keyLate, failed };
+
+    // The longest wait for the lock that serialises creating the key; well
+    // within the quit's bound.
+    static constexpr std::chrono::milliseconds lockBound{2000};
 
     // 25 entries of 4 MiB images in Base64 fit well below this.
     static constexpr qint64 maximumSize = qint64(512) * 1024 * 1024;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,8 +25,7 @@ struct StoredEntry {
     double copiedAt = 0; // seconds since 2001-01-01T00:00:00Z
 
     // Not stored: derived where the record was read, off the main thread
-    // (the image decoded, the text's first characters).
-    QImage thumbnail;
+    // (the text's first characters). Images are decoded when first shown.
     QString preview;
 
     // Receives the coded list piece by piece, in order.

@@ -199,7 +199,8 @@ TEST(ClipboardPaste, TheKeystrokeIsTheOneTheWindowInFrontPastesWith) {
         {{"xterm", "XTerm"}, XK_Insert, shift, true},
         {{"uxterm", "UXTerm"}, XK_Insert, shift, true},
         {{"gnome-terminal-server", "Gnome-terminal"}, XK_v, std::uint16_t(control | shift), false},
-        {{"urxvt", "URxvt"}, XK_v, std::uint16_t(control | shift), false},
+        {{"urxvt", "URxvt"}, XK_Insert, shift, true},
+        {{"lxterminal", "Lxterminal"}, XK_v, std::uint16_t(control | shift), false},
         {{"Alacritty", "Alacritty"}, XK_v, std::uint16_t(control | shift), false},
         {{"st-256color", "st-256color"}, XK_v, std::uint16_t(control | shift), false},
         {{"kitty", "kitty"}, XK_v, std::uint16_t(control | shift), false},
@@ -223,6 +224,44 @@ TEST(ClipboardPaste, TheKeystrokeIsTheOneTheWindowInFrontPastesWith) {
             EXPECT_EQ(f.pasteboard.primary->text->text(), QString("entry")) << name;
         }
         EXPECT_EQ(f.titles(), QStringList({"newer", "entry"})) << name;
+    }
+}
+
+TEST(ClipboardPaste, AChoiceMadeWithinThePasteDelayOfAnotherPastesAfterIt) {
+    ProviderFixture f;
+    f.copyText("B0-");
+    f.copyText("A0-");
+    f.provider->paste(f.provider->entries()[0]);
+    f.scheduler.advance(50ms);
+    f.provider->pastePlainText("B0-");
+    EXPECT_EQ(f.pasteboard.content()->text->text(), QString("A0-")) << "the first waits its turn";
+    f.scheduler.advance(1s);
+    ASSERT_EQ(f.keys.strokes.size(), 2u);
+    EXPECT_EQ(f.keys.strokes[0].clipboard, QString("A0-"));
+    EXPECT_EQ(f.keys.strokes[1].clipboard, QString("B0-"));
+    EXPECT_GE(f.keys.strokes[1].at - f.keys.strokes[0].at, ClipboardProvider::pasteDelay);
+}
+
+TEST(ClipboardPaste, AWindowThatLostTheFocusBeforeTheKeystrokeGetsNone) {
+    struct Case {
+        const char* name;
+        std::uint32_t focusedThen;
+        std::size_t strokes;
+    };
+    const Case cases[] = {
+        {"StillFocused", 0x200001, 1},
+        {"ClosedFocusWentBehind", 0x400007, 0},
+        {"ClosedFocusWentNowhere", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ProviderFixture f;
+        f.copyText("entry");
+        f.copyText("newer");
+        f.provider->paste(f.provider->entries()[1]);
+        f.keys.focused = c.focusedThen;
+        f.scheduler.advance(1s);
+        EXPECT_EQ(f.keys.strokes.size(), c.strokes) << c.name;
+        EXPECT_EQ(f.pasteboard.content()->text->text(), QString("entry")) << c.name;
     }
 }
 

@@ -300,5 +300,42 @@ TEST(ClipboardCapture, AOneLineCopyOf24MegabytesIsShownBoundedAndStoredOnce) {
         << "derived again where the file was read";
 }
 
+TEST(ClipboardCapture, OneCharacterOfAMillionCombiningMarksIsShownBoundedAlsoAfterARestart) {
+    ProviderFixture f;
+    const QString text = "Z" + QString(1'000'000, QChar(0x0301));
+    f.copyText(text);
+    ASSERT_EQ(f.provider->entries().size(), 1u);
+    const qsizetype titleBound = CopiedText::unitBound(CopiedText::titleCharacters);
+    const qsizetype previewBound = CopiedText::unitBound(CopiedText::previewCharacters);
+    EXPECT_EQ(f.provider->entries()[0].title.size(), titleBound);
+    auto items = f.provider->items();
+    EXPECT_EQ(items[1].label().size(), titleBound) << "the fan's item";
+    EXPECT_EQ(items[1].preview->text().size(), previewBound);
+
+    // A history written by a version that stored the title whole.
+    StoredEntry old;
+    old.kind = StoredEntry::Kind::url;
+    old.text = "https://example.org/" + QString(1'000'000, QChar(0x0301));
+    old.title = *old.text;
+    old.sourceApp = "A" + QString(1'000'000, QChar(0x0301));
+    old.copiedAt = 1;
+    const auto loaded = ClipboardEntry::fromStored(old);
+    ASSERT_TRUE(loaded);
+    EXPECT_LE(loaded->title.size(), titleBound);
+    EXPECT_LE(loaded->sourceApp->size(), titleBound) << "the dial's sublabel";
+    ProviderFixture restarted(false);
+    restarted.seedFile({old, f.provider->entries()[0].toStored()});
+    restarted.start();
+    ASSERT_EQ(restarted.provider->entries().size(), 2u);
+    for (const ClipboardEntry& entry : restarted.provider->entries())
+        EXPECT_LE(entry.title.size(), titleBound) << "bounded where it was read";
+    EXPECT_EQ(restarted.provider->entries()[1].preview.size(), previewBound);
+    f.provider->pastePlainText(*old.text);
+    items = f.provider->items();
+    EXPECT_LE(items[0].preview->text().size(), previewBound) << "Paste as Plain Text";
+    EXPECT_LE(f.provider->menuItem(*loaded).preview->text().size(), previewBound)
+        << "an address is shown bounded too";
+}
+
 } // namespace
 } // namespace vellaro

@@ -12,6 +12,7 @@
 #include "platform/apps/X11RunningApps.h"
 #include "platform/clipboard/X11Pasteboard.h"
 #include "platform/crypto/Aead.h"
+#include "platform/input/PasteKeystroke.h"
 #include "platform/input/XTestKeySender.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/secrets/LibsecretSecretStore.h"
@@ -22,6 +23,7 @@
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "support/ClipboardOwnerProcess.h"
 #include "support/FakeAppearance.h"
+#include "support/MisbehavingClipboardOwner.h"
 #include "support/OneSectionDataSource.h"
 #include "support/WaitUntil.h"
 
@@ -60,10 +62,12 @@ struct Session {
     QString dataFolder;
 
     // `frontApplication`: the fake `front` unless given.
+    // `answerTimeout`: how long the clipboard reader waits for each answer.
     Session(std::unique_ptr<SecretStore> secrets, QString folder,
             Scheduler& scheduler = QtScheduler::shared(),
-            FrontApplication* frontApplication = nullptr)
-        : dataFolder(std::move(folder)) {
+            FrontApplication* frontApplication = nullptr,
+            std::chrono::milliseconds answerTimeout = XcbSelectionReader::requestTimeout)
+        : pasteboard(nullptr, answerTimeout), dataFolder(std::move(folder)) {
         // What is on the clipboard at start is read first.
         waitUntil([&] { return pasteboard.content().has_value(); });
         provider = std::make_unique<ClipboardProvider>(
@@ -75,9 +79,11 @@ struct Session {
     }
 
     // Keys in a file, the store in the folder.
-    static Session inFolder(const QTemporaryDir& folder) {
+    static Session
+    inFolder(const QTemporaryDir& folder,
+             std::chrono::milliseconds answerTimeout = XcbSelectionReader::requestTimeout) {
         return Session(std::make_unique<FileSecretStore>(folder.filePath("keys"), "key"),
-                       folder.filePath("data"));
+                       folder.filePath("data"), QtScheduler::shared(), nullptr, answerTimeout);
     }
 
     // Copies `text` with xclip and waits until the history has it.
@@ -215,6 +221,111 @@ TEST(ClipboardSession, AnEntryChosenOverAnXtermIsPastedIntoIt) {
     xterm.terminate();
     xterm.waitForFinished();
 }
+
+struct TerminalCase {
+    const char* name;
+    const char* program;
+    // Options before the shell it runs, which it takes as one command line
+    // or as separate arguments.
+    QStringList options;
+    bool oneLine;
+    PasteKeystroke keystroke;
+};
+
+const char* keystrokeName(PasteKeystroke keystroke) {
+    switch (keystroke) {
+    case PasteKeystroke::controlV:
+        return "Ctrl+V";
+    case PasteKeystroke::controlShiftV:
+        return "Ctrl+Shift+V";
+    case PasteKeystroke::shiftInsertPrimary:
+        return "Shift+Insert (primary)";
+    }
+    return "?";
+}
+
+// The shell as separate arguments, and as one command line.
+QStringList shellArguments(const QString& file) {
+    return {"sh", "-c", "stty -icanon -echo; exec cat > \"$0\"", file};
+}
+QString shellLine(const QString& file) {
+    return "sh -c 'stty -icanon -echo; exec cat > " + file + "'";
+}
+
+class TerminalsHere : public testing::TestWithParam<TerminalCase> {};
+
+// Each terminal the distribution installs here gets the keystroke that
+// pastes in it, and the chosen entry arrives as text (not as ^V).
+TEST_P(TerminalsHere, AChosenEntryArrivesAsText) {
+    const TerminalCase& c = GetParam();
+    if (QStandardPaths::findExecutable(c.program).isEmpty())
+        GTEST_SKIP() << c.program << " is not installed (scripts/bootstrap test)";
+    QTemporaryDir folder;
+    Session session = Session::inFolder(folder);
+    const QString text = QStringLiteral("pasted into %1").arg(c.name);
+    auto owner = session.copyWithXclip(text);
+    auto newer = session.copyWithXclip("newer copy");
+
+    // Every byte the terminal receives lands in the file at once.
+    const QString typed = folder.filePath("typed");
+    QProcess terminal;
+    terminal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    terminal.start(c.program,
+                   c.options + (c.oneLine ? QStringList{shellLine(typed)} : shellArguments(typed)));
+    ASSERT_TRUE(terminal.waitForStarted()) << c.program;
+    waitUntil([&] { return QFile::exists(typed) || terminal.state() == QProcess::NotRunning; },
+              30000);
+    if (!QFile::exists(typed) && terminal.state() == QProcess::NotRunning)
+        GTEST_SKIP() << c.program << " cannot run on this X server (status " << terminal.exitCode()
+                     << ")";
+    ASSERT_TRUE(QFile::exists(typed)) << c.program;
+    QStringList windowClass;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            windowClass = session.keys.focusedWindowClass();
+            return pasteKeystrokeFor(windowClass) == c.keystroke;
+        },
+        30000))
+        << c.name << " has the focus as " << windowClass.join('/').toStdString();
+
+    const auto items = session.provider->items();
+    ASSERT_EQ(items[2].label(), text);
+    items[2].action();
+    const bool arrived = waitUntil([&] { return contentsOf(typed) == text.toUtf8(); });
+    std::printf("terminal %-16s WM_CLASS %-40s %-24s text arrived: %s\n", c.name,
+                qPrintable(windowClass.join('/')), keystrokeName(c.keystroke),
+                arrived ? "yes" : "no");
+    EXPECT_TRUE(arrived) << contentsOf(typed).toStdString();
+    terminal.terminate();
+    if (!terminal.waitForFinished(5000)) {
+        terminal.kill();
+        terminal.waitForFinished();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TerminalsHere,
+    testing::Values(
+        TerminalCase{"xterm", "xterm", {"-e"}, false, PasteKeystroke::shiftInsertPrimary},
+        TerminalCase{"urxvt", "urxvt", {"-e"}, false, PasteKeystroke::shiftInsertPrimary},
+        TerminalCase{"stterm", "stterm", {"-e"}, false, PasteKeystroke::controlShiftV},
+        TerminalCase{
+            "lxterminal", "lxterminal", {"--no-remote", "-e"}, true, PasteKeystroke::controlShiftV},
+        TerminalCase{"mate_terminal",
+                     "mate-terminal",
+                     {"--disable-factory", "-e"},
+                     true,
+                     PasteKeystroke::controlShiftV},
+        TerminalCase{"xfce4_terminal",
+                     "xfce4-terminal",
+                     {"--disable-server", "-e"},
+                     true,
+                     PasteKeystroke::controlShiftV},
+        TerminalCase{"qterminal", "qterminal", {"-e"}, true, PasteKeystroke::controlShiftV},
+        TerminalCase{"sakura", "sakura", {"-x"}, true, PasteKeystroke::controlShiftV},
+        TerminalCase{"kitty", "kitty", {}, false, PasteKeystroke::controlShiftV},
+        TerminalCase{"alacritty", "alacritty", {"-e"}, false, PasteKeystroke::controlShiftV}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // openbox goes on naming a closed window as the active one.
 TEST(ClipboardSession, ACopyAfterTheExcludedTerminalClosedIsKept) {
@@ -361,6 +472,56 @@ TEST(ClipboardSession, ALockedKeyringHoldsTheSavesUntilItIsUnlockedAndQuitDoesNo
     EXPECT_TRUE(json->contains("copied while locked"));
     EXPECT_TRUE(json->contains("copied after unlocking"));
 }
+
+using Behaviour = test::MisbehavingClipboardOwner::Behaviour;
+
+struct MisbehavingCase {
+    const char* name;
+    Behaviour behaviour;
+    // Its own text is recorded too.
+    bool readable = false;
+};
+
+class AMisbehavingOwner : public testing::TestWithParam<MisbehavingCase> {};
+
+TEST_P(AMisbehavingOwner, CostsNoCopyMadeWhileItIsRead) {
+    QTemporaryDir folder;
+    // Each answer is waited for longer than this test waits for a copy:
+    // the copy is read only if it ends the stuck read.
+    Session session = Session::inFolder(folder, std::chrono::minutes(2));
+    const MisbehavingCase& c = GetParam();
+    test::MisbehavingClipboardOwner owner(c.behaviour);
+    ASSERT_TRUE(owner.owns());
+    // The reader is waiting on it (in the middle of the text, where it sends one).
+    const bool sendsText =
+        c.behaviour == Behaviour::diesMidTransfer || c.behaviour == Behaviour::dripsIncrements;
+    ASSERT_TRUE(
+        waitUntil([&] { return sendsText ? owner.textRequests() > 0 : owner.requests() > 0; }));
+    if (c.readable) {
+        ASSERT_TRUE(waitUntil([&] {
+            return !session.provider->entries().empty() &&
+                   session.provider->entries()[0].title == test::MisbehavingClipboardOwner::text;
+        }));
+    }
+    const QString during = QStringLiteral("copied while the reader waited");
+    auto first = session.copyWithXclip(during);
+    auto later = session.copyWithXclip(QStringLiteral("a later copy"));
+    QStringList titles;
+    for (const ClipboardEntry& entry : session.provider->entries())
+        titles << entry.title;
+    EXPECT_TRUE(titles.contains(during)) << titles.join(" | ").toStdString();
+    EXPECT_EQ(titles.value(0), QStringLiteral("a later copy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AMisbehavingOwner,
+    testing::Values(MisbehavingCase{"NeverAnswers", Behaviour::neverAnswers},
+                    MisbehavingCase{"AnswersTargetsOnly", Behaviour::answersTargetsOnly},
+                    MisbehavingCase{"DiesMidTransfer", Behaviour::diesMidTransfer},
+                    MisbehavingCase{"DripsIncrements", Behaviour::dripsIncrements},
+                    MisbehavingCase{"OffersAMillionTargets", Behaviour::offersHugeTargetList,
+                                    true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellaro

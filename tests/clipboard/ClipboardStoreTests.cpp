@@ -4,12 +4,17 @@
 #include "support/WaitUntil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellaro {
 namespace {
@@ -245,6 +250,53 @@ TEST(ClipboardStore, WithoutADataFolderNothingIsWrittenAnywhere) {
     QDir::setCurrent(previous);
     EXPECT_TRUE(QDir(cwd.path()).isEmpty());
     EXPECT_FALSE(QFile::exists("/clipboard.sealed"));
+}
+
+TEST(ClipboardStore, ASlowKeyStoreOnTheFirstSaveIsAskedAgainAndNothingIsLost) {
+    StoreFixture f;
+    f.load();
+    f.settle();
+    f.secrets->available = false;
+    f.secrets->whenUnavailable = SecretStore::Status::noAnswer;
+    f.store->save(texts({"a"}));
+    f.scheduler.advance(1s);
+    f.settle();
+    EXPECT_FALSE(QFile::exists(f.path()));
+    f.secrets->available = true;
+    f.scheduler.advance(ClipboardStore::keyRetryDelay);
+    f.settle();
+    const auto written = f.readFile();
+    ASSERT_TRUE(written) << "the held save was retried";
+    EXPECT_EQ(textsOf(*written), QStringList{"a"});
+}
+
+TEST(ClipboardStore, AKeyLockHeldByAnotherProcessIsWaitedForWithinTheQuitsBound) {
+    StoreFixture f;
+    f.load();
+    f.settle();
+    // Another process's lock on the file that serialises creating the key.
+    const int other =
+        ::open(QFile::encodeName(f.root.filePath("key.lock")).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    test::LogCapture log("vellaro.clipboard-store");
+    f.store->save(texts({"a"}));
+    QElapsedTimer quitting;
+    quitting.start();
+    f.store->flushForQuit();
+    std::printf(
+        "flush with the key's lock held elsewhere: %lld ms (bound %lld ms)\n",
+        static_cast<long long>(quitting.elapsed()),
+        static_cast<long long>(std::chrono::milliseconds(ClipboardStore::quitBound).count()));
+    EXPECT_EQ(log.count("Another process holds"), 1);
+    EXPECT_FALSE(QFile::exists(f.path()));
+
+    ::close(other);
+    QCoreApplication::processEvents(); // the list comes back from the worker
+    f.store->flushForQuit();
+    const auto written = f.readFile();
+    ASSERT_TRUE(written) << "the history was kept for the next save";
+    EXPECT_EQ(textsOf(*written), QStringList{"a"});
 }
 
 TEST(ClipboardStore, AHistoryWrittenLoadsAfterARestart) {

@@ -19,6 +19,8 @@ namespace vellaro::test {
 class FakeSecretStore final : public SecretStore {
 public:
     std::atomic<bool> available{true};
+    // What an unavailable store answers: unavailable, or noAnswer as a slow one.
+    std::atomic<Status> whenUnavailable{Status::unavailable};
     std::atomic<int> lookups{0};
     std::atomic<int> adds{0};
     // How long each call takes, as a busy keyring's.
@@ -39,7 +41,7 @@ public:
         waitIfHeld();
         ++adds;
         if (!available)
-            return {Status::unavailable, {}};
+            return {whenUnavailable, {}};
         std::lock_guard lock(mutex_);
         secret_ = secret;
         return {Status::found, secret};
@@ -76,7 +78,7 @@ public:
 private:
     Result currentAnswer() const {
         if (!available)
-            return {Status::unavailable, {}};
+            return {whenUnavailable, {}};
         std::lock_guard lock(mutex_);
         return secret_ ? Result{Status::found, *secret_} : Result{Status::notFound, {}};
     }

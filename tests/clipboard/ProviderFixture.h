@@ -33,15 +33,20 @@ public:
         std::uint32_t keysym;
         std::uint16_t modifiers;
         Scheduler::TimePoint at;
+        QString clipboard; // the text on the clipboard as it was typed
     };
     explicit FakeKeySender(const Scheduler& scheduler) : scheduler_(scheduler) {}
     bool sendKey(std::uint32_t keysym, std::uint16_t modifiers) override {
-        strokes.push_back({keysym, modifiers, scheduler_.now()});
+        strokes.push_back(
+            {keysym, modifiers, scheduler_.now(), clipboardText ? clipboardText() : QString()});
         return true;
     }
+    std::uint32_t focusedWindow() override { return focused; }
     QStringList focusedWindowClass() override { return windowClass; }
     std::vector<Stroke> strokes;
     QStringList windowClass; // of the window in front
+    std::uint32_t focused = 0x200001;
+    std::function<QString()> clipboardText;
 
 private:
     const Scheduler& scheduler_;
@@ -80,6 +85,10 @@ struct ProviderFixture {
     std::unique_ptr<ClipboardProvider> provider;
 
     explicit ProviderFixture(bool startNow = true) {
+        keys.clipboardText = [this] {
+            const auto& content = pasteboard.content();
+            return content && content->text ? content->text->text() : QString();
+        };
         if (startNow)
             start();
     }

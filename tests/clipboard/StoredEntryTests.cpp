@@ -108,6 +108,24 @@ TEST(StoredEntry, RecordsMissingWhatTheirKindNeedsAreSkippedAlone) {
     EXPECT_EQ(entries[0].title, "kept");
 }
 
+TEST(StoredEntry, AStoredImageIsDecodedOnlyWhenShownAndNeverPastItsSide) {
+    StoredEntry record;
+    record.kind = StoredEntry::Kind::image;
+    // A GIF of 28 bytes whose logical screen says 4000 x 4000.
+    record.imageData =
+        QByteArray::fromHex("474946383961a00fa00f0000002c00004c010001000002024401003b");
+    record.imageType = "public.png";
+    record.title = "Image";
+    const auto entry = ClipboardEntry::fromStored(record);
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(entry->fileIcon.isNull()) << "nothing decoded at load";
+    const ClipboardEntry copy = *entry;
+    const QImage shown = copy.icon();
+    EXPECT_LE(shown.width(), 512);
+    EXPECT_LE(shown.height(), 512);
+    EXPECT_EQ(entry->icon().cacheKey(), shown.cacheKey()) << "decoded once for every copy";
+}
+
 TEST(StoredEntry, CodesCompactlyWithoutAbsentKeysAndRoundTrips) {
     StoredEntry image;
     image.kind = StoredEntry::Kind::image;

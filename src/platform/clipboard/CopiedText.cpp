@@ -3,6 +3,8 @@
 #include <QTextBoundaryFinder>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace vellaro {
 
 namespace {
@@ -46,24 +48,33 @@ CopiedText::CopiedText(QString text) : text_(std::move(text)) {
     webAddress_ = webAddressOf(trimmed);
 }
 
+qsizetype CopiedText::unitBound(int count) {
+    return std::max<qsizetype>(qsizetype(count) * unitsPerCharacter, minimumUnitBound);
+}
+
 QString CopiedText::leadingCharacters(QStringView text, int count) {
-    // Boundaries are found in a prefix that grows until it holds `count`
-    // characters ending before its own end, where a character may go on.
-    qsizetype prefix = qsizetype(count) * 2 + 16;
-    for (;;) {
-        if (prefix >= text.size())
-            prefix = text.size();
-        const QString part = text.left(prefix).toString();
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
-        int seen = 0;
-        while (seen < count && finder.toNextBoundary() != -1)
-            ++seen;
-        if (prefix == text.size())
-            return seen < count ? part : part.left(finder.position());
-        if (seen == count && finder.position() < prefix)
-            return part.left(finder.position());
-        prefix *= 2;
+    const qsizetype bound = unitBound(count);
+    // One unit past the bound shows whether a character ends exactly there.
+    const QString part = text.left(bound + 1).toString();
+    const bool whole = part.size() == text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, part);
+    int seen = 0;
+    qsizetype end = 0;
+    while (seen < count) {
+        const qsizetype next = finder.toNextBoundary();
+        // The end of a part that is not the whole text is no boundary.
+        if (next <= 0 || next > bound || (next == part.size() && !whole))
+            break;
+        end = next;
+        ++seen;
     }
+    if (end == 0 && !part.isEmpty()) {
+        // One character longer than the bound: cut it between code points.
+        end = std::min(bound, part.size());
+        if (end < part.size() && part.at(end - 1).isHighSurrogate())
+            --end;
+    }
+    return part.left(end);
 }
 
 QString CopiedText::titleOf(QStringView text) {

@@ -9,11 +9,15 @@ namespace vellaro {
 // A copied text and what the clipboard history shows of it, derived once
 // where it was read. Only bounded prefixes are laid out, so a text of any
 // length costs about the same to show: a copy of 24 MB on one line gets a
-// title of a few hundred characters, never the whole line.
+// title of a few hundred characters, never the whole line, and so does one
+// character of millions of combining marks (bounded in code units too).
 class CopiedText {
 public:
     static constexpr int titleCharacters = 300;
     static constexpr int previewCharacters = 1200;
+    // What `count` characters may take at most, in UTF-16 code units.
+    static constexpr int unitsPerCharacter = 4;
+    static constexpr int minimumUnitBound = 128;
 
     CopiedText() = default;
     explicit CopiedText(QString text);
@@ -32,9 +36,12 @@ public:
     const std::optional<QString>& webAddress() const { return webAddress_; }
 
     // The first `count` characters as the person sees them (an emoji with
-    // its modifiers is one, a split surrogate pair never happens), reading
-    // only as far as they reach.
+    // its modifiers is one, a split surrogate pair never happens), at most
+    // `unitBound(count)` code units: cut after the last whole character
+    // within that bound, or inside a character longer than it, between code
+    // points. Reads only as far as the bound.
     static QString leadingCharacters(QStringView text, int count);
+    static qsizetype unitBound(int count);
     // The title of any text (also of a title stored by an older version).
     static QString titleOf(QStringView text);
 

@@ -22,8 +22,8 @@ QString mimeTypeOf(const QString& imageType) {
 
 } // namespace
 
-X11Pasteboard::X11Pasteboard(QObject* parent)
-    : Pasteboard(parent), reader_(std::make_shared<XcbSelectionReader>()),
+X11Pasteboard::X11Pasteboard(QObject* parent, std::chrono::milliseconds answerTimeout)
+    : Pasteboard(parent), reader_(std::make_shared<XcbSelectionReader>(answerTimeout)),
       watcher_(std::make_unique<XFixesSelectionWatcher>()) {
     thread_.setObjectName(QStringLiteral("clipboard reader"));
     workerContext_ = new QObject;
@@ -99,6 +99,10 @@ X11Pasteboard::~X11Pasteboard() {
 
 void X11Pasteboard::clipboardChanged() {
     ++changeCount_;
+    // A read of an older copy, perhaps stuck on an owner that never
+    // answers, ends now: the newest copy is read at once.
+    if (readInFlight_)
+        reader_->supersede(changeCount_);
     if (!writing_)
         requestRead();
 }

@@ -22,11 +22,14 @@ class XFixesSelectionWatcher;
 // when. The program's own writes count at once, through QClipboard. Content
 // is never read through QClipboard on the main thread, where an owner that
 // never answers would block it for seconds: a worker with its own X
-// connection reads it, one read at a time, and hands the result back.
+// connection reads it, one read at a time, and hands the result back; a
+// newer copy ends the read of an older one at once.
 class X11Pasteboard final : public Pasteboard {
     Q_OBJECT
 public:
-    explicit X11Pasteboard(QObject* parent = nullptr);
+    // `answerTimeout`: how long the reader waits for each answer of an owner.
+    explicit X11Pasteboard(QObject* parent = nullptr, std::chrono::milliseconds answerTimeout =
+                                                          XcbSelectionReader::requestTimeout);
     ~X11Pasteboard() override;
 
     std::int64_t changeCount() const override { return changeCount_; }

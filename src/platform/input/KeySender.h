@@ -18,6 +18,10 @@ public:
     // typed on this keyboard or no X display is there.
     virtual bool sendKey(std::uint32_t keysym, std::uint16_t xModifiers) = 0;
 
+    // The application window with the keyboard focus (the one carrying
+    // WM_CLASS); 0 when none is or it is not known.
+    virtual std::uint32_t focusedWindow() { return 0; }
+
     // The WM_CLASS (instance, class) of the window with the keyboard focus,
     // or of its nearest ancestor that has one; empty when none is known.
     virtual QStringList focusedWindowClass() = 0;

@@ -83,7 +83,7 @@ bool XTestKeySender::sendKey(std::uint32_t keysym, std::uint16_t xModifiers) {
     return true;
 }
 
-QStringList XTestKeySender::focusedWindowClass() {
+XTestKeySender::FocusedClient XTestKeySender::focusedClient() {
     if (!connection_)
         return {};
     const Reply<xcb_get_input_focus_reply_t> focus(
@@ -101,15 +101,9 @@ QStringList XTestKeySender::focusedWindowClass() {
             &std::free);
         if (property && property->format == 8 &&
             xcb_get_property_value_length(property.get()) > 0) {
-            // "instance\0class\0"
-            const QByteArray value(static_cast<const char*>(xcb_get_property_value(property.get())),
-                                   xcb_get_property_value_length(property.get()));
-            QStringList names;
-            for (const QByteArray& name : value.split('\0')) {
-                if (!name.isEmpty())
-                    names << QString::fromLocal8Bit(name);
-            }
-            return names;
+            return {window, windowClassNames(QByteArray(
+                                static_cast<const char*>(xcb_get_property_value(property.get())),
+                                xcb_get_property_value_length(property.get())))};
         }
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr),
@@ -117,6 +111,14 @@ QStringList XTestKeySender::focusedWindowClass() {
         window = tree ? tree->parent : xcb_window_t(XCB_NONE);
     }
     return {};
+}
+
+std::uint32_t XTestKeySender::focusedWindow() {
+    return focusedClient().window;
+}
+
+QStringList XTestKeySender::focusedWindowClass() {
+    return focusedClient().windowClass;
 }
 
 void XTestKeySender::fake(std::uint8_t type, std::uint8_t keycode) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 
 namespace vellaro {
 
@@ -42,6 +43,8 @@ struct Completion {
 void complete(GObject*, GAsyncResult* result, gpointer data) {
     static_cast<Completion*>(data)->result = G_ASYNC_RESULT(g_object_ref(result));
 }
+
+} // namespace
 
 // Runs asynchronous libsecret calls one after another on a main context of
 // this thread's own, each waited for until a shared deadline. A call still
@@ -113,11 +116,21 @@ private:
     bool abandoned_ = false;
 };
 
+namespace {
+
+// A service that is there but slow, as opposed to one that is not there.
+bool slow(const GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+        return true;
+    return error->domain == G_DBUS_ERROR &&
+           (error->code == G_DBUS_ERROR_NO_REPLY || error->code == G_DBUS_ERROR_TIMEOUT ||
+            error->code == G_DBUS_ERROR_TIMED_OUT);
+}
+
 // Every failure to reach the service, as opposed to an answer it gave.
 bool unreachable(const GError* error) {
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
-        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
-        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED) ||
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED) ||
         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND))
         return true;
     if (error->domain != G_DBUS_ERROR)
@@ -125,9 +138,6 @@ bool unreachable(const GError* error) {
     switch (error->code) {
     case G_DBUS_ERROR_SERVICE_UNKNOWN:
     case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
-    case G_DBUS_ERROR_NO_REPLY:
-    case G_DBUS_ERROR_TIMEOUT:
-    case G_DBUS_ERROR_TIMED_OUT:
     case G_DBUS_ERROR_NO_SERVER:
     case G_DBUS_ERROR_DISCONNECTED:
     case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
@@ -150,16 +160,73 @@ bool unreachable(const GError* error) {
 
 // Logs a failed call and tells which failure it was.
 Status failure(const char* what, GError* error, const BoundedCalls& calls) {
-    Status status = Status::unreachable;
+    Status status = Status::noAnswer;
     QString message = QStringLiteral("no answer in time");
     if (error && !calls.timedOut()) {
-        status = unreachable(error) ? Status::unreachable : Status::unavailable;
+        status = slow(error)          ? Status::noAnswer
+                 : unreachable(error) ? Status::unreachable
+                                      : Status::unavailable;
         message = QString::fromUtf8(error->message);
     }
     g_clear_error(&error);
     qCWarning(lcSecrets).noquote() << "Secret service" << what << "failed:" << message;
     return status;
 }
+
+// The unique name that owns the Secret Service's name now; empty when none
+// does or the bus did not say in time.
+QByteArray serviceOwner(std::chrono::milliseconds timeout) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return {};
+    QByteArray owner;
+    if (GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "GetNameOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(s)"),
+            G_DBUS_CALL_FLAGS_NONE, int(timeout.count()), nullptr, nullptr)) {
+        const gchar* name = nullptr;
+        g_variant_get(reply, "(&s)", &name);
+        owner = name;
+        g_variant_unref(reply);
+    }
+    g_object_unref(bus);
+    return owner;
+}
+
+// libsecret keeps one proxy of the service for the process, bound to the
+// name's owner when it was made, and learns of a new owner only through
+// signals delivered to a main context that no call here runs again. A
+// keyring replaced meanwhile (`gnome-keyring-daemon --replace`) would fail
+// every call until restart: the proxy is dropped whenever the owner differs
+// from the one it was made for, and after any failure that is not slowness.
+class ServiceProxyWatch {
+public:
+    static void beforeCall(std::chrono::milliseconds timeout) {
+        const QByteArray owner = serviceOwner(timeout);
+        const std::lock_guard lock(mutex());
+        QByteArray& known = knownOwner();
+        if (owner != known) {
+            if (!known.isEmpty())
+                secret_service_disconnect();
+            known = owner;
+        }
+    }
+    static void afterFailure() {
+        const std::lock_guard lock(mutex());
+        secret_service_disconnect();
+        knownOwner().clear();
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex value;
+        return value;
+    }
+    static QByteArray& knownOwner() {
+        static QByteArray value;
+        return value;
+    }
+};
 
 // The service with a session for secrets, through libsecret's shared proxy.
 SecretService* connectService(BoundedCalls& calls, GError** error) {
@@ -181,8 +248,30 @@ LibsecretSecretStore::LibsecretSecretStore(QString service, QString account, QSt
     : service_(std::move(service)), account_(std::move(account)), label_(std::move(label)),
       timeout_(timeout) {}
 
-SecretStore::Result LibsecretSecretStore::lookup() {
+template <class Attempt>
+SecretStore::Result LibsecretSecretStore::withOneRetry(const Attempt& attempt) {
     BoundedCalls calls(timeout_);
+    ServiceProxyWatch::beforeCall(timeout_);
+    Result result = attempt(calls);
+    // A proxy of a service that went (or was replaced) fails at once: a new
+    // one is asked for once. A slow service is not asked twice.
+    if (result.status == Status::unreachable || result.status == Status::unavailable) {
+        ServiceProxyWatch::afterFailure();
+        if (!calls.timedOut())
+            result = attempt(calls);
+    }
+    return result;
+}
+
+SecretStore::Result LibsecretSecretStore::lookup() {
+    return withOneRetry([this](BoundedCalls& calls) { return lookupOnce(calls); });
+}
+
+SecretStore::Result LibsecretSecretStore::add(const QByteArray& secret) {
+    return withOneRetry([this, &secret](BoundedCalls& calls) { return addOnce(calls, secret); });
+}
+
+SecretStore::Result LibsecretSecretStore::lookupOnce(BoundedCalls& calls) {
     GError* error = nullptr;
     SecretService* service = connectService(calls, &error);
     if (!service)
@@ -225,8 +314,7 @@ SecretStore::Result LibsecretSecretStore::lookup() {
     return answer;
 }
 
-SecretStore::Result LibsecretSecretStore::add(const QByteArray& secret) {
-    BoundedCalls calls(timeout_);
+SecretStore::Result LibsecretSecretStore::addOnce(BoundedCalls& calls, const QByteArray& secret) {
     GError* error = nullptr;
     SecretService* service = connectService(calls, &error);
     if (!service)

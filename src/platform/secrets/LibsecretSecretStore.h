@@ -6,11 +6,14 @@
 
 namespace vellaro {
 
+class BoundedCalls;
+
 // The secret as a Secret Service item (GNOME Keyring, KWallet, KeePassXC)
 // with the attributes service and account, through libsecret. Nothing is
 // unlocked and no prompt is shown: a locked item or collection is reported
 // as locked. Every call ends by its time-out, also when the service never
-// answers or libsecret never completes a cancelled call.
+// answers or libsecret never completes a cancelled call. A keyring replaced
+// while the program runs is found again at the next call.
 class LibsecretSecretStore final : public SecretStore {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{2000};
@@ -27,6 +30,11 @@ public:
     static bool serviceOnBus();
 
 private:
+    template <class Attempt>
+    Result withOneRetry(const Attempt& attempt);
+    Result lookupOnce(BoundedCalls& calls);
+    Result addOnce(BoundedCalls& calls, const QByteArray& secret);
+
     QString service_;
     QString account_;
     QString label_;

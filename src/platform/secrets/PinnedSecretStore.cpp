@@ -100,6 +100,7 @@ SecretStore::Result PinnedSecretStore::lookup() {
         return result;
     const Result fromService = secretService_->lookup();
     noteSecretService(fromService.status);
+    // A slow service is asked again later; only an absent one means the file.
     if (fromService.status == Status::unreachable)
         return result;
     if (fromService.status == Status::found)

@@ -12,7 +12,8 @@ namespace vellaro {
 // pinned Secret Service that does not answer is unavailable: a new key file
 // then would seal the history under a second key. Unpinned, a Secret Service
 // that is named on the bus but cannot be reached counts as missing: the key
-// goes to the key file, and the log says so once.
+// goes to the key file, and the log says so once. One that is there but slow
+// pins nothing: the caller asks again later.
 class PinnedSecretStore final : public SecretStore {
 public:
     enum class Backend { none, secretService, file };

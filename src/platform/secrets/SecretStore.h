@@ -15,9 +15,11 @@ public:
         // The secret, or the collection a new one goes to, is locked: it can
         // be read or stored once the person unlocks it. Nothing prompts.
         locked,
-        // No Secret Service answers: none runs and none can be started, or
-        // it did not answer in time.
+        // No Secret Service answers: none runs and none can be started.
         unreachable,
+        // A Secret Service is there but did not answer in time (a paused or
+        // busy keyring): ask again later, never use another backend instead.
+        noAnswer,
         // Any other failure, such as an unreadable key file.
         unavailable,
     };

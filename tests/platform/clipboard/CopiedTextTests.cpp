@@ -63,6 +63,13 @@ TEST(CopiedText, LeadingCharactersCountWhatThePersonSees) {
         // than the first prefix looked at.
         {"x" + QString(100, QChar(0x0301)) + "y", 1, "x" + QString(100, QChar(0x0301))},
         {"", 3, ""},
+        // Longer than its bound in code units: cut at the last character
+        // boundary within it, else between code points, never inside a pair.
+        {"ab" + QString(200, QChar(0x0301)), 3, "a"},
+        {"x" + QString(200, QChar(0x0301)), 1,
+         "x" + QString(CopiedText::minimumUnitBound - 1, QChar(0x0301))},
+        {QString(CopiedText::minimumUnitBound - 1, QChar(0x0301)) + QString::fromUtf8("😀") + "z", 1,
+         QString(CopiedText::minimumUnitBound - 1, QChar(0x0301))},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CopiedText::leadingCharacters(c.text, c.count), c.expected) << c.text.size();
@@ -74,6 +81,16 @@ TEST(CopiedText, AMinifiedDocumentOf24MegabytesGetsABoundedTitleAndPreview) {
     EXPECT_EQ(copied.title().size(), CopiedText::titleCharacters);
     EXPECT_EQ(copied.preview().size(), CopiedText::previewCharacters);
     EXPECT_TRUE(copied.title().startsWith("{\"data\": \"jjj"));
+}
+
+TEST(CopiedText, OneCharacterOfMillionsOfCombiningMarksGetsABoundedTitleAndPreview) {
+    const QString text = "Z" + QString(5'000'000, QChar(0x0301)) + "\nmore";
+    const CopiedText copied(text);
+    EXPECT_EQ(copied.text().size(), text.size()) << "kept as copied";
+    EXPECT_EQ(copied.title().size(), CopiedText::unitBound(CopiedText::titleCharacters));
+    EXPECT_EQ(copied.preview().size(), CopiedText::unitBound(CopiedText::previewCharacters));
+    EXPECT_TRUE(copied.title().startsWith("Z"));
+    EXPECT_EQ(CopiedText::titleOf(text), copied.title()) << "a stored title is cut alike";
 }
 
 } // namespace

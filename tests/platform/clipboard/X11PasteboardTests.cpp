@@ -1,3 +1,4 @@
+#include "model/LogCapture.h"
 #include "platform/clipboard/X11Pasteboard.h"
 #include "support/ClipboardOwnerProcess.h"
 #include "support/WaitUntil.h"
@@ -52,6 +53,9 @@ const QByteArray cap(PasteboardContent::maximumImageSize, '\x5a');
 const QByteArray oneLongLine =
     QByteArray("{\"data\": \"") + QByteArray(24 * 1024 * 1024, 'j') + "\"}";
 
+// "Z" and five million U+0301: one character of 10 MB.
+const QByteArray oneLongCharacter = "Z" + QString(5'000'000, QChar(0x0301)).toUtf8();
+
 const OwnerCase ownerCases[] = {
     {"Utf8Text", [] { return ClipboardOwnerProcess::xclip("grüße\nzwei", "UTF8_STRING"); },
      [](const PasteboardContent& c) {
@@ -68,6 +72,14 @@ const OwnerCase ownerCases[] = {
          EXPECT_EQ(c.text->title(),
                    QString::fromLatin1(oneLongLine.left(CopiedText::titleCharacters)));
          EXPECT_EQ(c.text->preview().size(), CopiedText::previewCharacters);
+     }},
+    {"OneCharacterOfFiveMillionCombiningMarks",
+     [] { return ClipboardOwnerProcess::xclip(oneLongCharacter, "UTF8_STRING"); },
+     [](const PasteboardContent& c) {
+         ASSERT_TRUE(c.text);
+         EXPECT_EQ(c.text->text().size(), 5'000'001);
+         EXPECT_EQ(c.text->title().size(), CopiedText::unitBound(CopiedText::titleCharacters));
+         EXPECT_EQ(c.text->preview().size(), CopiedText::unitBound(CopiedText::previewCharacters));
      }},
     {"Latin1String", [] { return ClipboardOwnerProcess::xclip(QByteArray("caf\xe9"), "STRING"); },
      [](const PasteboardContent& c) {
@@ -160,6 +172,19 @@ TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
     ASSERT_TRUE(waitUntil([&] { return contentArrived; }));
     EXPECT_TRUE(pasteboard.content()->types.isEmpty());
     EXPECT_FALSE(pasteboard.content()->text);
+}
+
+TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
+    X11Pasteboard pasteboard;
+    waitUntil([&] { return pasteboard.content().has_value(); });
+    const std::int64_t before = pasteboard.changeCount();
+    test::LogCapture log("vellaro.pasteboard");
+    auto owner = ClipboardOwnerProcess::xclip(QByteArray(70'000'000, 'x'), "UTF8_STRING");
+    const auto content = nextContent(pasteboard, before);
+    ASSERT_TRUE(content);
+    EXPECT_FALSE(content->text);
+    EXPECT_EQ(log.count("66.8 MiB is over the 64.0 MiB limit"), 1)
+        << log.lines().join('\n').toStdString();
 }
 
 TEST(X11Pasteboard, OwnWritesAreCountedAtOnceAndServedToOthers) {

@@ -18,16 +18,17 @@ using Status = SecretStore::Status;
 class FakeSecretService final : public SecretStore {
 public:
     bool up = true;
+    Status whenDown = Status::unavailable;
     std::optional<QByteArray> held;
 
     Result lookup() override {
         if (!up)
-            return {Status::unavailable, {}};
+            return {whenDown, {}};
         return held ? Result{Status::found, *held} : Result{Status::notFound, {}};
     }
     Result add(const QByteArray& secret) override {
         if (!up)
-            return {Status::unavailable, {}};
+            return {whenDown, {}};
         held = secret;
         return {Status::found, secret};
     }
@@ -49,6 +50,36 @@ struct Fixture {
     }
     bool keyFileExists() const { return QFile::exists(root.filePath("key")); }
 };
+
+TEST(PinnedSecretStore, OnlyAnAbsentSecretServicePinsTheKeyFileNeverASlowOne) {
+    struct Case {
+        Status answer;
+        Status firstAdd;
+        Backend pinned;
+        bool keyFile;
+    };
+    const Case cases[] = {
+        {Status::unreachable, Status::found, Backend::file, true},
+        {Status::noAnswer, Status::noAnswer, Backend::none, false},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.service->up = false;
+        f.service->whenDown = c.answer;
+        EXPECT_EQ(f.store->lookup().status,
+                  c.answer == Status::noAnswer ? Status::noAnswer : Status::notFound);
+        EXPECT_EQ(f.store->add("k1").status, c.firstAdd);
+        EXPECT_EQ(f.store->pinnedBackend(), c.pinned) << int(c.answer);
+        EXPECT_EQ(f.keyFileExists(), c.keyFile);
+        if (c.answer != Status::noAnswer)
+            continue;
+        // The service answers again: the retried save goes to it.
+        f.service->up = true;
+        ASSERT_EQ(f.store->add("k2").status, Status::found);
+        EXPECT_EQ(f.store->pinnedBackend(), Backend::secretService);
+        EXPECT_FALSE(f.keyFileExists());
+    }
+}
 
 TEST(PinnedSecretStore, UnpinnedGoesToTheSecretServiceWhenOneIsOnTheBus) {
     Fixture f;
