@@ -232,11 +232,18 @@ TEST_F(ContextPanelRealWindow, TabWalksEveryControlInReadingOrderAndBack) {
     withPresetsAndCustomColours();
     ASSERT_TRUE(tabTo(*stops.front().widget, "Tab"))
         << stopName(QApplication::focusWidget()).toStdString();
+    // The rings of the controls that took no focus before, to look at.
+    const QHash<QString, QString> pictures{{"Focus ⋯", "console-focus-preset-menu"},
+                                           {"library Sound", "console-focus-library-tile"},
+                                           {"Surface", "console-focus-colour-well"},
+                                           {"Brightness", "console-focus-slider"}};
     QStringList expected, seen;
     for (std::size_t i = 1; i <= stops.size(); ++i) {
         console->key("Tab");
         expected << stops[i % stops.size()].name;
         seen << stopName(QApplication::focusWidget());
+        if (pictures.contains(seen.back()) && console->waitPainted())
+            console->screenshot(pictures.value(seen.back()));
     }
     EXPECT_EQ(seen.join(" → ").toStdString(), expected.join(" → ").toStdString());
     ASSERT_TRUE(console->waitPainted());
