@@ -95,6 +95,9 @@ struct ContextPanelRealWindow : ::testing::Test, test::ConsoleWindowServices {
     // The stops of the console with the dial-wide panel, in reading order.
     void listStops();
     bool tabTo(const QWidget& target, const char* key);
+    // Opens the workspaces pane, clicks the first name field and types
+    // "abc" after the name ("Desk").
+    void typeAfterWorkspaceName(QPointer<NameField>& field);
     QString stopName(const QWidget* focused) const;
 
     // A screenshot of the console once its animations (the dial's bloom) ran.
@@ -441,20 +444,27 @@ TEST_F(ContextPanelRealWindow, CustomColourPickerPaintsAndSavesTheColour) {
     shot("context-panel-custom-colours");
 }
 
-TEST_F(ContextPanelRealWindow, WorkspaceNameTypedAcrossAChangeIsKeptWhole) {
+void ContextPanelRealWindow::typeAfterWorkspaceName(QPointer<NameField>& field) {
     openSection(SectionKind::workspaces);
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents();
         return section().workspacesPane() && section().workspacesPane()->findChild<NameField*>();
     }));
-    // The pane rebuilds once as it shows: take the field of its settled rows.
+    // The pane may rebuild as it shows: take the field of its settled rows.
     console->settle();
-    const QPointer<NameField> field = section().workspacesPane()->findChild<NameField*>();
+    field = section().workspacesPane()->findChild<NameField*>();
     ASSERT_TRUE(field);
     click(*field);
     ASSERT_TRUE(waitUntil([&] { return field && field->hasFocus(); }));
     console->key("End");
     console->type("abc");
+}
+
+TEST_F(ContextPanelRealWindow, WorkspaceNameTypedAcrossAChangeIsKeptWhole) {
+    QPointer<NameField> field;
+    typeAfterWorkspaceName(field);
+    if (HasFatalFailure())
+        return;
     // A copy, an app starting, a sound change: the data source reports a change.
     workspaces->announce();
     console->settle();
@@ -473,17 +483,10 @@ TEST_F(ContextPanelRealWindow, WorkspaceNameTypedAcrossAChangeIsKeptWhole) {
 // name so far is stored, and the focus is back in the field for the rest,
 // also when the workspaces changed meanwhile and the rows were built anew.
 TEST_F(ContextPanelRealWindow, WorkspaceNameKeepsTheFocusAcrossAnotherWindow) {
-    openSection(SectionKind::workspaces);
-    ASSERT_TRUE(waitUntil([&] {
-        QCoreApplication::sendPostedEvents();
-        return section().workspacesPane() && section().workspacesPane()->findChild<NameField*>();
-    }));
-    console->settle();
-    const QPointer<NameField> field = section().workspacesPane()->findChild<NameField*>();
-    click(*field);
-    ASSERT_TRUE(waitUntil([&] { return field && field->hasFocus(); }));
-    console->key("End");
-    console->type("abc");
+    QPointer<NameField> field;
+    typeAfterWorkspaceName(field);
+    if (HasFatalFailure())
+        return;
 
     const auto awayAndBack = [&](const std::function<void()>& whileAway) {
         QWidget other;
