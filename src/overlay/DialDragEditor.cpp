@@ -146,23 +146,41 @@ void DialDragEditor::release(QPointF point) {
     pressFan_.reset();
 }
 
+std::optional<SectionKind> DialDragEditor::sectionAt(Index index) const {
+    const auto& sections = view_.sections_;
+    if (index < 0 || index >= Index(sections.size()))
+        return std::nullopt;
+    return sections[std::size_t(index)];
+}
+
+void DialDragEditor::confirm() {
+    // Return on the wedge the arrows reached chooses it as a click does.
+    const MenuState& state = view_.state();
+    if (const auto hovered = state.rootHover()) {
+        tap(sectionAt(*hovered));
+        view_.send(MenuEvent::confirm());
+        clickedFan_ = view_.behavior_->fanOpenings();
+        return;
+    }
+    if (const auto open = state.submenuSection())
+        tap(sectionAt(*open));
+    view_.send(MenuEvent::confirm());
+}
+
 void DialDragEditor::click(QPointF point) {
     const RadialHit hit = view_.hit(point);
     const auto open = view_.state().submenuSection();
-    const auto& sections = view_.sections_;
-    const auto sectionAt = [&](Index i) -> std::optional<SectionKind> {
-        if (i < 0 || i >= Index(sections.size()))
-            return std::nullopt;
-        return sections[std::size_t(i)];
-    };
     switch (hit.kind()) {
     case RadialHit::Kind::wedge:
-        if (open && *open == hit.index()) {
+        // Only a fan this editor's own click opened makes a click on its
+        // wedge the second one: a fan opened by resting there is the first.
+        if (open && *open == hit.index() && clickedFan_ == view_.behavior_->fanOpenings()) {
             tap(std::nullopt);
             view_.send(MenuEvent::escape());
         } else {
             tap(sectionAt(hit.index()));
             view_.send(MenuEvent::primaryAction(hit));
+            clickedFan_ = view_.behavior_->fanOpenings();
         }
         return;
     case RadialHit::Kind::fanItem:

@@ -38,6 +38,8 @@ public:
     // False when the move is an ordinary pointer move for the menu machine.
     bool drag(QPointF point);
     void release(QPointF point);
+    // Return in the preview.
+    void confirm();
 
     // Secondary press in either mode; true when a context menu popped up.
     bool contextMenu(QPointF point, QPoint globalPoint);
@@ -76,6 +78,7 @@ private:
     void saveSections(const std::vector<SectionKind>& sections);
     void tell(const QString& message, std::function<void()> undo);
     void tap(std::optional<SectionKind> section);
+    std::optional<SectionKind> sectionAt(Index index) const;
     std::function<void()> restoring(std::vector<SectionKind> sections) const;
     double distanceFromCenter(QPointF point) const;
     void redrawFan(Index section, const std::vector<MenuItem>& items, std::optional<Index> hover);
@@ -97,6 +100,8 @@ private:
     std::optional<std::vector<MenuItem>> fanItemsOverride_;
     std::optional<int> librarySwapTarget_;
     bool contextMenuOpen_ = false;
+    // The fan opening (RadialBehavior::fanOpenings) a click on a wedge made.
+    std::optional<std::uint64_t> clickedFan_;
     // The widget whose keyboard grab was lent to the context menu.
     QPointer<QWidget> lentKeyboard_;
     QPointer<QMenu> menu_;

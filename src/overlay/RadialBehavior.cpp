@@ -31,6 +31,8 @@ void RadialBehavior::send(const MenuEvent& event) {
     const auto [next, effect] = MenuMachine::transition(state_, event, content_.configuration());
     state_ = next;
     if (state_ != old) {
+        if (state_.submenuSection() && state_.submenuSection() != old.submenuSection())
+            ++fanOpenings_;
         stateDidChange(old, state_);
         restartDwell();
     }

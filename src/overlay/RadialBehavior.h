@@ -69,6 +69,9 @@ public:
     std::optional<Index> activeWedge() const { return activeWedge_; }
     const std::vector<MenuItem>& currentFanItems() const { return currentFanItems_; }
     bool previewMode() const { return previewMode_; }
+    // Counts fans opened, however they opened: tells one open fan from a
+    // later one of the same section.
+    std::uint64_t fanOpenings() const { return fanOpenings_; }
 
     // Drops the current interaction: an open dial goes back to the bare ring
     // (a closed one stays closed), timers stop, the fan and card go away.
@@ -110,6 +113,7 @@ private:
     std::vector<MenuItem> currentFanItems_;
     std::optional<Scheduler::TaskId> dwellTask_;
     std::optional<Scheduler::TaskId> previewTask_;
+    std::uint64_t fanOpenings_ = 0;
 };
 
 } // namespace vellaro

@@ -395,7 +395,10 @@ void RadialMenuView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        send(MenuEvent::confirm());
+        if (previewMode_)
+            editor_->confirm();
+        else
+            send(MenuEvent::confirm());
         break;
     case Qt::Key_Escape:
         send(MenuEvent::escape());

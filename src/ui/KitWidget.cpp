@@ -37,21 +37,25 @@ void KitWidget::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
+    pointerPress_ = true;
     pressed_ = true;
     update();
 }
 
 void KitWidget::mouseMoveEvent(QMouseEvent* event) {
-    const bool inside = clickArea().contains(event->position());
-    if (pressed_ && !inside) {
-        pressed_ = false;
+    // As a Qt button: pressed while the held pointer is over the control,
+    // again when it comes back.
+    const bool inside = pointerPress_ && clickArea().contains(event->position());
+    if (pointerPress_ && pressed_ != inside) {
+        pressed_ = inside;
         update();
     }
 }
 
 void KitWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !pressed_)
+    if (event->button() != Qt::LeftButton || !pointerPress_)
         return;
+    pointerPress_ = false;
     pressed_ = false;
     update();
     if (clickable() && clickArea().contains(event->position()))
@@ -142,7 +146,10 @@ void KitWidget::focusInEvent(QFocusEvent* event) {
 }
 
 void KitWidget::focusOutEvent(QFocusEvent* event) {
-    pressed_ = false;
+    // A pointer press outlives the focus (a click never takes it); a held
+    // Space does not.
+    if (!pointerPress_)
+        pressed_ = false;
     update();
     QWidget::focusOutEvent(event);
 }

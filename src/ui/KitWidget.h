@@ -22,7 +22,7 @@ public:
 protected:
     bool pressed() const { return pressed_; }
     // Press tracking shared by the kit's buttons: a click is a press and a
-    // release inside `clickArea()`.
+    // release inside `clickArea()`, wherever the pointer went between.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -48,6 +48,8 @@ private:
 
     Pal pal_;
     bool pressed_ = false;
+    // A left press began inside the click area and is still held.
+    bool pointerPress_ = false;
     bool keyboardFocus_ = false;
 };
 

@@ -20,6 +20,17 @@ double valueAt(double x, double width, double lower, double upper, double step) 
     return std::clamp(stepped, lower, upper);
 }
 
+double stepped(double value, int steps, double lower, double upper, double step) {
+    const double start = std::isfinite(value) ? std::clamp(value, lower, upper) : lower;
+    // From a value between two steps, the first step goes to the neighbour.
+    double units = start / step;
+    // 0.3 / 0.1 is a hair under 3: a value on a step counts as on it.
+    if (std::abs(units - std::round(units)) < 1e-9)
+        units = std::round(units);
+    const double base = steps > 0 ? std::floor(units) : std::ceil(units);
+    return std::clamp((base + steps) * step, lower, upper);
+}
+
 QString badgeText(double value, const QString& unit) {
     constexpr double lowest = double(std::numeric_limits<std::int32_t>::min());
     constexpr double highest = double(std::numeric_limits<std::int32_t>::max());

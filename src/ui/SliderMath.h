@@ -17,6 +17,11 @@ double fraction(double value, double lower, double upper);
 // clamped into the range again so that rounding never leaves it.
 double valueAt(double x, double width, double lower, double upper, double step);
 
+// The value `steps` steps (negative: down) from `value`: the next multiple
+// of `step` that way, clamped into the range. A value outside the range, or
+// not finite, comes back into it first.
+double stepped(double value, int steps, double lower, double upper, double step);
+
 // The badge: the value truncated toward zero, a blank, the unit. Values past
 // what an integer holds, and non-finite ones, are clamped first.
 QString badgeText(double value, const QString& unit);

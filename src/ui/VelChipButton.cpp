@@ -22,10 +22,17 @@ constexpr double padX = 11, padY = 6.5;
 VelChipButton::VelChipButton(const Pal& pal, const Look& look, QWidget* parent)
     : KitButton(pal, parent), look_(look) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    followDisabled();
+}
+
+void VelChipButton::followDisabled() {
+    // Tab passes over a chip that cannot be pressed, as over a disabled button.
+    setFocusPolicy(look_.disabled ? Qt::NoFocus : Qt::TabFocus);
 }
 
 void VelChipButton::setLook(const Look& look) {
     look_ = look;
+    followDisabled();
     updateGeometry();
     update();
 }

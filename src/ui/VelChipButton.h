@@ -38,6 +38,7 @@ protected:
     bool clickable() const override { return !look_.disabled; }
 
 private:
+    void followDisabled();
     QColor textColor() const;
     void paintChip(QPainter& painter) const;
 

@@ -4,6 +4,7 @@
 #include "ui/SliderMath.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -29,6 +30,7 @@ VelSliderRow::VelSliderRow(const Pal& pal, QString label, double value, Range ra
     : KitWidget(pal, parent), label_(std::move(label)), value_(value), range_(range),
       unit_(std::move(unit)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    takeKeyboardFocus();
 }
 
 void VelSliderRow::setValue(double value) {
@@ -118,10 +120,18 @@ void VelSliderRow::draw(QPainter& painter) const {
     painter.drawText(chip, Qt::AlignCenter, text);
 }
 
+QRectF VelSliderRow::clickArea() const {
+    // The knob runs half its width past either end of the track.
+    return sliderRect().adjusted(-10, -1, 10, 1);
+}
+
 void VelSliderRow::chooseAt(double x) {
     const QRectF slider = sliderRect();
-    const double next = SliderMath::valueAt(x - slider.left(), slider.width(), range_.lower,
-                                            range_.upper, range_.step);
+    choose(SliderMath::valueAt(x - slider.left(), slider.width(), range_.lower, range_.upper,
+                               range_.step));
+}
+
+void VelSliderRow::choose(double next) {
     // Only a new stepped value is worth a write.
     if (next == value_)
         return;
@@ -142,6 +152,30 @@ void VelSliderRow::mousePressEvent(QMouseEvent* event) {
 void VelSliderRow::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_ && (event->buttons() & Qt::LeftButton))
         chooseAt(event->position().x());
+}
+
+void VelSliderRow::keyPressEvent(QKeyEvent* event) {
+    const auto step = [&](int steps) {
+        choose(SliderMath::stepped(value_, steps, range_.lower, range_.upper, range_.step));
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        return step(-1);
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        return step(1);
+    case Qt::Key_PageDown:
+        return step(-10);
+    case Qt::Key_PageUp:
+        return step(10);
+    case Qt::Key_Home:
+        return choose(range_.lower);
+    case Qt::Key_End:
+        return choose(range_.upper);
+    default:
+        KitWidget::keyPressEvent(event);
+    }
 }
 
 void VelSliderRow::mouseReleaseEvent(QMouseEvent* event) {

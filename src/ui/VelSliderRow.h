@@ -40,10 +40,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The arrows step the value, Page Up/Down by ten steps, Home and End go
+    // to the ends.
+    void keyPressEvent(QKeyEvent* event) override;
+    QRectF clickArea() const override;
+    bool clickable() const override { return false; }
 
 private:
     void draw(QPainter& painter) const;
     void chooseAt(double x);
+    void choose(double next);
     double labelWidth() const;
     QSize sizeFor(double slider) const;
 

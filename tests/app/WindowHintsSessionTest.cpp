@@ -1,7 +1,7 @@
 // What each window asks of the session's window manager, and what the window
 // manager then offers: the console resizes but never minimises; the capture
-// prompt, the picker, the setup assistant and the haptics wizard are titled
-// and closable only.
+// prompt, the picker, the setup assistant, the haptics wizard, the update
+// window, the sheets and the colour picker are titled and closable only.
 
 #include "onboarding/HapticsSetupWindowController.h"
 #include "onboarding/OnboardingFixture.h"
@@ -9,18 +9,27 @@
 #include "overlay/MouseHapticsClient.h"
 #include "platform/apps/AppCatalog.h"
 #include "providers/apps/AddAppPickerController.h"
+#include "providers/apps/AppPickerSheet.h"
 #include "providers/apps/AppsProvider.h"
 #include "providers/apps/AppsStore.h"
 #include "providers/apps/FakeAppServices.h"
 #include "providers/apps/InstalledAppsIndex.h"
 #include "settings/console/ConsoleWindowFixture.h"
+#include "settings/panel/ColorWell.h"
+#include "settings/panes/ClipboardExclusionsSheet.h"
+#include "support/FakeUpdateControls.h"
 #include "support/WaitUntil.h"
 #include "support/XcbAtom.h"
 #include "support/XcbProperty.h"
 #include "support/XcbTestClient.h"
+#include "updates/UpdateRootView.h"
+#include "updates/UpdateViewModel.h"
+#include "updates/UpdateWindowController.h"
 #include "workspaces/CaptureNamePrompt.h"
 #include "workspaces/CaptureNameView.h"
 
+#include <QDialog>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,6 +44,8 @@ using test::waitUntil;
 
 // The Motif window manager hints' function bits.
 constexpr std::uint32_t mwmHasFunctions = 1, mwmMinimize = 8, mwmMaximize = 16, mwmClose = 32;
+// ICCCM WM_NORMAL_HINTS flags: a minimum and a maximum size are given.
+constexpr std::uint32_t sizeHintsMin = 16, sizeHintsMax = 32;
 
 struct WindowHintsSession : ::testing::Test, test::ConsoleWindowServices {
     test::XcbTestClient client;
@@ -67,16 +78,28 @@ struct WindowHintsSession : ::testing::Test, test::ConsoleWindowServices {
     }
 
     // Shows a window, then checks what it asked for and what it is offered.
-    void check(const char* what, QWidget& window, bool resizable) {
+    // A dialog may leave the Motif functions to the window manager.
+    enum class Kind { window, dialog };
+    void check(const char* what, QWidget& window, bool resizable, Kind kind = Kind::window) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(waitUntil([&] { return window.isVisible() && window.isActiveWindow(); }));
-        const std::vector<std::uint32_t> motif =
-            property(static_cast<xcb_window_t>(window.winId()), "_MOTIF_WM_HINTS");
-        ASSERT_GE(motif.size(), 2u);
-        ASSERT_TRUE(motif[0] & mwmHasFunctions);
-        EXPECT_FALSE(motif[1] & mwmMinimize);
-        EXPECT_EQ(bool(motif[1] & mwmMaximize), resizable);
-        EXPECT_TRUE(motif[1] & mwmClose);
+        const auto id = static_cast<xcb_window_t>(window.winId());
+        const std::vector<std::uint32_t> motif = property(id, "_MOTIF_WM_HINTS");
+        if (kind == Kind::window || (motif.size() >= 2 && (motif[0] & mwmHasFunctions))) {
+            ASSERT_GE(motif.size(), 2u);
+            ASSERT_TRUE(motif[0] & mwmHasFunctions);
+            EXPECT_FALSE(motif[1] & mwmMinimize);
+            EXPECT_EQ(bool(motif[1] & mwmMaximize), resizable);
+            EXPECT_TRUE(motif[1] & mwmClose);
+        }
+        // Qt adds the Motif resize function to any set it writes, so on X11
+        // "not resizable" is a minimum size equal to the maximum.
+        const std::vector<std::uint32_t> normal = property(id, "WM_NORMAL_HINTS");
+        ASSERT_GE(normal.size(), 9u);
+        const bool bounded = (normal[0] & sizeHintsMin) && (normal[0] & sizeHintsMax);
+        const bool fixed = bounded && normal[5] == normal[7] && normal[6] == normal[8];
+        EXPECT_EQ(fixed, !resizable) << "minimum " << normal[5] << "×" << normal[6] << ", maximum "
+                                     << normal[7] << "×" << normal[8];
 
         const std::set<std::string> offered = allowedActions(window);
         EXPECT_TRUE(offered.contains("_NET_WM_ACTION_CLOSE"));
@@ -131,6 +154,40 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
         {settings, appearance, defaults});
     wizard.show();
     check("haptics setup", *wizard.window(), false);
+
+    UpdateViewModel updateModel;
+    test::FakeUpdateControls updateControls;
+    UpdateWindowController update(updateModel, updateControls,
+                                  QUrl(QStringLiteral("https://vellaro.example")), settings,
+                                  appearance);
+    // Each phase builds the content again at its own height while shown.
+    for (const auto& [phase, name] : {std::pair{UpdatePhase::checking, "checking"},
+                                      {UpdatePhase::found, "found"},
+                                      {UpdatePhase::error, "error"},
+                                      {UpdatePhase::upToDate, "up to date"}}) {
+        update.show();
+        ASSERT_TRUE(waitUntil([&] { return update.window()->isVisible(); }));
+        updateModel.setFoundVersion(QStringLiteral("2.0"));
+        updateModel.setPhase(phase);
+        check((std::string("update window, ") + name).c_str(), *update.window(), false);
+    }
+
+    ClipboardExclusionsSheet exclusions(
+        settings, [](const QString&) { return std::nullopt; }, {}, QPalette(), nullptr);
+    exclusions.show();
+    check("clipboard exclusions sheet", exclusions, false, Kind::dialog);
+
+    QWidget owner;
+    owner.show();
+    showAppPickerSheet(apps, &owner, {}, [](const std::vector<InstalledApp>&) {});
+    ASSERT_TRUE(waitUntil([&] { return owner.findChild<QDialog*>() != nullptr; }));
+    check("add apps sheet", *owner.findChild<QDialog*>(), false, Kind::dialog);
+
+    ColorWell well(Pal::light(), Qt::red, &owner);
+    well.show();
+    QTest::mouseClick(&well, Qt::LeftButton);
+    ASSERT_NE(well.picker(), nullptr);
+    check("colour picker", *well.picker(), false, Kind::dialog);
 }
 
 } // namespace

@@ -106,6 +106,26 @@ TEST(SliderRow, ReportsOnlyNewSteppedValues) {
     EXPECT_EQ(values[1][0].toDouble(), 300);
 }
 
+TEST(SliderMath, KeyboardSteps) {
+    struct Case {
+        double value;
+        int steps;
+        double lower, upper, step, expected;
+    } cases[] = {
+        {120, 1, 50, 300, 10, 130},   {120, -1, 50, 300, 10, 110},
+        {125, 1, 50, 300, 10, 130},   {125, -1, 50, 300, 10, 120}, // between steps: the neighbour
+        {300, 1, 50, 300, 10, 300},   {50, -10, 50, 300, 10, 50},  // the ends hold
+        {0.3, 1, 0, 1, 0.1, 0.4},     {0.3, -1, 0, 1, 0.1, 0.2},   // a hair off a step
+        {5000, -1, 50, 300, 10, 290}, {std::nan(""), 1, 50, 300, 10, 60},
+        {3, 1, 3, 100, 10, 10}, // a lower end off the steps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " by " << c.steps);
+        EXPECT_NEAR(SliderMath::stepped(c.value, c.steps, c.lower, c.upper, c.step), c.expected,
+                    1e-9);
+    }
+}
+
 TEST(SliderRow, NonFiniteAndOutOfRangeValuesDrawWithoutHarm) {
     for (double value : {std::nan(""), std::numeric_limits<double>::infinity(), -1e308, 1e308}) {
         VelSliderRow row(pal(), "Hold", value, {50, 300, 10}, "ms");
@@ -187,12 +207,17 @@ TEST(Seg, ChoosesOnlyWhenPressAndReleaseFallOnTheSameOption) {
     seg.resize(seg.sizeHint());
     struct Case {
         int pressOn, releaseOn;
-        QString chosen; // empty: nothing
-    } cases[] = {{0, 0, "Small"}, {0, 2, ""}, {2, 1, ""}, {2, 2, "Large"}};
+        bool leavesBetween; // the held pointer goes off the control and back
+        QString chosen;     // empty: nothing
+    } cases[] = {{0, 0, false, "Small"}, {0, 2, false, ""},     {2, 1, false, ""},
+                 {2, 2, false, "Large"}, {0, 0, true, "Small"}, {1, 2, true, ""}};
+    const QPointF below(seg.width() / 2.0, seg.height() + 40.0);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pressOn * 10 + c.releaseOn);
+        SCOPED_TRACE(c.pressOn * 10 + c.releaseOn + (c.leavesBetween ? 100 : 0));
         QSignalSpy chosen(&seg, &VelSeg::chosen);
         press(seg, seg.optionRect(c.pressOn).center());
+        if (c.leavesBetween)
+            moveHeld(seg, below);
         moveHeld(seg, seg.optionRect(c.releaseOn).center());
         release(seg, seg.optionRect(c.releaseOn).center());
         ASSERT_EQ(chosen.size(), c.chosen.isEmpty() ? 0 : 1);
@@ -210,7 +235,8 @@ TEST(Kit, ControlsAreReachedAndPressedFromTheKeyboard) {
     auto* seg = new VelSeg(pal(), {"Small", "Standard", "Large"}, "Standard");
     auto* control = new KitSwitch(pal(), false, std::nullopt);
     auto* advanced = new VelAdvanced(pal(), false, "summary", new QLabel("inside"));
-    for (QWidget* w : std::initializer_list<QWidget*>{field, chip, seg, control, advanced})
+    auto* slider = new VelSliderRow(pal(), "Hover intent", 120, {50, 300, 10}, "ms");
+    for (QWidget* w : std::initializer_list<QWidget*>{field, chip, seg, control, advanced, slider})
         column->addWidget(w);
     window.show();
     window.activateWindow();
@@ -257,6 +283,22 @@ TEST(Kit, ControlsAreReachedAndPressedFromTheKeyboard) {
     ASSERT_TRUE(advanced->hasFocus());
     QTest::keyClick(advanced, Qt::Key_Return);
     EXPECT_EQ(opened.size(), 1);
+
+    QSignalSpy values(slider, &VelSliderRow::valueChanged);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(slider->hasFocus());
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_Down);
+    QTest::keyClick(slider, Qt::Key_Down);
+    QTest::keyClick(slider, Qt::Key_Space); // no click in the middle of the track
+    QTest::keyClick(slider, Qt::Key_End);
+    QTest::keyClick(slider, Qt::Key_PageUp); // already at the end
+    ASSERT_EQ(values.size(), 4);
+    EXPECT_EQ(values[0][0].toDouble(), 130);
+    EXPECT_EQ(values[2][0].toDouble(), 110);
+    EXPECT_EQ(values[3][0].toDouble(), 300);
+
+    QTest::keyClick(&window, Qt::Key_Backtab);
     QTest::keyClick(&window, Qt::Key_Backtab);
     EXPECT_TRUE(control->hasFocus());
 }

@@ -5,6 +5,7 @@
 #include "settings/kit/FloatingLabel.h"
 #include "settings/model/ConsoleModel.h"
 #include "settings/panel/ContextPanelView.h"
+#include "ui/FocusOrder.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -74,6 +75,16 @@ ConsoleRootView::ConsoleRootView(const Pal& pal, ConsoleModel& model,
 
 ConsoleRootView::~ConsoleRootView() {
     model_.setPreviewHandle(nullptr);
+}
+
+bool ConsoleRootView::focusNextPrevChild(bool next) {
+    FocusOrder::apply(*this);
+    return KitWidget::focusNextPrevChild(next);
+}
+
+void ConsoleRootView::showEvent(QShowEvent* event) {
+    KitWidget::showEvent(event);
+    FocusOrder::apply(*this);
 }
 
 void ConsoleRootView::replaceSlot(QWidget*& slot, QWidget* with, QBoxLayout* layout, int index) {

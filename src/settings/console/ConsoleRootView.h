@@ -58,6 +58,11 @@ public:
     // The window's palette changed.
     void applyPal(const Pal& pal);
 
+protected:
+    // Tab follows the console's reading order, however often rows were built.
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void followLibraryDrag();
     void replaceSlot(QWidget*& slot, QWidget* with, QBoxLayout* layout, int index);

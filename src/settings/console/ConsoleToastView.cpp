@@ -29,6 +29,8 @@ ConsoleToastView::ConsoleToastView(const Pal& pal, QWidget* parent) : KitWidget(
 void ConsoleToastView::setToast(const QString& message, bool hasUndo) {
     message_ = message;
     hasUndo_ = hasUndo;
+    // Its "Undo" is a control like any other; a toast without one is only read.
+    setFocusPolicy(hasUndo ? Qt::TabFocus : Qt::NoFocus);
     resize(sizeHint());
     update();
 }

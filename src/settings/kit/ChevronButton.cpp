@@ -10,6 +10,9 @@ namespace vellaro {
 ChevronButton::ChevronButton(const Pal& pal, QString symbol, bool enabled, QWidget* parent)
     : KitButton(pal, parent), symbol_(std::move(symbol)), active_(enabled) {
     setFixedSize(20, 20);
+    // Tab passes over an arrow that cannot move its row.
+    if (!active_)
+        setFocusPolicy(Qt::NoFocus);
 }
 
 void ChevronButton::paintEvent(QPaintEvent*) {

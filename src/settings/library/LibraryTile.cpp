@@ -33,6 +33,7 @@ QFont badgeFont() {
 LibraryTile::LibraryTile(const Pal& pal, SectionKind kind, ContextPanelHost& host, QWidget* parent)
     : KitWidget(pal, parent), kind_(kind), host_(host) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    takeKeyboardFocus();
 }
 
 LibraryTile::~LibraryTile() {
@@ -161,6 +162,12 @@ void LibraryTile::mouseReleaseEvent(QMouseEvent* event) {
     // Appending changes the settings, which restyles this tile at once;
     // nothing here runs after the call.
     if (!badge_ && rect().contains(event->position().toPoint()))
+        host_.handleLibraryAppend(kind_);
+}
+
+void LibraryTile::activate() {
+    // From the keyboard, as a click does: appended when not on the dial yet.
+    if (!badge_)
         host_.handleLibraryAppend(kind_);
 }
 

@@ -11,10 +11,10 @@ namespace vellaro {
 class ContextPanelHost;
 
 // One section of the library: symbol, title, blurb, and either its place on
-// the dial (dimmed, a badge) or a drag handle. Off the dial, a click appends
-// it and a press that moves 4 points drags it, reporting points in the
-// host's coordinate root; the drag ends with a drop, also when the tile is
-// hidden, destroyed or loses the pointer first.
+// the dial (dimmed, a badge) or a drag handle. Off the dial, a click (or
+// Space or Return) appends it and a press that moves 4 points drags it,
+// reporting points in the host's coordinate root; the drag ends with a drop,
+// also when the tile is hidden, destroyed or loses the pointer first.
 class LibraryTile : public KitWidget {
     Q_OBJECT
 public:
@@ -41,6 +41,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    void activate() override;
 
 private:
     void draw(QPainter& painter) const;

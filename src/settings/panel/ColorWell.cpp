@@ -8,7 +8,9 @@
 namespace vellaro {
 
 ColorWell::ColorWell(const Pal& pal, QColor color, QWidget* parent)
-    : KitWidget(pal, parent), color_(std::move(color)) {}
+    : KitWidget(pal, parent), color_(std::move(color)) {
+    takeKeyboardFocus();
+}
 
 void ColorWell::setColor(const QColor& color) {
     if (color == color_)

@@ -32,6 +32,8 @@ ContextPanel::ContextPanel(ContextPanelHost& host, ContextPanelServices services
     scroll_->setWidget(content_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The rows take the focus, and Tab scrolls them into view; the area itself does not.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBar(scrollBar_);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

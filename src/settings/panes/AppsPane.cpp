@@ -1,6 +1,7 @@
 #include "settings/panes/AppsPane.h"
 
 #include "core/SpaceTrimming.h"
+#include "settings/kit/ChevronButton.h"
 #include "settings/kit/NameField.h"
 #include "settings/kit/PanelNote.h"
 #include "settings/kit/PanelText.h"
@@ -103,6 +104,9 @@ void AppsPane::buildPinned(QWidget& body, QVBoxLayout& column) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const AppsPaneSource::PinnedEntry& entry = entries_[i];
         auto* row = new PinnedAppRow(pal(), entry, i, entries_.size(), &body);
+        // A row moved from the keyboard keeps the focus on its arrow.
+        RebuiltColumn::setFocusKey(row->upButton(), QStringLiteral("up ") + entry.bundleID);
+        RebuiltColumn::setFocusKey(row->downButton(), QStringLiteral("down ") + entry.bundleID);
         column.addWidget(row);
         connect(row, &PinnedAppRow::moveRequested, this,
                 [this, id = entry.bundleID](int step) { move(id, step); });

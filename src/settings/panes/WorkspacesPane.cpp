@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace vellaro {
@@ -61,13 +62,34 @@ std::optional<QUuid> WorkspacesPane::editedId() const {
     return id.isValid() ? std::optional<QUuid>(id.toUuid()) : std::nullopt;
 }
 
+std::vector<WorkspacesPaneSource::Summary> WorkspacesPane::rowsToShow() const {
+    if (!source_)
+        return {};
+    std::vector<WorkspacesPaneSource::Summary> rows = source_->workspaceSummaries();
+    // A field shows what was typed into it, stored or not.
+    for (WorkspacesPaneSource::Summary& row : rows)
+        row.name = names_.value(row.id, row.name);
+    return rows;
+}
+
+void WorkspacesPane::rebuildIfChanged() {
+    const std::vector<WorkspacesPaneSource::Summary> next = rowsToShow();
+    const auto same = [](const WorkspacesPaneSource::Summary& a,
+                         const WorkspacesPaneSource::Summary& b) {
+        return a.id == b.id && a.name == b.name && a.windowCount == b.windowCount;
+    };
+    // Rows built again for nothing would take the field from whoever types in it.
+    if (!std::ranges::equal(next, shown_, same))
+        rows_->rebuildSoon();
+}
+
 void WorkspacesPane::rebuildUnlessEditing() {
     // Rebuilding would take the field, and the rest of the name, from the user.
     if (editedId()) {
         rebuildAfterEditing_ = true;
         return;
     }
-    rows_->rebuildSoon();
+    rebuildIfChanged();
 }
 
 void WorkspacesPane::hideEvent(QHideEvent* event) {
@@ -79,7 +101,8 @@ void WorkspacesPane::build(QWidget& body, QVBoxLayout& column) {
     // A provider without workspaces (sample sections) lists none.
     if (!source_)
         return;
-    const std::vector<WorkspacesPaneSource::Summary> workspaces = source_->workspaceSummaries();
+    shown_ = rowsToShow();
+    const std::vector<WorkspacesPaneSource::Summary>& workspaces = shown_;
     if (workspaces.empty())
         column.addWidget(new PanelNote(
             pal(),
@@ -96,25 +119,32 @@ QWidget* WorkspacesPane::makeRow(const WorkspacesPaneSource::Summary& workspace,
     line->setSpacing(8);
     const QUuid id = workspace.id;
     auto* name = new NameField(pal(), QStringLiteral("Name"), 12.5, row);
-    name->setText(names_.value(id, workspace.name));
+    name->setText(workspace.name);
     name->setProperty(workspaceIdProperty, id);
+    RebuiltColumn::setFocusKey(*name, QStringLiteral("name ") + id.toString());
     // A long name shows from its start.
     name->setCursorPosition(0);
     auto* restore = new VelChipButton(pal(), {.label = QStringLiteral("Restore")}, row);
     auto* remove = new VelChipButton(pal(), {.danger = true, .label = QStringLiteral("✕")}, row);
+    RebuiltColumn::setFocusKey(*restore, QStringLiteral("restore ") + id.toString());
     line->addWidget(name, 1);
     line->addWidget(new PanelText(pal(), windowCountText(workspace.windowCount), KitPaint::font(10),
                                   &Pal::muted, row));
     line->addWidget(restore);
     line->addWidget(remove);
 
-    connect(name, &QLineEdit::textEdited, row,
-            [this, id](const QString& text) { names_[id] = text; });
+    connect(name, &QLineEdit::textEdited, row, [this, id](const QString& text) {
+        names_[id] = text;
+        // The row shows it already.
+        for (WorkspacesPaneSource::Summary& shown : shown_)
+            if (shown.id == id)
+                shown.name = text;
+    });
     // Return and leaving the field both store the name.
     connect(name, &QLineEdit::editingFinished, row, [this, id] {
         commitName(id);
         if (std::exchange(rebuildAfterEditing_, false))
-            rows_->rebuildSoon();
+            rebuildIfChanged();
     });
     connect(restore, &VelChipButton::clicked, row, [this, id] { source_->restore(id); });
     connect(remove, &VelChipButton::clicked, row, [this, id] {

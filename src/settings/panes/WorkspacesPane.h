@@ -8,6 +8,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -45,6 +46,9 @@ private:
     std::optional<QUuid> editedId() const;
     // A change of the workspaces while a name is typed waits for the typing to end.
     void rebuildUnlessEditing();
+    // The rows as they would show now, typed names in place.
+    std::vector<WorkspacesPaneSource::Summary> rowsToShow() const;
+    void rebuildIfChanged();
 
     WorkspacesPaneSource* source_;
     MenuDataSource* dataSource_;
@@ -52,6 +56,7 @@ private:
     RebuiltColumn* rows_;
     ScopedDataSourceObserver observer_;
     bool rebuildAfterEditing_ = false;
+    std::vector<WorkspacesPaneSource::Summary> shown_;
 };
 
 } // namespace vellaro

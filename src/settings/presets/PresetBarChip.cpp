@@ -33,6 +33,7 @@ public:
     MoreButton(const Pal& pal, QMenu* menu, QWidget* parent) : KitWidget(pal, parent), menu_(menu) {
         setFixedSize(16, 22);
         setCursor(Qt::PointingHandCursor);
+        takeKeyboardFocus();
     }
 
 protected:
@@ -67,6 +68,8 @@ PresetBarChip::PresetBarChip(const Pal& pal, Kind kind, const DialPreset& preset
     }
     if (kind != Kind::custom)
         setCursor(Qt::PointingHandCursor);
+    else
+        setFocusPolicy(Qt::NoFocus); // it only tells; nothing to press
 }
 
 void PresetBarChip::setLook(const Look& look) {

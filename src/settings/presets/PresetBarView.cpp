@@ -25,6 +25,8 @@ PresetBarView::PresetBarView(const Pal& pal, Callbacks callbacks, QWidget* paren
     : QScrollArea(parent), callbacks_(std::move(callbacks)), row_(new KitWidget(pal)),
       layout_(new QHBoxLayout(row_)), model_({}, {}) {
     setFrameShape(QFrame::NoFrame);
+    // The chips take the focus; the strip holding them does not.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
@@ -66,8 +68,13 @@ std::vector<PresetBarChip*> PresetBarView::chips() const {
 }
 
 void PresetBarView::rebuild() {
+    // A chip's own menu may be what asked for this rebuild: the old chips,
+    // and their menus, go once control is back in the event loop.
     while (QLayoutItem* item = layout_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
         delete item;
     }
     presetChips_.clear();

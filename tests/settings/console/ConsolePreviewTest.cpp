@@ -56,6 +56,35 @@ TEST_F(PreviewTest, ClicksSelectSectionsAndNeverRunItems) {
     EXPECT_TRUE(dial().state().isOpen());
 }
 
+// Resting on a wedge opens its fan by hover; the click that follows is the
+// first click on it and selects it. Only a fan a click opened makes the next
+// click on its wedge clear the selection.
+TEST_F(PreviewTest, AClickAfterRestingOnAWedgeSelectsIt) {
+    const Sections standard = standardSections();
+    const auto rest = [&](int section) {
+        mouse(dial(), QEvent::MouseMove, wedge(section), Qt::NoButton);
+        scheduler.advance(std::chrono::milliseconds(400));
+    };
+    rest(1);
+    ASSERT_EQ(openFan(), standard[1]) << "resting opens the fan";
+    clickDial(wedge(1));
+    EXPECT_EQ(model().selection(), standard[1]);
+    EXPECT_EQ(openFan(), standard[1]);
+    clickDial(wedge(1)); // now a second click
+    EXPECT_EQ(model().selection(), std::nullopt);
+    EXPECT_EQ(openFan(), std::nullopt);
+
+    // A fan a click opened, closed with Escape and opened again by resting.
+    clickDial(wedge(3));
+    QTest::keyClick(&dial(), Qt::Key_Escape);
+    ASSERT_EQ(openFan(), std::nullopt);
+    mouse(dial(), QEvent::MouseMove, core(), Qt::NoButton);
+    rest(3);
+    ASSERT_EQ(openFan(), standard[3]);
+    clickDial(wedge(3));
+    EXPECT_EQ(model().selection(), standard[3]);
+}
+
 TEST_F(PreviewTest, EscapeKeepsTheDial) {
     QTest::keyClick(&dial(), Qt::Key_Escape);
     EXPECT_TRUE(dial().state().isOpen());

@@ -3,8 +3,10 @@
 // clicked and typed at with XTest at their live geometry, and after every
 // step the screen's own pixels and settings.json looked at. Saving,
 // renaming and deleting a preset, or dragging a wedge off, never shrinks the
-// preset bar; the name popover draws an opaque body in the panel's colour
-// without a compositor. Screenshots in light and dark go to the build folder.
+// preset bar, and the console works on after a preset is deleted from its
+// own menu; a click on a wedge the pointer rested on selects it; the name popover draws an opaque
+// body in the panel's colour without a compositor. Screenshots in light and dark go to the build
+// folder.
 
 #include "ConsoleWindowFixture.h"
 
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -151,6 +154,84 @@ TEST_F(ConsoleRealWindow, PresetsSavedRenamedAndDeletedKeepTheBar) {
     ASSERT_TRUE(console->waitPainted());
     QCoreApplication::processEvents();
     shot("console-presets-dark");
+}
+
+// A user preset deleted from its own menu, chosen with the pointer, with the
+// keyboard and through "⋯"; the console goes on working after each: a
+// built-in preset applies, a wedge selects, a new preset saves.
+TEST_F(ConsoleRealWindow, DeletingAPresetFromItsMenuKeepsTheConsoleWorking) {
+    settings.update([](VellaroSettings& s) {
+        s.userPresets = {DialPreset::make("Dawn", {SectionKind::files, SectionKind::sound}),
+                         DialPreset::make("Noon", {SectionKind::apps, SectionKind::windows}),
+                         DialPreset::make("Dusk", {SectionKind::clipboard, SectionKind::sound})};
+    });
+    ASSERT_TRUE(waitUntil([&] { return chipNamed("Dusk") != nullptr; }));
+    expectBarIntact("with three presets");
+    const auto keepUsing = [&](const char* step) {
+        SCOPED_TRACE(step);
+        expectBarIntact(step);
+        console->click(*chipNamed("Writer's Focus"));
+        ASSERT_TRUE(waitUntil([&] { return chipNamed("Writer's Focus")->look().active; }));
+        console->click(dial(), wedge(0));
+        ASSERT_TRUE(waitUntil([&] { return model().selection() == dial().sections()[0]; }));
+        console->click(dial(), core());
+        ASSERT_TRUE(waitUntil([&] { return !model().selection(); }));
+        ASSERT_TRUE(console->waitPainted());
+    };
+
+    chooseFromContextMenu(*chipNamed("Dawn"), "Delete Preset");
+    ASSERT_TRUE(waitUntil([&] { return savedPresetNames() == QStringList{"Noon", "Dusk"}; }));
+    keepUsing("deleted by click");
+
+    {
+        const QPointer<QMenu> menu = chipNamed("Noon")->contextMenu();
+        console->click(*chipNamed("Noon"), std::nullopt, 3);
+        ASSERT_TRUE(waitUntil([&] { return menu && RealWindow::shownRect(*menu); }));
+        // Up from no entry reaches the last one, "Delete Preset".
+        console->key("Up");
+        console->key("Return");
+        ASSERT_TRUE(waitUntil([&] { return savedPresetNames() == QStringList{"Dusk"}; }));
+    }
+    keepUsing("deleted by keyboard");
+
+    {
+        PresetBarChip& dusk = *chipNamed("Dusk");
+        const QPointer<QMenu> menu = dusk.menu();
+        console->click(*dusk.moreButton());
+        ASSERT_TRUE(waitUntil([&] { return menu && RealWindow::shownRect(*menu); }));
+        for (QAction* action : menu->actions())
+            if (action->text() == "Delete")
+                console->click(*menu, QRectF(menu->actionGeometry(action)).center());
+        ASSERT_TRUE(waitUntil([&] { return savedPresetNames().isEmpty(); }));
+    }
+    keepUsing("deleted through ⋯");
+
+    typeInPopover([&] { console->click(*bar().chips().back()); }, "Again");
+    ASSERT_TRUE(waitUntil([&] { return savedPresetNames() == QStringList{"Again"}; }));
+    expectBarIntact("saved after the deletes");
+}
+
+// A person rests on a wedge, its fan opens by hover, then clicks it: the
+// click selects the section, on every wedge.
+TEST_F(ConsoleRealWindow, AClickOnAWedgeRestedOnSelectsIt) {
+    const std::vector<SectionKind> sections = dial().sections();
+    for (int i = 0; i < int(sections.size()); ++i) {
+        SCOPED_TRACE(i);
+        console->moveTo(dial(), core());
+        console->moveTo(dial(), wedge(i));
+        // At a person's pace: the pointer rests before the click.
+        QTest::qWait(400);
+        scheduler.advance(std::chrono::milliseconds(400));
+        ASSERT_TRUE(waitUntil([&] { return dial().state().submenuSection() == i; }))
+            << "resting did not open the fan";
+        console->press();
+        console->release();
+        ASSERT_TRUE(waitUntil([&] { return model().selection() == sections[std::size_t(i)]; }))
+            << "the click selected nothing";
+        EXPECT_EQ(dial().state().submenuSection(), i);
+        console->click(dial(), core());
+        ASSERT_TRUE(waitUntil([&] { return !model().selection(); }));
+    }
 }
 
 TEST_F(ConsoleRealWindow, DraggingAWedgeOffABuiltInPresetKeepsTheBar) {

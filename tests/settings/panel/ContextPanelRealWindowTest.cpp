@@ -11,18 +11,26 @@
 #include "settings/console/ConsoleWindowFixture.h"
 #include "settings/panes/SectionPaneFakes.h"
 
+#include "model/EffectiveSections.h"
 #include "settings/kit/NameField.h"
 #include "settings/panel/ColorWell.h"
 #include "settings/panes/ClipboardExclusionsSheet.h"
 #include "settings/panes/ClipboardPane.h"
 #include "settings/panes/SectionPanel.h"
 #include "settings/panes/WorkspacesPane.h"
+#include "settings/presets/NamePopover.h"
+#include "settings/presets/PresetBarChip.h"
+#include "settings/presets/PresetBarView.h"
+#include "settings/topbar/TopBar.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
 #include "ui/KitLabelColumn.h"
+#include "ui/VelChipButton.h"
 
 #include <QColorDialog>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -75,6 +83,22 @@ struct ContextPanelRealWindow : ::testing::Test, test::ConsoleWindowServices {
         ASSERT_TRUE(console->map()) << "the console never showed painted";
     }
     void TearDown() override { controller.reset(); }
+
+    // One place Tab stops at, by the name a person would give it.
+    struct Stop {
+        QString name;
+        QWidget* widget;
+    };
+    std::vector<Stop> stops;
+    // Two user presets and the custom theme (so the colour wells show).
+    void withPresetsAndCustomColours();
+    // The stops of the console with the dial-wide panel, in reading order.
+    void listStops();
+    bool tabTo(const QWidget& target, const char* key);
+    // Opens the workspaces pane, clicks the first name field and types
+    // "abc" after the name ("Desk").
+    void typeAfterWorkspaceName(QPointer<NameField>& field);
+    QString stopName(const QWidget* focused) const;
 
     // A screenshot of the console once its animations (the dial's bloom) ran.
     QString shot(const QString& name) {
@@ -129,6 +153,212 @@ struct ContextPanelRealWindow : ::testing::Test, test::ConsoleWindowServices {
                    .toStdString();
     }
 };
+
+// The focus as the keyboard moves it: Tab (or Backtab) pressed until it
+// lands on `target`; false when it never does.
+bool ContextPanelRealWindow::tabTo(const QWidget& target, const char* key) {
+    for (int i = 0; i < 80 && QApplication::focusWidget() != &target; ++i)
+        console->key(QString::fromLatin1(key));
+    return QApplication::focusWidget() == &target;
+}
+
+QString ContextPanelRealWindow::stopName(const QWidget* focused) const {
+    for (const Stop& stop : stops)
+        if (stop.widget == focused)
+            return stop.name;
+    return focused ? QStringLiteral("(") + focused->metaObject()->className() + ")"
+                   : QStringLiteral("(none)");
+}
+
+void ContextPanelRealWindow::listStops() {
+    TopBar& top = *root().findChild<TopBar*>();
+    PresetBarView& bar = *root().findChild<PresetBarView*>();
+    DialWidePanel& wide = panel().dialWide();
+    const auto chip = [&](const QString& title) -> PresetBarChip* {
+        for (PresetBarChip* c : bar.chips())
+            if (c->look().title == title)
+                return c;
+        return nullptr;
+    };
+    stops = {{"mouse chip", &top.mouseChip()},
+             {"hot-key chip", &top.hotKeyChip()},
+             {"Ultimate Productivity", chip("Ultimate Productivity")},
+             {"Writer's Focus", chip("Writer's Focus")},
+             {"Media & Calls", chip("Media & Calls")},
+             {"Focus", chip("Focus")},
+             {"Focus ⋯", chip("Focus")->moreButton()},
+             {"Calls", chip("Calls")},
+             {"Calls ⋯", chip("Calls")->moreButton()},
+             {"Save current…", chip("Save current…")},
+             {"preview dial", &dial()},
+             {"library search", wide.library().findChild<QLineEdit*>()}};
+    for (SectionKind kind : allSectionKinds)
+        stops.push_back({"library " + sectionTitle(kind), wide.library().tile(kind)});
+    stops.insert(stops.end(), {{"Material", &wide.material()},
+                               {"Theme", &wide.theme()},
+                               {"Surface", &wide.surfaceWell()},
+                               {"Accent", &wide.accentWell()},
+                               {"Brightness", &wide.brightness()},
+                               {"Size", &wide.size()},
+                               {"Labels", &wide.labels().switchControl()},
+                               {"Haptics", &wide.haptics().switchControl()}});
+    // Shown only with the vendor's mouse or plug-in on the machine.
+    if (wide.hapticsRow().isVisible())
+        stops.push_back({"haptics set-up", &wide.hapticsRow().chip()});
+    stops.insert(stops.end(),
+                 {{"Launch at login", &wide.launchRow().switchControl()},
+                  {"ADVANCED", &wide.advanced()},
+                  {"Check Now", &wide.updates().checkNow()},
+                  {"Check automatically", &wide.updates().checkRow().switchControl()},
+                  {"Install automatically", &wide.updates().installRow().switchControl()}});
+}
+
+void ContextPanelRealWindow::withPresetsAndCustomColours() {
+    settings.update([](VellaroSettings& s) {
+        s.theme = ThemeChoice::custom;
+        s.userPresets = {DialPreset::make("Focus", {SectionKind::files, SectionKind::sound}),
+                         DialPreset::make("Calls", {SectionKind::sound, SectionKind::apps})};
+    });
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents();
+        return root().findChild<PresetBarView*>()->chips().size() == 6 &&
+               panel().dialWide().surfaceWell().isVisible();
+    }));
+    console->settle();
+    listStops();
+}
+
+// Tab from the top of the console to its end and round to the top, then
+// Backtab the same way up: every control once, in reading order (top to
+// bottom, left to right); containers and disabled chips are no stops.
+TEST_F(ContextPanelRealWindow, TabWalksEveryControlInReadingOrderAndBack) {
+    withPresetsAndCustomColours();
+    ASSERT_TRUE(tabTo(*stops.front().widget, "Tab"))
+        << stopName(QApplication::focusWidget()).toStdString();
+    // The rings of the controls that took no focus before, to look at.
+    const QHash<QString, QString> pictures{{"Focus ⋯", "console-focus-preset-menu"},
+                                           {"library Sound", "console-focus-library-tile"},
+                                           {"Surface", "console-focus-colour-well"},
+                                           {"Brightness", "console-focus-slider"}};
+    QStringList expected, seen;
+    for (std::size_t i = 1; i <= stops.size(); ++i) {
+        console->key("Tab");
+        expected << stops[i % stops.size()].name;
+        seen << stopName(QApplication::focusWidget());
+        if (pictures.contains(seen.back()) && console->waitPainted())
+            console->screenshot(pictures.value(seen.back()));
+    }
+    EXPECT_EQ(seen.join(" → ").toStdString(), expected.join(" → ").toStdString());
+    ASSERT_TRUE(console->waitPainted());
+    shot("console-keyboard-walk-light");
+
+    expected.clear();
+    seen.clear();
+    for (std::size_t i = stops.size(); i-- > 0;) {
+        console->key("shift+Tab");
+        expected << stops[i].name;
+        seen << stopName(QApplication::focusWidget());
+    }
+    EXPECT_EQ(seen.join(" → ").toStdString(), expected.join(" → ").toStdString());
+}
+
+// Every kind of control acts from the keyboard where Tab left it.
+TEST_F(ContextPanelRealWindow, EachControlActsOnItsKeys) {
+    withPresetsAndCustomColours();
+    TopBar& top = *root().findChild<TopBar*>();
+    PresetBarView& bar = *root().findChild<PresetBarView*>();
+    DialWidePanel& wide = panel().dialWide();
+    const auto stop = [&](const QString& name) -> QWidget& {
+        for (const Stop& s : stops)
+            if (s.name == name)
+                return *s.widget;
+        throw std::runtime_error("no stop " + name.toStdString());
+    };
+    const auto sections = [&] { return effectiveSections(settings.settings()); };
+    const auto onDial = [&](SectionKind kind) {
+        const std::vector<SectionKind> now = sections();
+        return std::ranges::find(now, kind) != now.end();
+    };
+    struct Case {
+        QString stop;
+        QStringList keys;
+        std::function<bool()> acted;
+        std::function<void()> after; // back to where the next case starts
+    };
+    const std::vector<Case> cases = {
+        {"mouse chip",
+         {"space"},
+         [&] { return top.isMouseRecording(); },
+         [&] { console->key("space"); }},
+        {"hot-key chip",
+         {"Return"},
+         [&] { return top.isRecording(); },
+         [&] { top.toggleHotKeyRecording(); }},
+        {"Writer's Focus",
+         {"Return"},
+         [&] { return sections() == DialPreset::builtIns()[1].sections; },
+         [] {}},
+        {"Focus ⋯",
+         {"space"},
+         [&] {
+             QMenu* menu = static_cast<PresetBarChip&>(stop("Focus")).menu();
+             return menu && menu->isVisible();
+         },
+         [&] { console->key("Escape"); }},
+        {"Save current…",
+         {"Return"},
+         [&] { return bar.popover() && bar.popover()->isVisible(); },
+         [&] { console->key("Escape"); }},
+        // The arrows reach a wedge; Return opens its section's panel.
+        {"preview dial",
+         {"Right", "Return"},
+         [&] { return root().model().selection().has_value() && section().isVisible(); },
+         [&] { root().setSelection(std::nullopt); }},
+        {"library Sound", {"Return"}, [&] { return onDial(SectionKind::sound); }, [] {}},
+        {"Material",
+         {"Right"},
+         [&] { return settings.settings().material != MaterialChoice::frost; },
+         [] {}},
+        {"Surface",
+         {"space"},
+         [&] { return wide.surfaceWell().picker() != nullptr; },
+         [&] { wide.surfaceWell().picker()->close(); }},
+        {"Brightness",
+         {"Right", "Right"},
+         [&] { return settings.settings().dialBrightness > 0; },
+         [] {}},
+        {"Labels", {"space"}, [&] { return !settings.settings().showLabels; }, [] {}},
+        {"ADVANCED", {"Return"}, [&] { return wide.advanced().isOpen(); }, [] {}},
+        {"Check Now", {"space"}, [&] { return updates.checkCalls == 1; }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop.toStdString());
+        QWidget& target = stop(c.stop);
+        ASSERT_TRUE(tabTo(target, "Tab"))
+            << "at " << stopName(QApplication::focusWidget()).toStdString();
+        for (const QString& key : c.keys)
+            console->key(key);
+        EXPECT_TRUE(waitUntil([&] { return c.acted(); }));
+        c.after();
+        console->settle();
+    }
+
+    // A toast's "Undo" and the "↺ Undo" chip under the preview: reached by
+    // Tab and pressed with Return.
+    int undone = 0;
+    root().showToast(QStringLiteral("Sound returned to the library"), [&] { ++undone; });
+    ConsoleToastView& toast = root().preview().toastView();
+    ASSERT_TRUE(waitUntil([&] { return toast.isVisible(); }));
+    ASSERT_TRUE(tabTo(toast, "Tab"));
+    console->key("Return");
+    EXPECT_TRUE(waitUntil([&] { return undone == 1; }));
+    VelChipButton& undo = root().hintRow().undoChip();
+    ASSERT_FALSE(undo.look().disabled) << "the edits above are in the history";
+    const std::vector<SectionKind> before = sections();
+    ASSERT_TRUE(tabTo(undo, "Tab"));
+    console->key("Return");
+    EXPECT_TRUE(waitUntil([&] { return sections() != before; }));
+}
 
 TEST_F(ContextPanelRealWindow, ExclusionsSheetPaintsAndRemovesWithItsSymbol) {
     settings.addClipboardExclusions({QStringLiteral("org.example.Gone")});
@@ -214,20 +444,27 @@ TEST_F(ContextPanelRealWindow, CustomColourPickerPaintsAndSavesTheColour) {
     shot("context-panel-custom-colours");
 }
 
-TEST_F(ContextPanelRealWindow, WorkspaceNameTypedAcrossAChangeIsKeptWhole) {
+void ContextPanelRealWindow::typeAfterWorkspaceName(QPointer<NameField>& field) {
     openSection(SectionKind::workspaces);
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents();
         return section().workspacesPane() && section().workspacesPane()->findChild<NameField*>();
     }));
-    // The pane rebuilds once as it shows: take the field of its settled rows.
+    // The pane may rebuild as it shows: take the field of its settled rows.
     console->settle();
-    const QPointer<NameField> field = section().workspacesPane()->findChild<NameField*>();
+    field = section().workspacesPane()->findChild<NameField*>();
     ASSERT_TRUE(field);
     click(*field);
     ASSERT_TRUE(waitUntil([&] { return field && field->hasFocus(); }));
     console->key("End");
     console->type("abc");
+}
+
+TEST_F(ContextPanelRealWindow, WorkspaceNameTypedAcrossAChangeIsKeptWhole) {
+    QPointer<NameField> field;
+    typeAfterWorkspaceName(field);
+    if (HasFatalFailure())
+        return;
     // A copy, an app starting, a sound change: the data source reports a change.
     workspaces->announce();
     console->settle();
@@ -240,6 +477,53 @@ TEST_F(ContextPanelRealWindow, WorkspaceNameTypedAcrossAChangeIsKeptWhole) {
     ASSERT_TRUE(waitUntil([&] { return !workspaces->renames.empty(); }));
     EXPECT_EQ(workspaces->renames.back().second, QStringLiteral("Deskabcdef"));
     EXPECT_EQ(workspaces->saved.front().name, QStringLiteral("Deskabcdef"));
+}
+
+// Typing a workspace's name, going to another window and coming back: the
+// name so far is stored, and the focus is back in the field for the rest,
+// also when the workspaces changed meanwhile and the rows were built anew.
+TEST_F(ContextPanelRealWindow, WorkspaceNameKeepsTheFocusAcrossAnotherWindow) {
+    QPointer<NameField> field;
+    typeAfterWorkspaceName(field);
+    if (HasFatalFailure())
+        return;
+
+    const auto awayAndBack = [&](const std::function<void()>& whileAway) {
+        QWidget other;
+        other.resize(240, 120);
+        RealWindow away(other);
+        ASSERT_TRUE(away.map());
+        ASSERT_TRUE(waitUntil([&] { return !controller->window()->isActiveWindow(); }));
+        whileAway();
+        other.hide();
+        ASSERT_TRUE(console->map());
+        ASSERT_TRUE(waitUntil([&] { return controller->window()->isActiveWindow(); }));
+    };
+    awayAndBack([&] {
+        ASSERT_TRUE(waitUntil([&] { return !workspaces->renames.empty(); }));
+        EXPECT_EQ(workspaces->renames.back().second, QStringLiteral("Deskabc"));
+    });
+    ASSERT_TRUE(field) << "the rows were built again for a name they already show";
+    ASSERT_TRUE(waitUntil([&] { return field && field->hasFocus(); }));
+    console->type("de");
+
+    awayAndBack([&] {
+        workspaces->saved.front().windowCount = 7;
+        workspaces->announce();
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !field;
+        })) << "a real change builds the rows anew";
+    });
+    NameField* now = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        now = section().workspacesPane()->findChild<NameField*>();
+        return now && now->hasFocus();
+    })) << "the focus is at "
+        << QApplication::focusWidget();
+    console->type("f");
+    EXPECT_EQ(now->text(), QStringLiteral("Deskabcdef"));
+    EXPECT_NE(QApplication::focusWidget(), &dial());
 }
 
 TEST_F(ContextPanelRealWindow, LongTextsFitTheSlimColumn) {

@@ -15,7 +15,9 @@
 #include "settings/panes/PinnedAppRow.h"
 #include "settings/panes/RebuiltColumn.h"
 #include "settings/panes/WorkspacesPane.h"
+#include "ui/FocusOrder.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
@@ -124,6 +126,47 @@ TEST_F(SectionPanelTest, UnpinToastsAnUndoThatPutsTheAppBack) {
     settle();
     ASSERT_EQ(pinnedRows().size(), 3u);
     EXPECT_EQ(pinnedRows()[1]->bundleID(), QStringLiteral("b"));
+}
+
+// A keyboard user moves a pinned app down: the rows are built again, and the
+// focus is on the moved row's arrow, ring and all, ready for the next press.
+// Tab reads the rows before "Remove from dial", as they are drawn.
+TEST_F(SectionPanelTest, PinnedRowsMovedFromTheKeyboardKeepTheFocus) {
+    openOn(K::apps, [this] {
+        pin("a", "Alpha");
+        pin("b", "Beta");
+        pin("c", "Gamma");
+    });
+    panel->window()->show();
+    QApplication::setActiveWindow(panel->window());
+    pinnedRows()[0]->downButton().setFocus(Qt::TabFocusReason);
+    // At the bottom its down arrow cannot move the row: the up arrow has it.
+    const struct {
+        const char* order;
+        bool onDown;
+    } steps[] = {{"b a c", true}, {"b c a", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.order);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        QStringList order;
+        for (PinnedAppRow* row : pinnedRows())
+            order << row->bundleID();
+        ASSERT_EQ(order.join(' '), step.order);
+        auto* focused = qobject_cast<ChevronButton*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        const auto* row = qobject_cast<PinnedAppRow*>(focused->parentWidget());
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->bundleID(), "a");
+        EXPECT_EQ(focused, step.onDown ? &row->downButton() : &row->upButton());
+        EXPECT_TRUE(focused->showsFocusRing());
+    }
+    EXPECT_EQ(pinnedRows()[2]->downButton().focusPolicy(), Qt::NoFocus);
+
+    const std::vector<QWidget*> stops = FocusOrder::reading(*panel);
+    const auto at = [&](const QWidget* w) { return std::ranges::find(stops, w) - stops.begin(); };
+    EXPECT_LT(at(&pinnedRows()[0]->unpinChip()), at(section().removeChip()));
+    EXPECT_LT(at(&pinnedRows()[0]->downButton()), at(&pinnedRows()[1]->upButton()));
 }
 
 TEST_F(SectionPanelTest, PinningShowsAToastOnlyForANewPin) {

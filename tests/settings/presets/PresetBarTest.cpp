@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,34 @@ TEST_F(PresetBarTest, OnlyUserChipsHaveMenus) {
     EXPECT_EQ(settings.settings().userPresets[0].name, "Calls");
     choose(*chipNamed("Calls").contextMenu(), "Delete Preset");
     EXPECT_TRUE(settings.settings().userPresets.empty());
+}
+
+// An entry that changes the presets rebuilds the bar; the menu it was
+// chosen from is still inside its own signal then and must outlive it.
+TEST_F(PresetBarTest, MenuEntriesLeaveTheirMenuAliveUntilTheyReturn) {
+    struct Case {
+        const char* entry;
+        bool contextMenu;
+        std::size_t presetsLeft;
+    };
+    for (const Case& c : {Case{"Delete", false, 1}, Case{"Delete Preset", true, 1},
+                          Case{"Update from Current Dial", true, 2}}) {
+        SCOPED_TRACE(c.entry);
+        settings.update([](VellaroSettings& s) {
+            s.userPresets = {DialPreset::make("Focus", {files, sound}),
+                             DialPreset::make("Calls", {sound, apps, windows})};
+        });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QPointer<PresetBarChip> chip = &chipNamed("Focus");
+        const QPointer<QMenu> menu = c.contextMenu ? chip->contextMenu() : chip->menu();
+        choose(*menu, c.entry);
+        EXPECT_EQ(settings.settings().userPresets.size(), c.presetsLeft);
+        EXPECT_TRUE(menu) << "the menu was deleted inside its own signal";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.presetsLeft == 1)
+            EXPECT_FALSE(chip) << "the old chip stays behind";
+        EXPECT_EQ(titles().size(), 4 + c.presetsLeft);
+    }
 }
 
 TEST_F(PresetBarTest, RenameClosesBeforeItCallsAndBlankStaysOpen) {
