@@ -8,17 +8,7 @@ set -u
 test_session=$1
 fixture=$(mktemp -d "${TMPDIR:-/tmp}/vellaro-sealed.XXXXXX")
 trap 'rm -rf "$fixture"' EXIT
-failures=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 # The host's service: when started it leaves a detached process behind, as a
 # notification daemon does, and says so.
