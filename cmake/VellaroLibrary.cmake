@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/LeakCheck.cmake)
+
 # One static library per source folder, named vellaro_<folder>. Sources are
 # every .cpp/.h below the folder, so adding a file needs no CMake edit.
 function(vellaro_library folder)
@@ -14,8 +16,9 @@ function(vellaro_library folder)
 endfunction()
 
 # A GoogleTest binary registered with CTest under a label: `unit` runs on the
-# offscreen Qt platform, `session` needs scripts/test-session. Every test runs
-# with its own temporary HOME and XDG folders.
+# offscreen Qt platform, `session` in a private session of its own
+# (scripts/test-session). Every test runs with its own temporary HOME and XDG
+# folders.
 function(vellaro_add_test name)
     cmake_parse_arguments(T "QT_MAIN" "LABEL" "SOURCES;LIBS" ${ARGN})
     if(NOT T_LABEL)
@@ -28,9 +31,16 @@ function(vellaro_add_test name)
     else()
         target_link_libraries(${name} PRIVATE GTest::gtest_main)
     endif()
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/isolated
-                                  $<TARGET_FILE:${name}>)
-    set(env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+    set(command ${PROJECT_SOURCE_DIR}/tests/support/isolated $<TARGET_FILE:${name}>)
+    if(T_LABEL STREQUAL "session")
+        # A desktop session of its own (display, window manager, bus, keyring,
+        # sound server): session tests run side by side, none sees another's
+        # windows, focus, grabs, bus names or sound devices.
+        list(PREPEND command bash ${PROJECT_SOURCE_DIR}/scripts/test-session)
+    endif()
+    add_test(NAME ${name} COMMAND ${command})
+    set(env "ASAN_OPTIONS=${VELLARO_ASAN_OPTIONS}"
+            "LSAN_OPTIONS=${VELLARO_LSAN_OPTIONS}"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
             "VELLARO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     if(T_LABEL STREQUAL "unit")

@@ -2,8 +2,10 @@
 
 #include "model/SymbolCatalog.h"
 
+#include <QEasingCurve>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
@@ -12,7 +14,9 @@ namespace vellaro {
 namespace {
 
 constexpr int symbolSide = 52;
-constexpr int wiggleMs = 2400;
+constexpr std::chrono::milliseconds wiggleCycle{2400};
+constexpr std::chrono::milliseconds frame{16};
+constexpr std::chrono::milliseconds growDuration{220};
 constexpr double wiggleDegrees = 9;
 // The share of each cycle spent shaking; the rest is still.
 constexpr double shakeShare = 0.3;
@@ -21,37 +25,38 @@ constexpr double ringSide = 54, ringWidth = 3, dotSide = 13, dotOffset = 20;
 
 } // namespace
 
-HapticsMouseSymbol::HapticsMouseSymbol(const Pal& pal, bool reduceMotion, QWidget* parent)
-    : QWidget(parent), tint_(pal.accent) {
+HapticsMouseSymbol::HapticsMouseSymbol(const Pal& pal, bool reduceMotion, Scheduler& scheduler,
+                                       QWidget* parent)
+    : QWidget(parent), tint_(pal.accent), reduceMotion_(reduceMotion), scheduler_(scheduler) {
     setFixedSize(symbolSide + 8, symbolSide + 8);
-    if (reduceMotion)
-        return;
-    wiggle_ = new QVariantAnimation(this);
-    wiggle_->setStartValue(0.0);
-    wiggle_->setEndValue(1.0);
-    wiggle_->setDuration(wiggleMs);
-    wiggle_->setLoopCount(-1);
-    connect(wiggle_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        const double t = value.toDouble() / shakeShare;
-        const double angle =
-            t >= 1 ? 0 : wiggleDegrees * std::sin(t * 4 * std::numbers::pi) * (1 - t);
-        if (angle == angle_)
-            return;
-        angle_ = angle;
-        update();
-    });
 }
 
 void HapticsMouseSymbol::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (wiggle_)
-        wiggle_->start();
+    if (reduceMotion_ || wiggle_)
+        return;
+    start_ = scheduler_.now();
+    wiggle_.emplace(scheduler_);
+    wiggle();
 }
 
 void HapticsMouseSymbol::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    if (wiggle_)
-        wiggle_->stop();
+    wiggle_.reset();
+}
+
+// A shake at the start of each cycle, then still until the next one.
+void HapticsMouseSymbol::wiggle() {
+    const Scheduler::Duration intoCycle = (scheduler_.now() - start_) % wiggleCycle;
+    const double t = std::chrono::duration<double>(intoCycle) / wiggleCycle / shakeShare;
+    const double angle = t >= 1 ? 0 : wiggleDegrees * std::sin(t * 4 * std::numbers::pi) * (1 - t);
+    if (angle != angle_) {
+        angle_ = angle;
+        update();
+    }
+    const Scheduler::Duration next =
+        t >= 1 ? Scheduler::Duration(wiggleCycle) - intoCycle : Scheduler::Duration(frame);
+    wiggle_->after(next, [this] { wiggle(); });
 }
 
 void HapticsMouseSymbol::paintEvent(QPaintEvent*) {
@@ -68,22 +73,25 @@ void HapticsMouseSymbol::paintEvent(QPaintEvent*) {
     painter.drawImage(QPointF(-symbolSide / 2.0, -symbolSide / 2.0), symbol_);
 }
 
-HapticsBadge::HapticsBadge(const Pal& pal, bool reduceMotion, QWidget* parent)
-    : QWidget(parent), ring_(pal.ink), dot_(pal.accent) {
+HapticsBadge::HapticsBadge(const Pal& pal, bool reduceMotion, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), ring_(pal.ink), dot_(pal.accent), scheduler_(scheduler), growth_(scheduler) {
     setFixedSize(int(ringSide) + 2, int(ringSide) + 2);
-    if (reduceMotion)
+    if (!reduceMotion)
+        grow(scheduler_.now());
+}
+
+void HapticsBadge::grow(Scheduler::TimePoint start) {
+    const double progress = std::chrono::duration<double>(scheduler_.now() - start) / growDuration;
+    dotScale_ =
+        progress >= 1.0
+            ? 1.0
+            : std::max(0.00001, QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress));
+    update();
+    if (progress >= 1.0)
         return;
-    auto* grow = new QVariantAnimation(this);
-    grow->setStartValue(0.00001);
-    grow->setEndValue(1.0);
-    grow->setDuration(220);
-    grow->setEasingCurve(QEasingCurve::OutCubic);
-    connect(grow, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        dotScale_ = value.toDouble();
-        update();
-    });
-    dotScale_ = 0.00001;
-    grow->start(QAbstractAnimation::DeleteWhenStopped);
+    // The last step lands on the end: after growDuration the dot is whole.
+    const Scheduler::Duration left = start + growDuration - scheduler_.now();
+    growth_.after(std::min<Scheduler::Duration>(frame, left), [this, start] { grow(start); });
 }
 
 void HapticsBadge::paintEvent(QPaintEvent*) {

@@ -1,20 +1,22 @@
 #pragma once
 
 #include "model/Pal.h"
+#include "onboarding/PageTasks.h"
+#include "platform/time/Scheduler.h"
 
 #include <QImage>
 #include <QWidget>
-
-class QVariantAnimation;
+#include <optional>
 
 namespace vellaro {
 
 // The explain page's mouse in the accent, wiggling now and then while it is
-// shown, unless motion is reduced.
+// shown, unless motion is reduced; on the scheduler's time.
 class HapticsMouseSymbol : public QWidget {
     Q_OBJECT
 public:
-    HapticsMouseSymbol(const Pal& pal, bool reduceMotion, QWidget* parent = nullptr);
+    HapticsMouseSymbol(const Pal& pal, bool reduceMotion, Scheduler& scheduler,
+                       QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -22,25 +24,35 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void wiggle();
+
     QColor tint_;
     QImage symbol_; // rendered once per pixel ratio, turned on each paint
-    QVariantAnimation* wiggle_ = nullptr;
+    const bool reduceMotion_;
+    Scheduler& scheduler_;
+    Scheduler::TimePoint start_;
+    std::optional<PageTasks> wiggle_; // while shown
     double angle_ = 0;
 };
 
 // The done page's badge: a ring with the accent dot on its upper right,
-// which grows in from nothing.
+// which grows in from nothing, on the scheduler's time.
 class HapticsBadge : public QWidget {
     Q_OBJECT
 public:
-    HapticsBadge(const Pal& pal, bool reduceMotion, QWidget* parent = nullptr);
+    HapticsBadge(const Pal& pal, bool reduceMotion, Scheduler& scheduler,
+                 QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void grow(Scheduler::TimePoint start);
+
     QColor ring_;
     QColor dot_;
+    Scheduler& scheduler_;
+    PageTasks growth_;
     double dotScale_ = 1;
 };
 

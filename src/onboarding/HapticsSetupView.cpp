@@ -157,7 +157,8 @@ void HapticsSetupView::addHead(QVBoxLayout* page, const char* title, const char*
 QWidget* HapticsSetupView::explainPage() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page);
-    layout->addWidget(new HapticsMouseSymbol(pal_, s_.reduceMotion), 0, Qt::AlignHCenter);
+    layout->addWidget(new HapticsMouseSymbol(pal_, s_.reduceMotion, s_.scheduler), 0,
+                      Qt::AlignHCenter);
     addHead(layout, "Feel every section.",
             "Your MX Master 4 has a haptic engine. Vellaro can tick it as the dial crosses "
             "sections — the same feedback trackpad users get, right in your palm.");
@@ -195,7 +196,7 @@ QWidget* HapticsSetupView::donePage() {
     auto* page = new QWidget;
     QVBoxLayout* layout = pageLayout(page);
     layout->addSpacing(4 - layout->spacing());
-    layout->addWidget(new HapticsBadge(pal_, s_.reduceMotion), 0, Qt::AlignHCenter);
+    layout->addWidget(new HapticsBadge(pal_, s_.reduceMotion, s_.scheduler), 0, Qt::AlignHCenter);
     addHead(layout, "Your mouse is in Vellaro.",
             "Open the dial and glide across the sections — each border gives a soft tick. Turn "
             "it off any time with the Haptics switch.");

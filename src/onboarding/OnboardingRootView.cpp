@@ -10,14 +10,14 @@
 #include "platform/session/Defaults.h"
 #include "ui/WaypointMark.h"
 
-#include <QElapsedTimer>
+#include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
-#include <QPropertyAnimation>
-#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vellaro {
@@ -25,6 +25,8 @@ namespace vellaro {
 namespace {
 
 constexpr double markTurnSeconds = 120;
+constexpr std::chrono::milliseconds markRepaintInterval{100};
+constexpr std::chrono::milliseconds fadeFrame{16};
 
 // The mark, turning once per two minutes while it is shown.
 class TurningMark : public QWidget {
@@ -114,27 +116,27 @@ OnboardingRootView::OnboardingRootView(const Pal& pal, OnboardingServices& servi
     layout->addLayout(pageSlot_);
     layout->addStretch(1);
 
-    // At most ten repaints a second, and only of the mark's square.
-    spin_ = new QTimer(this);
-    spin_->setInterval(100);
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    connect(spin_, &QTimer::timeout, mark, [mark, clock] {
-        mark->setTurn(std::fmod(clock->elapsed() / 1000.0, markTurnSeconds) / markTurnSeconds);
-    });
-    connect(this, &QObject::destroyed, [clock] { delete clock; });
+    turnStart_ = s_.scheduler.now();
     go(start);
 }
 
 void OnboardingRootView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!reduceMotion_)
-        spin_->start();
+    if (reduceMotion_ || spin_)
+        return;
+    // At most ten repaints a second, and only of the mark's square.
+    spin_.emplace(s_.scheduler);
+    spin_->every(markRepaintInterval, [this] {
+        const double seconds =
+            std::chrono::duration<double>(s_.scheduler.now() - turnStart_).count();
+        static_cast<TurningMark*>(mark_)->setTurn(std::fmod(seconds, markTurnSeconds) /
+                                                  markTurnSeconds);
+    });
 }
 
 void OnboardingRootView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    spin_->stop();
+    spin_.reset();
 }
 
 void OnboardingRootView::go(OnboardingStep step) {
@@ -149,17 +151,35 @@ void OnboardingRootView::go(OnboardingStep step) {
     }
     page_ = makePage(step);
     pageSlot_->addWidget(page_);
-    auto* fade = new QGraphicsOpacityEffect(page_);
-    page_->setGraphicsEffect(fade);
-    auto* animation = new QPropertyAnimation(fade, "opacity", page_);
-    animation->setDuration(220);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(animation, &QPropertyAnimation::finished, page_,
-            [page = page_.data()] { page->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    fadeIn(page_);
     page_->show();
+}
+
+// The page fades in on the scheduler's time, so a picture taken after a
+// known delay is the same on every run.
+void OnboardingRootView::fadeIn(QWidget* page) {
+    auto* fade = new QGraphicsOpacityEffect(page);
+    fade->setOpacity(0);
+    page->setGraphicsEffect(fade);
+    fade_.emplace(s_.scheduler);
+    fadeStep(page, s_.scheduler.now());
+}
+
+void OnboardingRootView::fadeStep(QPointer<QWidget> page, Scheduler::TimePoint start) {
+    if (!page)
+        return;
+    const double progress =
+        std::chrono::duration<double>(s_.scheduler.now() - start) / fadeDuration;
+    if (progress >= 1.0) {
+        page->setGraphicsEffect(nullptr);
+        return;
+    }
+    static_cast<QGraphicsOpacityEffect*>(page->graphicsEffect())
+        ->setOpacity(QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress));
+    // The last step lands on the fade's end: after fadeDuration the page is whole.
+    const Scheduler::Duration left = start + fadeDuration - s_.scheduler.now();
+    fade_->after(std::min<Scheduler::Duration>(fadeFrame, left),
+                 [this, page, start] { fadeStep(page, start); });
 }
 
 QWidget* OnboardingRootView::makePage(OnboardingStep step) {

@@ -3,13 +3,16 @@
 #include "model/Pal.h"
 #include "onboarding/OnboardingServices.h"
 #include "onboarding/OnboardingStep.h"
+#include "onboarding/PageTasks.h"
+#include "platform/time/Scheduler.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QLabel;
-class QTimer;
 class QVBoxLayout;
 
 namespace vellaro {
@@ -27,6 +30,9 @@ public:
     OnboardingRootView(const Pal& pal, OnboardingServices& services, OnboardingStep start,
                        Callbacks callbacks, bool reduceMotion, QWidget* parent = nullptr);
 
+    // A new page fades in over this long, on the scheduler's time.
+    static constexpr std::chrono::milliseconds fadeDuration{220};
+
     OnboardingStep step() const { return step_; }
     QWidget* page() const { return page_; }
 
@@ -38,6 +44,8 @@ private:
     void go(OnboardingStep step);
     QWidget* makePage(OnboardingStep step);
     void paintDots();
+    void fadeIn(QWidget* page);
+    void fadeStep(QPointer<QWidget> page, Scheduler::TimePoint start);
 
     const Pal pal_;
     OnboardingServices& s_;
@@ -48,7 +56,10 @@ private:
     QWidget* dots_ = nullptr;
     QVBoxLayout* pageSlot_ = nullptr;
     QPointer<QWidget> page_;
-    QTimer* spin_ = nullptr;
+    Scheduler::TimePoint turnStart_;
+    // While shown: the mark's turn; after a page change: its fade-in.
+    std::optional<PageTasks> spin_;
+    std::optional<PageTasks> fade_;
 };
 
 } // namespace vellaro

@@ -54,8 +54,10 @@ struct SetupAssistantRealWindow : test::OnboardingFixture,
     // Waits until the screen shows the page as it is now, with ink where
     // `part` sits, and keeps a screenshot.
     void step(const QString& name, const QWidget& part) {
-        // A new page fades in; its effect goes when the fade is over.
-        ASSERT_TRUE(waitUntil([&] { return root().page()->graphicsEffect() == nullptr; }));
+        // A new page fades in on the scheduler; its effect goes when the fade is over.
+        if (root().page()->graphicsEffect())
+            scheduler.advance(OnboardingRootView::fadeDuration);
+        ASSERT_EQ(root().page()->graphicsEffect(), nullptr);
         ASSERT_TRUE(shown->waitPainted(part))
             << name.toStdString() << ": black share " << RealWindow::blackShare(shown->pixels());
         EXPECT_TRUE(waitUntil([&] { return RealWindow::hasInk(shown->pixels(part)); }))

@@ -2,17 +2,7 @@
 # The session has a window manager that answers, PulseAudio with the two
 # sinks and the source, and a secret service that stores and returns a secret.
 set -u
-failures=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/check.sh"
 
 wm_answers() {
     local wm

@@ -2,11 +2,11 @@
 
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
+#include "support/XEventFence.h"
+#include "support/XServerRoundTrip.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 
 #include <cstdlib>
 #include <memory>
@@ -112,12 +112,12 @@ double RealWindow::sameShare(const QImage& shown, const QImage& rendered) {
 
 void RealWindow::settle() {
     client_.sync();
-    // The events are on their way to Qt's connection: let its reader hand them over.
-    const QDeadlineTimer deadline(40);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+    if (window_ && XEventFence::pass(client_.connection(),
+                                     static_cast<xcb_window_t>(window_->internalWinId())))
+        return;
+    // No window of Qt's to send the marker to: its events are at least queued.
+    xServerRoundTrip();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void RealWindow::moveTo(const QWidget& target, std::optional<QPointF> at) {

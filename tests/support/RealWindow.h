@@ -54,7 +54,7 @@ public:
     void type(const QString& text);
     void key(const QString& combination);
 
-    // Lets the events the server sent reach the widgets.
+    // Returns once Qt has handled every event the input so far caused.
     void settle();
 
     // The window's pixels as the screen shows them, or the part covered by

@@ -1,36 +1,23 @@
 #include "platform/apps/DesktopFavorites.h"
 
+#include "platform/apps/FavoritesConfig.h"
 #include "platform/session/GSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <QUrl>
 
 namespace vellaro {
 
 namespace {
 
-constexpr qint64 maxConfigSize = 4 << 20;
-
-// The lines of one keyfile group: key -> value, first occurrence kept.
-QList<std::pair<QString, QString>> groupLines(const QString& path, const QString& group) {
-    QList<std::pair<QString, QString>> lines;
+// A configuration file's bytes, or none when it is missing, unreadable or
+// larger than such a file ever is.
+QByteArray configFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxConfigSize)
-        return lines;
-    bool inGroup = false;
-    for (const QByteArray& raw : file.read(maxConfigSize).split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = group.isEmpty() || line == QLatin1Char('[') + group + QLatin1Char(']');
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (inGroup && equals > 0)
-            lines.append({line.left(equals).trimmed(), line.mid(equals + 1).trimmed()});
-    }
-    return lines;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > FavoritesConfig::maxFileSize)
+        return {};
+    return file.read(FavoritesConfig::maxFileSize);
 }
 
 const QStringList handlerTypes = {
@@ -98,24 +85,9 @@ std::vector<DesktopEntry> DesktopFavorites::favorites(int limit) const {
     return found;
 }
 
-// launchers=applications:org.kde.dolphin.desktop,file:///path/x.desktop,...
-// in the task manager applet's configuration group.
 std::optional<QStringList> DesktopFavorites::kdeLaunchers() const {
-    const QString path =
-        sources_.configHome + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc");
-    for (const auto& [key, value] : groupLines(path, {})) {
-        if (key != QLatin1String("launchers") || value.isEmpty())
-            continue;
-        QStringList items;
-        for (const QString& launcher : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            if (launcher.startsWith(QLatin1String("applications:")))
-                items.append(launcher.mid(13));
-            else if (launcher.startsWith(QLatin1String("file:")))
-                items.append(QUrl(launcher).toLocalFile());
-        }
-        return items;
-    }
-    return std::nullopt;
+    return FavoritesConfig::kdeLaunchers(configFile(
+        sources_.configHome + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc")));
 }
 
 QStringList DesktopFavorites::mimeappsFiles() const {
@@ -134,9 +106,9 @@ QStringList DesktopFavorites::mimeappsFiles() const {
 }
 
 std::vector<DesktopEntry> DesktopFavorites::defaultHandlers() const {
-    QList<QList<std::pair<QString, QString>>> defaults;
+    QList<QHash<QString, QStringList>> defaults;
     for (const QString& file : mimeappsFiles())
-        defaults.append(groupLines(file, QStringLiteral("Default Applications")));
+        defaults.append(FavoritesConfig::defaultApplications(configFile(file)));
 
     std::vector<DesktopEntry> found;
     QSet<QString> taken;
@@ -150,15 +122,13 @@ std::vector<DesktopEntry> DesktopFavorites::defaultHandlers() const {
     for (const QString& type : handlerTypes) {
         // The first installed handler named by the most important file.
         std::optional<DesktopEntry> handler;
-        for (const auto& lines : defaults) {
-            for (const auto& [key, value] : lines) {
-                if (key != type)
-                    continue;
-                for (const QString& id : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                    if ((handler = entryFor(id)))
-                        break;
-                }
-                break;
+        for (const auto& handlers : defaults) {
+            const auto named = handlers.constFind(type);
+            if (named == handlers.cend())
+                continue;
+            for (const QString& id : *named) {
+                if ((handler = entryFor(id)))
+                    break;
             }
             if (handler)
                 break;

@@ -11,6 +11,7 @@
 #include "platform/session/Defaults.h"
 #include "platform/session/Desktop.h"
 #include "platform/session/Notifications.h"
+#include "platform/time/ManualScheduler.h"
 #include "platform/time/QtScheduler.h"
 #include "ui/KitAccentButton.h"
 
@@ -54,9 +55,12 @@ QImage render(const Scene& scene, bool dark) {
     const QString pluginFolder = folder.filePath(QStringLiteral("HapticWeb"));
     if (scene.pluginFolder)
         QDir().mkpath(pluginFolder);
+    // The page's own time moves only as the picture says: the mouse's wiggle
+    // and the badge's growth come out the same on every run.
+    ManualScheduler scheduler;
     HapticsSetupServices services{haptics,
                                   home.hub,
-                                  QtScheduler::shared(),
+                                  scheduler,
                                   desktop,
                                   QStringLiteral("logioptionsplus.desktop"),
                                   {folder.filePath(QStringLiteral("applications"))},
@@ -70,12 +74,19 @@ QImage render(const Scene& scene, bool dark) {
                                             {home.settings, home.appearance, home.defaults});
     controller.show();
     HapticsSetupView& view = *controller.view();
+    const auto pass = [&scheduler](std::chrono::milliseconds time) {
+        // The probe's answer comes on a zero timer: handled before time moves.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        scheduler.advance(time);
+        QCoreApplication::processEvents();
+    };
     if (scene.steps)
         press(view, QStringLiteral("Set Up"));
-    settle(200);
+    pass(std::chrono::milliseconds(200));
     if (scene.finish)
         press(view, QStringLiteral("Done"));
-    settle(300);
+    pass(std::chrono::milliseconds(300));
     QWidget& window = *controller.window();
     QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
     window.render(&image);

@@ -6,18 +6,18 @@
 #include "model/SettingsStore.h"
 #include "onboarding/GrantPage.h"
 #include "onboarding/OnboardingProgress.h"
+#include "onboarding/OnboardingRootView.h"
 #include "onboarding/OnboardingShell.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "platform/session/Appearance.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/Notifications.h"
-#include "platform/time/QtScheduler.h"
+#include "platform/time/ManualScheduler.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "ui/KitAccentButton.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -71,15 +71,17 @@ QImage render(const Scene& scene, bool dark) {
         defaults.setValue(OnboardingProgress::grantDeferredKey, true);
     if (scene.step == OnboardingStep::ready)
         defaults.setValue(OnboardingProgress::rehearsedKey, true);
+    // Time moves only as the picture says: the same picture on every run.
+    ManualScheduler scheduler;
     OnboardingWindowController controller(
-        {home.settings, defaults, home.hub, QtScheduler::shared(), trust, shell},
+        {home.settings, defaults, home.hub, scheduler, trust, shell},
         {home.settings, home.appearance, defaults});
     controller.show(false);
     QCoreApplication::processEvents();
     if (scene.act)
         scene.act(home.hub, controller.rootView()->page(), shell);
-    // Let the page's fade-in finish.
-    settle(300);
+    scheduler.advance(OnboardingRootView::fadeDuration);
+    QCoreApplication::processEvents();
     QWidget& window = *controller.window();
     QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
     window.render(&image);

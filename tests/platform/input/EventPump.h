@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/WaitUntil.h"
+#include "support/XServerRoundTrip.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -8,9 +11,12 @@
 
 namespace vellaro::test {
 
-// Runs the Qt event loop until `done` holds or the X server has had ample
-// time to answer (a generous bound, never an expectation about timing).
-inline bool pumpUntil(const std::function<bool()>& done, int boundMs = 5000) {
+// Runs the Qt event loop until `done` holds. A round trip first: the events
+// of what the test sent (XTest input, grabs) are then already queued for Qt,
+// so the wait is for their handling, ordered by the server, not for time to
+// pass. The bound only guards against a server that never answers.
+inline bool pumpUntil(const std::function<bool()>& done, int boundMs = lastResortWaitMs) {
+    xServerRoundTrip();
     QDeadlineTimer deadline(boundMs);
     while (!done()) {
         if (deadline.hasExpired())

@@ -1,8 +1,8 @@
-#include "support/ManualScheduler.h"
+#include "platform/time/ManualScheduler.h"
 
 #include <algorithm>
 
-namespace vellaro::test {
+namespace vellaro {
 
 Scheduler::TaskId ManualScheduler::schedule(Duration delay, std::function<void()> task) {
     const TaskId id = nextId_++;
@@ -24,4 +24,4 @@ void ManualScheduler::advance(Duration by) {
     now_ = end;
 }
 
-} // namespace vellaro::test
+} // namespace vellaro
