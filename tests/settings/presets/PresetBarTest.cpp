@@ -134,8 +134,9 @@ TEST_F(PresetBarTest, MenuEntriesLeaveTheirMenuAliveUntilTheyReturn) {
         EXPECT_EQ(settings.settings().userPresets.size(), c.presetsLeft);
         EXPECT_TRUE(menu) << "the menu was deleted inside its own signal";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (c.presetsLeft == 1)
+        if (c.presetsLeft == 1) {
             EXPECT_FALSE(chip) << "the old chip stays behind";
+        }
         EXPECT_EQ(titles().size(), 4 + c.presetsLeft);
     }
 }
