@@ -95,8 +95,8 @@ TEST_F(ConsoleTriggersSession, HotKeyRecorder) {
 
     // The window manager's own combination reaches the recorder and is refused.
     chord({kAlt, kSpace});
-    ASSERT_TRUE(waitUntil(
-        [&] { return bar().message() == "That shortcut is already used by another app"; }));
+    waitUntil([&] { return bar().message() == "That shortcut is already used by another app"; });
+    ASSERT_EQ(bar().message(), "That shortcut is already used by another app");
     EXPECT_EQ(settings.settings().hotKeyCode, 0x03);
     EXPECT_TRUE(bar().isRecording());
 

@@ -1,6 +1,7 @@
 #include "overlay/MaterialBackdrop.h"
 #include "overlay/ScreenGrab.h"
 #include "support/ManualScheduler.h"
+#include "support/WaitUntil.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -28,6 +29,29 @@ xcb_atom_t atom(const char* name) {
     return result;
 }
 
+// A red window the screen shows: mapped is not yet painted, so the test
+// waits for its pixels on the screen itself.
+class RedMarker {
+public:
+    explicit RedMarker(QRect geometry) : geometry_(geometry) {
+        widget_.setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+        widget_.setStyleSheet("background: rgb(255, 0, 0);");
+        widget_.setGeometry(geometry);
+        widget_.show();
+    }
+    bool isOnScreen() const {
+        return test::waitUntil([this] {
+            const QImage shown = grabScreenArea(QGuiApplication::primaryScreen(), geometry_);
+            return shown.pixelColor(0, 0) == QColor(255, 0, 0) &&
+                   shown.pixelColor(shown.width() - 1, shown.height() - 1) == QColor(255, 0, 0);
+        });
+    }
+
+private:
+    QWidget widget_;
+    QRect geometry_;
+};
+
 // The session's window manager composites nothing; a client that takes the
 // compositing manager selection turns the translucent backdrop on.
 TEST(MaterialBackdropSession, FollowsTheCompositingManagerSelection) {
@@ -53,15 +77,8 @@ TEST(MaterialBackdropSession, FollowsTheCompositingManagerSelection) {
 // Without a compositor the screen under the dial is grabbed once and drawn
 // behind it, blurred only inside the dial's shapes.
 TEST(MaterialBackdropSession, GrabsTheScreenUnderThePanel) {
-    QWidget marker;
-    marker.setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-    marker.setStyleSheet("background: rgb(255, 0, 0);");
-    marker.setGeometry(100, 100, 200, 200);
-    marker.show();
-    for (int i = 0; i < 50 && !marker.isVisible(); ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QGuiApplication::sync();
+    RedMarker marker(QRect(100, 100, 200, 200));
+    ASSERT_TRUE(marker.isOnScreen());
 
     test::ManualScheduler scheduler;
     MaterialBackdrop backdrop(MaterialBackdrop::Mode::screenSnapshot, scheduler);
@@ -91,15 +108,8 @@ TEST(MaterialBackdropSession, GrabsTheScreenUnderThePanel) {
 // A dial near the screen's edge reaches past it: the picture keeps the
 // panel's size, black where there is no screen.
 TEST(MaterialBackdropSession, GrabPastTheScreenEdgeKeepsItsPlace) {
-    QWidget marker;
-    marker.setWindowFlags(Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-    marker.setStyleSheet("background: rgb(255, 0, 0);");
-    marker.setGeometry(0, 0, 60, 60);
-    marker.show();
-    for (int i = 0; i < 50 && !marker.isVisible(); ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QGuiApplication::sync();
+    RedMarker marker(QRect(0, 0, 60, 60));
+    ASSERT_TRUE(marker.isOnScreen());
 
     const QImage image = grabScreenArea(QGuiApplication::primaryScreen(), QRect(-40, -40, 80, 80));
     ASSERT_EQ(image.size(), QSize(80, 80));
