@@ -93,10 +93,17 @@ TEST_F(ConsoleTriggersSession, HotKeyRecorder) {
     ASSERT_TRUE(waitUntil([&] { return bar().isRecording(); }));
     ASSERT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
 
-    // The window manager's own combination reaches the recorder and is refused.
-    chord({kAlt, kSpace});
+    // A combination another program holds passively reaches the recorder,
+    // which holds the keyboard, and is refused. (openbox's own Alt+Space is
+    // not held at every moment of a fresh session, so a client of the test's
+    // holds one that openbox does not bind.)
+    constexpr std::uint32_t kJ = 0x6a;
+    ASSERT_TRUE(client.grabKey(client.keycodeFor(kJ), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    chord({kControl, kAlt, kJ});
     waitUntil([&] { return bar().message() == "That shortcut is already used by another app"; });
-    ASSERT_EQ(bar().message(), "That shortcut is already used by another app");
+    ASSERT_EQ(bar().message(), "That shortcut is already used by another app")
+        << "recording: " << bar().isRecording() << ", key code: " << settings.settings().hotKeyCode
+        << ", modifiers: " << settings.settings().hotKeyModifiers;
     EXPECT_EQ(settings.settings().hotKeyCode, 0x03);
     EXPECT_TRUE(bar().isRecording());
 
