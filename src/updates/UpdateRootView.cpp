@@ -181,10 +181,17 @@ void UpdateRootView::refresh() {
 }
 
 void UpdateRootView::updateFigures() {
+    const QString title = titleText();
+    const QString subtitle = subtitleText();
+    // A text of another length within the same screen may need another height.
+    const bool textsChanged =
+        (title_ && title_->text() != title) || (subtitle_ && subtitle_->text() != subtitle);
     if (title_)
-        title_->setText(titleText());
+        title_->setText(title);
     if (subtitle_)
-        subtitle_->setText(subtitleText());
+        subtitle_->setText(subtitle);
+    if (textsChanged && screen_ && builtKey_ == screenKey())
+        fitHeight();
     if (capsule_)
         capsule_->setFraction(fraction());
     if (checkbox_) {
@@ -205,6 +212,8 @@ QWidget* UpdateRootView::header() {
     texts->setSpacing(2);
     title_ = makeUpdateLabel(QString(), 15.5, QFont::DemiBold, pal_.ink);
     subtitle_ = makeUpdateLabel(QString(), 11.5, QFont::Normal, pal_.muted);
+    // Some titles are longer than the fixed width allows on one line.
+    title_->setWordWrap(true);
     subtitle_->setWordWrap(true);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
@@ -372,6 +381,10 @@ void UpdateRootView::rebuild() {
     updateFigures();
     builtKey_ = screenKey();
     screen_->show();
+    fitHeight();
+}
+
+void UpdateRootView::fitHeight() {
     const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(windowWidth)
                                                      : layout()->totalSizeHint().height();
     setFixedSize(windowWidth, height);

@@ -54,6 +54,8 @@ private:
     void refresh();
     void rebuild();
     void updateFigures();
+    // The fixed width, and the height the current screen needs at it.
+    void fitHeight();
     QString titleText() const;
     QString subtitleText() const;
     std::optional<double> fraction() const;

@@ -10,6 +10,7 @@
 #include "updates/UpdateRootView.h"
 #include "updates/UpdateViewModel.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -65,6 +66,38 @@ TEST_F(UpdateRealWindow, PaintsAtOnceAndAnswersThePointer) {
     shown.click(*window().button(QStringLiteral("OK")));
     ASSERT_TRUE(waitUntil([&] { return !window().isVisible(); }));
     EXPECT_EQ(received, (QStringList{"update 2", "acknowledge"}));
+}
+
+// A copy its installer updates: the window says so in both themes and its
+// one button closes it.
+TEST_F(UpdateRealWindow, ACopyItsInstallerUpdatesIsToldSoInBothThemes) {
+    controls.updatable = false;
+    for (const ThemeChoice theme : {ThemeChoice::pearl, ThemeChoice::eclipse}) {
+        // As the updater does for each check that ends so.
+        model.parkAcknowledge([this] { received << "acknowledge"; });
+        model.setErrorMessage(QStringLiteral("this copy cannot update itself"));
+        model.setPhase(UpdatePhase::error);
+        settings.setTheme(theme);
+        present(theme == ThemeChoice::pearl ? "installer updates, light"
+                                            : "installer updates, dark");
+        RealWindow shown(window());
+        ASSERT_NE(window().button(QStringLiteral("OK")), nullptr);
+        EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*window().primaryButton())));
+        // The title is longer than one line at the window's fixed width: it shows whole.
+        for (const QLabel* label : window().findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text() != window().title())
+                continue;
+            const QRect needed = label->fontMetrics().boundingRect(
+                QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
+            EXPECT_LE(needed.height(), label->height());
+            EXPECT_LE(needed.width(), label->width());
+        }
+        shown.screenshot(theme == ThemeChoice::pearl ? "update-installer-updates-light"
+                                                     : "update-installer-updates-dark");
+        shown.click(*window().button(QStringLiteral("OK")));
+        ASSERT_TRUE(waitUntil([&] { return !window().isVisible(); }));
+    }
+    EXPECT_EQ(received, (QStringList{"acknowledge", "acknowledge"}));
 }
 
 } // namespace
