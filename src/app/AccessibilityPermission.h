@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/SingleWindow.h"
 #include "platform/time/Scheduler.h"
-#include "ui/SingleWindow.h"
 
 #include <functional>
 

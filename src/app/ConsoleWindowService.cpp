@@ -16,6 +16,7 @@
 #include "providers/apps/AppPickerSheet.h"
 #include "providers/apps/AppsProvider.h"
 #include "settings/console/SettingsWindowController.h"
+#include "settings/topbar/TopBar.h"
 #include "updates/UpdaterCenter.h"
 
 namespace vellaro {

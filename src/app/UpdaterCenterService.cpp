@@ -1,6 +1,6 @@
 #include "app/UpdaterCenterService.h"
 
-#include "updates/UpdateControls.h"
+#include "model/UpdateControls.h"
 
 namespace vellaro {
 

@@ -1,9 +1,9 @@
 #include "onboarding/GrantPage.h"
 
+#include "model/DialFont.h"
 #include "onboarding/OnboardingKit.h"
 #include "onboarding/OnboardingProgress.h"
 #include "onboarding/OnboardingShell.h"
-#include "overlay/DialFont.h"
 #include "platform/session/Defaults.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "ui/KitAccentButton.h"

@@ -1,8 +1,8 @@
 #include "onboarding/HapticsNudge.h"
 
+#include "model/DialFont.h"
 #include "model/SettingsStore.h"
 #include "model/SymbolCatalog.h"
-#include "overlay/DialFont.h"
 #include "overlay/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
 #include "platform/windows/CompositingManager.h"

@@ -1,10 +1,10 @@
 #include "onboarding/HotkeyPage.h"
 
+#include "model/DialFont.h"
 #include "model/HotKeyText.h"
 #include "onboarding/OnboardingKit.h"
 #include "onboarding/OnboardingProgress.h"
 #include "onboarding/OnboardingShell.h"
-#include "overlay/DialFont.h"
 #include "platform/session/Defaults.h"
 #include "ui/KitAccentButton.h"
 

@@ -1,6 +1,6 @@
 #include "onboarding/OnboardingKit.h"
 
-#include "overlay/DialFont.h"
+#include "model/DialFont.h"
 #include "ui/KitAccentButton.h"
 
 #include <QHBoxLayout>

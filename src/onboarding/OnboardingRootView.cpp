@@ -1,12 +1,12 @@
 #include "onboarding/OnboardingRootView.h"
 
+#include "model/DialFont.h"
 #include "onboarding/GrantPage.h"
 #include "onboarding/HotkeyPage.h"
 #include "onboarding/Logging.h"
 #include "onboarding/OnboardingProgress.h"
 #include "onboarding/ReadyPage.h"
 #include "onboarding/WelcomePage.h"
-#include "overlay/DialFont.h"
 #include "platform/session/Defaults.h"
 #include "ui/WaypointMark.h"
 

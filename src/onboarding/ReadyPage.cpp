@@ -1,16 +1,16 @@
 #include "onboarding/ReadyPage.h"
 
+#include "model/DialFont.h"
 #include "model/HotKeyText.h"
 #include "model/SettingsStore.h"
+#include "model/UpdateControls.h"
 #include "onboarding/OnboardingKit.h"
 #include "onboarding/OnboardingProgress.h"
 #include "onboarding/OnboardingShell.h"
-#include "overlay/DialFont.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/LoginItem.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitSwitch.h"
-#include "updates/UpdateControls.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "overlay/FanPreviewCard.h"
 
+#include "model/DialFont.h"
 #include "model/MenuItem.h"
-#include "overlay/DialFont.h"
 #include "overlay/PreviewCardGeometry.h"
 
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #include "overlay/RadialScene.h"
 
+#include "model/DialFont.h"
 #include "model/SymbolCatalog.h"
-#include "overlay/DialFont.h"
 #include "overlay/DialTiming.h"
 #include "overlay/FanLabelLines.h"
 #include "overlay/FanTextFit.h"

@@ -1,6 +1,6 @@
 #include "ui/KitPaint.h"
 
-#include "overlay/DialFont.h"
+#include "model/DialFont.h"
 
 #include <QFontDatabase>
 #include <QPainter>

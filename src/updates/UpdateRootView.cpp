@@ -1,5 +1,6 @@
 #include "updates/UpdateRootView.h"
 
+#include "model/UpdateControls.h"
 #include "model/WindowAppearance.h"
 #include "ui/WaypointMark.h"
 #include "updates/ByteCount.h"
@@ -8,7 +9,6 @@
 #include "updates/SmallSpinner.h"
 #include "updates/UpdateButton.h"
 #include "updates/UpdateCheckbox.h"
-#include "updates/UpdateControls.h"
 #include "updates/UpdateLabel.h"
 #include "updates/UpdateViewModel.h"
 

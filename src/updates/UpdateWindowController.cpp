@@ -1,8 +1,8 @@
 #include "updates/UpdateWindowController.h"
 
+#include "model/UpdateControls.h"
 #include "model/WindowAppearance.h"
 #include "platform/session/Appearance.h"
-#include "updates/UpdateControls.h"
 #include "updates/UpdateRootView.h"
 #include "updates/UpdateViewModel.h"
 

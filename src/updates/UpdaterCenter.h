@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/UpdateControls.h"
 #include "platform/updater/HostInfo.h"
 #include "platform/updater/InstallLocation.h"
 #include "platform/updater/Updater.h"
-#include "updates/UpdateControls.h"
 #include "updates/UpdateViewModel.h"
 #include "updates/UpdateWindowPresenter.h"
 #include "updates/VellaroUserDriver.h"

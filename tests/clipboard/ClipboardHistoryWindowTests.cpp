@@ -1,6 +1,6 @@
 #include "HistoryFixture.h"
 
-#include "clipboard/ClipboardHistoryView.h"
+#include "clipboardhistory/ClipboardHistoryView.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -3,11 +3,11 @@
 #include "ProviderFixture.h"
 #include "support/XcbTestClient.h"
 
-#include "clipboard/ClipboardHistoryView.h"
-#include "clipboard/ClipboardHistoryWindowController.h"
 #include "clipboard/ClipboardProvider.h"
 #include "clipboard/ClipboardStore.h"
 #include "clipboard/RunningAppsFrontApplication.h"
+#include "clipboardhistory/ClipboardHistoryView.h"
+#include "clipboardhistory/ClipboardHistoryWindowController.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/clipboard/X11Pasteboard.h"

@@ -2,8 +2,8 @@
 
 #include "ProviderFixture.h"
 
-#include "clipboard/ClipboardHistoryView.h"
-#include "clipboard/ClipboardHistoryWindowController.h"
+#include "clipboardhistory/ClipboardHistoryView.h"
+#include "clipboardhistory/ClipboardHistoryWindowController.h"
 #include "platform/session/Defaults.h"
 #include "support/FakeAppearance.h"
 #include "support/OneSectionDataSource.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/SingleWindow.h"
+#include "model/SingleWindow.h"
 
 #include <QWidget>
 

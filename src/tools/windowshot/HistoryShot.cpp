@@ -1,8 +1,8 @@
 #include "HistoryShot.h"
 
 #include "FixedAppearance.h"
-#include "clipboard/ClipboardHistoryView.h"
-#include "clipboard/ClipboardHistoryWindowController.h"
+#include "clipboardhistory/ClipboardHistoryView.h"
+#include "clipboardhistory/ClipboardHistoryWindowController.h"
 #include "model/SettingsStore.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/Notifications.h"

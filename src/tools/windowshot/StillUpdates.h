@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updates/UpdateControls.h"
+#include "model/UpdateControls.h"
 
 namespace vellaro::windowshot {
 

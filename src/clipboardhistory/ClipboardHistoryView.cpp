@@ -1,8 +1,8 @@
-#include "clipboard/ClipboardHistoryView.h"
+#include "clipboardhistory/ClipboardHistoryView.h"
 
 #include "clipboard/ClipboardHistoryFilter.h"
 #include "clipboard/ClipboardHistoryModel.h"
-#include "clipboard/ClipboardHistoryRowDelegate.h"
+#include "clipboardhistory/ClipboardHistoryRowDelegate.h"
 #include "model/SymbolCatalog.h"
 #include "ui/ConsoleWindowFrame.h"
 #include "ui/KitPaint.h"

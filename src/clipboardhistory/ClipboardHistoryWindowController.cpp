@@ -1,7 +1,7 @@
-#include "clipboard/ClipboardHistoryWindowController.h"
+#include "clipboardhistory/ClipboardHistoryWindowController.h"
 
-#include "clipboard/ClipboardHistoryView.h"
 #include "clipboard/ClipboardProvider.h"
+#include "clipboardhistory/ClipboardHistoryView.h"
 #include "model/MenuDataSource.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/time/QtScheduler.h"

@@ -1,4 +1,4 @@
-#include "overlay/DialFont.h"
+#include "model/DialFont.h"
 
 #include <QFontDatabase>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "clipboard/ClipboardHistoryRowDelegate.h"
+#include "clipboardhistory/ClipboardHistoryRowDelegate.h"
 
 #include "clipboard/ClipboardHistoryModel.h"
 #include "model/SymbolCatalog.h"
