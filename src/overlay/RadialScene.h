@@ -125,6 +125,8 @@ private:
 
     void buildWedge(int index, const Slot& slot);
     void buildCore();
+    // Drops the fan's layers and what is known about it.
+    void clearFan();
     void buildFanItem(int parent, int index, int count, const MenuItem& item,
                       const QStringList& titleLines, double offset, bool showLabels);
     // The lines each item's title is set in, so the titles of the fan stay apart.
