@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/windows/WindowSystem.h"
+#include "platform/windows/WindowId.h"
 
 namespace vellaro {
 
