@@ -1,4 +1,4 @@
-#include "onboarding/HapticsSetupArt.h"
+#include "onboarding/HapticsMouseSymbol.h"
 
 #include "model/SymbolCatalog.h"
 
