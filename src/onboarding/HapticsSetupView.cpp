@@ -1,5 +1,6 @@
 #include "onboarding/HapticsSetupView.h"
 
+#include "onboarding/HapticsBadge.h"
 #include "onboarding/HapticsChecklist.h"
 #include "onboarding/HapticsMouseSymbol.h"
 #include "onboarding/HapticsSetupRow.h"
