@@ -1,7 +1,7 @@
 #include "SectionPanelShot.h"
 
 #include "ConsoleShot.h"
-#include "SamplePaneSources.h"
+#include "SampleAppsSource.h"
 #include "settings/console/ConsoleRootView.h"
 #include "settings/console/SettingsWindowController.h"
 #include "settings/kit/NameField.h"
