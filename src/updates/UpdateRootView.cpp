@@ -1,6 +1,7 @@
 #include "updates/UpdateRootView.h"
 
 #include "model/WindowAppearance.h"
+#include "ui/ConsoleWindowFrame.h"
 #include "ui/WaypointMark.h"
 #include "updates/ByteCount.h"
 #include "updates/ProgressCapsule.h"
@@ -59,10 +60,7 @@ void UpdateRootView::setAppearance(const Pal& pal, ColorScheme scheme) {
 
 void UpdateRootView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QLinearGradient background(0, 0, 0, height());
-    background.setColorAt(0, pal_.bgTop);
-    background.setColorAt(1, pal_.bgBottom);
-    painter.fillRect(rect(), background);
+    ConsoleWindowFrame::paintBackground(painter, rect(), pal_);
 }
 
 void UpdateRootView::keyPressEvent(QKeyEvent* event) {
