@@ -73,24 +73,6 @@ void UpdateRootView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-QString UpdateRootView::title() const {
-    return title_ ? title_->text() : QString();
-}
-
-QString UpdateRootView::subtitle() const {
-    return subtitle_ ? subtitle_->text() : QString();
-}
-
-UpdateButton* UpdateRootView::button(const QString& title) const {
-    if (!screen_)
-        return nullptr;
-    for (UpdateButton* candidate : screen_->findChildren<UpdateButton*>()) {
-        if (candidate->text() == title)
-            return candidate;
-    }
-    return nullptr;
-}
-
 QString UpdateRootView::titleText() const {
     const QString version = model_.foundVersion();
     switch (model_.phase()) {
