@@ -9,6 +9,7 @@
 #include "app/Logging.h"
 #include "app/MouseTriggerCenter.h"
 #include "app/OnboardingSetupAssistant.h"
+#include "app/OnboardingShellServices.h"
 #include "app/QuitSignals.h"
 #include "app/RadialDialView.h"
 #include "app/SectionProviderFactory.h"

@@ -1,7 +1,8 @@
 #include "onboarding/HapticsSetupView.h"
 
+#include "onboarding/HapticsBadge.h"
 #include "onboarding/HapticsChecklist.h"
-#include "onboarding/HapticsSetupArt.h"
+#include "onboarding/HapticsMouseSymbol.h"
 #include "onboarding/HapticsSetupRow.h"
 #include "onboarding/OnboardingKit.h"
 #include "overlay/MouseHapticsClient.h"

@@ -1,3 +1,7 @@
 #include "onboarding/Logging.h"
 
+namespace vellaro {
+
 Q_LOGGING_CATEGORY(lcOnboarding, "vellaro.onboarding", QtInfoMsg)
+
+} // namespace vellaro

@@ -43,7 +43,6 @@ protected:
 private:
     void go(OnboardingStep step);
     QWidget* makePage(OnboardingStep step);
-    void paintDots();
     void fadeIn(QWidget* page);
     void fadeStep(QPointer<QWidget> page, Scheduler::TimePoint start);
 

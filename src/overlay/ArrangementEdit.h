@@ -1,8 +1,9 @@
 #pragma once
 
 #include "model/SectionKind.h"
+#include "overlay/LibraryDrop.h"
+#include "overlay/WedgeDragEnd.h"
 
-#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -16,25 +17,12 @@ namespace ArrangementEdit {
 // Removing a wedge never leaves fewer sections than this.
 inline constexpr std::size_t fewestSections = 2;
 
-struct WedgeDragEnd {
-    std::vector<SectionKind> sections; // what the dial shows now
-    bool save = false;                 // `sections` is saved as the custom arrangement
-    std::optional<QString> message;
-    // The list an undo saves back; none when the edit offers no undo.
-    std::optional<std::vector<SectionKind>> undo;
-};
-
 // A wedge drag released with the dragged section at `index` of `current`
 // (reordered live from `before`), `removing` when it was released off the
 // ring or on the core.
 WedgeDragEnd finishWedgeDrag(const std::vector<SectionKind>& before,
                              const std::vector<SectionKind>& current,
                              std::optional<std::int64_t> index, bool removing);
-
-struct LibraryDrop {
-    std::vector<SectionKind> sections; // the new list, to show and save
-    QString message;                   // the undo saves the list before the drop
-};
 
 // Dropping `section` from the library onto the dial: into the ghost slot at
 // `ghost`, else in place of the section at `swap`. None when it changes

@@ -37,15 +37,12 @@ public:
     void show(const MenuItem& item, const Colors& colors, QPointF anchor, QPointF direction);
     using QWidget::show;
 
-    // The views of the last show, for tests.
-    QLabel* textLabel() const { return text_; }
-    QLabel* imageLabel() const { return image_; }
-    QLabel* captionLabel() const { return caption_; }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend struct FanPreviewCardTestAccess;
+
     void clearContent();
 
     bool translucent_;

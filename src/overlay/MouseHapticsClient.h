@@ -92,7 +92,6 @@ public:
     static bool isPluginFolderPresent(const QString& dataHome = {});
 
     Scheduler::TimePoint lastTick() const { return lastTick_; }
-    void setLastTick(Scheduler::TimePoint time) { lastTick_ = time; }
 
     // Whether a socket is open or opening.
     bool hasSocket() const { return !socket_.isNull(); }

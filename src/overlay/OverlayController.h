@@ -56,7 +56,6 @@ public:
 
     bool isShown() const;
     OverlayPanel& panel() const { return *panel_; }
-    OverlayDialView& radialView() const { return *radialView_; }
 
     // Collaborators on the real screens and cursor.
     static std::vector<DialPlacement::Screen> systemScreens();

@@ -86,13 +86,9 @@ ShapeLayer* RadialScene::wedgeShape(int slot) const {
 void RadialScene::build(const RadialLayout& layout, const std::vector<Slot>& slots, QSizeF size,
                         double scale, bool showLabels) {
     const auto quiet = Transaction::withoutAnimation();
+    clearFan();
     root_->removeAllSublayers();
     groups_.clear();
-    fanShapes_.clear();
-    fanLabels_.clear();
-    fanLabelSecondLines_.clear();
-    fanParent_.reset();
-    fanCount_ = 0;
     active_.reset();
     openSection_.reset();
 
@@ -319,10 +315,7 @@ void RadialScene::buildFan(int parent, const std::vector<MenuItem>& items, doubl
     if (parent < 0 || parent >= int(groups_.size()))
         return;
     const auto quiet = Transaction::withoutAnimation();
-    fan_->removeAllSublayers();
-    fanShapes_.clear();
-    fanLabels_.clear();
-    fanLabelSecondLines_.clear();
+    clearFan();
     fanParent_ = parent;
     fanCount_ = int(items.size());
     fanOffset_ = offset;
@@ -482,7 +475,12 @@ void RadialScene::releaseHiddenFan() {
     if (!fan_ || isFanShown())
         return;
     const auto quiet = Transaction::withoutAnimation();
-    fan_->removeAllSublayers();
+    clearFan();
+}
+
+void RadialScene::clearFan() {
+    if (fan_)
+        fan_->removeAllSublayers();
     fanShapes_.clear();
     fanLabels_.clear();
     fanLabelSecondLines_.clear();

@@ -58,7 +58,6 @@ public:
     // without animation. The fan starts hidden and the core shows the mark.
     void build(const RadialLayout& layout, const std::vector<Slot>& slots, QSizeF size,
                double scale, bool showLabels);
-    bool isBuilt() const { return !groups_.empty(); }
     QSizeF builtSize() const { return size_; }
     bool builtShowLabels() const { return showLabels_; }
 
@@ -100,7 +99,6 @@ public:
     Layer* coreGroup() const { return coreGroup_.get(); }
     Layer* fanContainer() const { return fan_.get(); }
     Layer* markGroup() const { return mark_.get(); }
-    Layer* backGroup() const { return back_.get(); }
     Layer* wedgeGroup(int slot) const;
     Layer* wedgeIcon(int slot) const;
     TextLayer* wedgeLabel(int slot) const;
@@ -127,6 +125,8 @@ private:
 
     void buildWedge(int index, const Slot& slot);
     void buildCore();
+    // Drops the fan's layers and what is known about it.
+    void clearFan();
     void buildFanItem(int parent, int index, int count, const MenuItem& item,
                       const QStringList& titleLines, double offset, bool showLabels);
     // The lines each item's title is set in, so the titles of the fan stay apart.

@@ -80,12 +80,16 @@ void ConsoleWindowFrame::present() {
     activateWindow();
 }
 
+void ConsoleWindowFrame::paintBackground(QPainter& painter, const QRect& rect, const Pal& pal) {
+    QLinearGradient gradient(0, rect.top(), 0, rect.top() + rect.height());
+    gradient.setColorAt(0, pal.bgTop);
+    gradient.setColorAt(1, pal.bgBottom);
+    painter.fillRect(rect, gradient);
+}
+
 void ConsoleWindowFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, pal_.bgTop);
-    gradient.setColorAt(1, pal_.bgBottom);
-    painter.fillRect(rect(), gradient);
+    paintBackground(painter, rect(), pal_);
 }
 
 void ConsoleWindowFrame::showEvent(QShowEvent* event) {

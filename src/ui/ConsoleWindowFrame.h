@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace vellaro {
 
 class Appearance;
@@ -42,6 +44,10 @@ public:
 
     const Pal& pal() const { return pal_; }
     ColorScheme scheme() const { return scheme_; }
+
+    // The palette's top-to-bottom gradient the frame paints behind its
+    // content, for a console-style window that is not yet held in a frame.
+    static void paintBackground(QPainter& painter, const QRect& rect, const Pal& pal);
 
     // Applies the appearance, shows the window, un-minimises, raises and
     // activates it.

@@ -2,6 +2,7 @@
 
 #include "model/UpdateControls.h"
 #include "model/WindowAppearance.h"
+#include "ui/ConsoleWindowFrame.h"
 #include "ui/WaypointMark.h"
 #include "updates/ByteCount.h"
 #include "updates/ProgressCapsule.h"
@@ -59,10 +60,7 @@ void UpdateRootView::setAppearance(const Pal& pal, ColorScheme scheme) {
 
 void UpdateRootView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QLinearGradient background(0, 0, 0, height());
-    background.setColorAt(0, pal_.bgTop);
-    background.setColorAt(1, pal_.bgBottom);
-    painter.fillRect(rect(), background);
+    ConsoleWindowFrame::paintBackground(painter, rect(), pal_);
 }
 
 void UpdateRootView::keyPressEvent(QKeyEvent* event) {
@@ -73,24 +71,6 @@ void UpdateRootView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-QString UpdateRootView::title() const {
-    return title_ ? title_->text() : QString();
-}
-
-QString UpdateRootView::subtitle() const {
-    return subtitle_ ? subtitle_->text() : QString();
-}
-
-UpdateButton* UpdateRootView::button(const QString& title) const {
-    if (!screen_)
-        return nullptr;
-    for (UpdateButton* candidate : screen_->findChildren<UpdateButton*>()) {
-        if (candidate->text() == title)
-            return candidate;
-    }
-    return nullptr;
 }
 
 QString UpdateRootView::titleText() const {

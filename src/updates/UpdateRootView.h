@@ -37,19 +37,13 @@ public:
     void setAppearance(const Pal& pal, ColorScheme scheme);
     const Pal& pal() const { return pal_; }
 
-    // What is on screen, for tests.
-    QString title() const;
-    QString subtitle() const;
-    ProgressCapsule* capsule() const { return capsule_; }
-    QCheckBox* checkbox() const { return checkbox_; }
-    UpdateButton* primaryButton() const { return primary_; }
-    UpdateButton* button(const QString& title) const;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend struct UpdateRootViewTestAccess;
+
     QString screenKey() const;
     void refresh();
     void rebuild();

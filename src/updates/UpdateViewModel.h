@@ -50,9 +50,7 @@ public:
     Action takeAcknowledge() { return std::exchange(acknowledge_, nullptr); }
     Action takeCancelAction() { return std::exchange(cancelAction_, nullptr); }
     bool hasUpdateReply() const { return bool(updateReply_); }
-    bool hasInstallReply() const { return bool(installReply_); }
     bool hasAcknowledge() const { return bool(acknowledge_); }
-    bool hasCancelAction() const { return bool(cancelAction_); }
 
 Q_SIGNALS:
     // Any shown field was assigned.

@@ -1,47 +1,18 @@
 #pragma once
 
-#include "core/CapturedWindow.h"
 #include "platform/windows/WindowSystem.h"
+#include "workspaces/LiveWindow.h"
+#include "workspaces/SweepTarget.h"
+#include "workspaces/WindowHandle.h"
 
 #include <QList>
 #include <QRect>
 #include <QSet>
 #include <QString>
-#include <QStringList>
-#include <QUrl>
 #include <functional>
 #include <optional>
 
 namespace vellaro {
-
-// A handle to one live window that records and closures can keep. Equal
-// handles name the same window.
-struct WindowHandle {
-    WindowId id = 0;
-    friend bool operator==(const WindowHandle&, const WindowHandle&) = default;
-};
-
-// An application worth walking: a regular application other than this one,
-// with an identity.
-struct SweepTarget {
-    std::uint32_t pid = 0;
-    QString bundleID; // the application's identity (desktop file ID)
-    std::optional<QString> appPath;
-    // Without a desktop entry: the arguments it was started with, if any,
-    // and its whole command line as bytes, argv[0] first.
-    std::optional<QStringList> arguments = std::nullopt;
-    std::optional<QList<QByteArray>> commandLine = std::nullopt;
-    friend bool operator==(const SweepTarget&, const SweepTarget&) = default;
-};
-
-// One titled window of a target, as walked.
-struct LiveWindow {
-    CapturedWindow window;
-    bool isMinimized = false;
-    std::optional<QUrl> documentURL; // X has no standard property: always absent
-    WindowHandle box;
-    std::uint32_t pid = 0; // the target's process
-};
 
 // The one place that reads and moves other applications' windows, in X root
 // pixels, y down. Callers check the window-access trust first.

@@ -1,3 +1,4 @@
+#include "FanPreviewCardTestAccess.h"
 #include "model/MenuItem.h"
 #include "overlay/FanPreviewCard.h"
 #include "overlay/PreviewCardGeometry.h"
@@ -12,6 +13,7 @@ namespace vellaro {
 namespace {
 
 namespace G = PreviewCardGeometry;
+using Access = FanPreviewCardTestAccess;
 
 TEST(PreviewCardGeometry, ImagesShrinkToFitAndNeverGrow) {
     const struct {
@@ -69,8 +71,8 @@ TEST_F(PreviewCardShow, TextIsBoundedAndAnotherShowReplacesIt) {
     item.preview = MenuItem::Preview::text(QString("many words ").repeated(200));
     card.show(item, colors, anchor, {1, 0});
     ASSERT_TRUE(card.isVisible());
-    ASSERT_NE(card.textLabel(), nullptr);
-    EXPECT_LE(card.textLabel()->height(), 150);
+    ASSERT_NE(Access::text(card), nullptr);
+    EXPECT_LE(Access::text(card)->height(), 150);
     EXPECT_LE(card.width(), 284);
 
     MenuItem picture("pic", MenuItem::Icon::symbol("photo"));
@@ -79,13 +81,13 @@ TEST_F(PreviewCardShow, TextIsBoundedAndAnotherShowReplacesIt) {
     picture.preview = MenuItem::Preview::image(image);
     picture.previewCaption = QString("caption ").repeated(40);
     card.show(picture, colors, anchor, {1, 0});
-    EXPECT_EQ(card.textLabel(), nullptr);
-    ASSERT_NE(card.imageLabel(), nullptr);
-    EXPECT_EQ(card.imageLabel()->size(), QSize(260, 50));
-    ASSERT_NE(card.captionLabel(), nullptr);
-    EXPECT_TRUE(card.captionLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(Access::text(card), nullptr);
+    ASSERT_NE(Access::image(card), nullptr);
+    EXPECT_EQ(Access::image(card)->size(), QSize(260, 50));
+    ASSERT_NE(Access::caption(card), nullptr);
+    EXPECT_TRUE(Access::caption(card)->text().endsWith(QChar(0x2026)));
     // The caption sits under the image, 6 points apart.
-    EXPECT_EQ(card.captionLabel()->y(), card.imageLabel()->geometry().bottom() + 1 + 6);
+    EXPECT_EQ(Access::caption(card)->y(), Access::image(card)->geometry().bottom() + 1 + 6);
     EXPECT_EQ(card.findChildren<QLabel*>().size(), 2);
 }
 
@@ -93,12 +95,12 @@ TEST_F(PreviewCardShow, AShortTextTakesOneLineAsWideAsItIs) {
     MenuItem item("clip", MenuItem::Icon::symbol("doc"));
     item.preview = MenuItem::Preview::text("Clipboard text 4");
     card.show(item, colors, anchor, {1, 0});
-    ASSERT_NE(card.textLabel(), nullptr);
-    const QFontMetricsF metrics(card.textLabel()->font());
-    EXPECT_LT(card.textLabel()->height(), 2 * metrics.lineSpacing()) << "one line";
-    EXPECT_GE(card.textLabel()->width(), metrics.horizontalAdvance("Clipboard text 4"));
-    EXPECT_EQ(card.width(), card.textLabel()->width() + 24);
-    EXPECT_EQ(card.height(), card.textLabel()->height() + 24);
+    ASSERT_NE(Access::text(card), nullptr);
+    const QFontMetricsF metrics(Access::text(card)->font());
+    EXPECT_LT(Access::text(card)->height(), 2 * metrics.lineSpacing()) << "one line";
+    EXPECT_GE(Access::text(card)->width(), metrics.horizontalAdvance("Clipboard text 4"));
+    EXPECT_EQ(card.width(), Access::text(card)->width() + 24);
+    EXPECT_EQ(card.height(), Access::text(card)->height() + 24);
 }
 
 // Without a compositor nothing is translucent: the window itself is cut to

@@ -2,6 +2,7 @@
 // manager: it paints as soon as it maps and again when it grows for a new
 // phase (never black or stale until moved), and its buttons answer the real
 // pointer. Screenshots in light and dark go to the build folder.
+#include "UpdateRootViewTestAccess.h"
 #include "UpdateWindowFixture.h"
 
 #include "support/RealWindow.h"
@@ -18,6 +19,7 @@ namespace {
 
 using test::RealWindow;
 using test::waitUntil;
+using Access = UpdateRootViewTestAccess;
 
 struct UpdateRealWindow : ::testing::Test, test::UpdateWindowFixture {
     QStringList received;
@@ -48,14 +50,15 @@ TEST_F(UpdateRealWindow, PaintsAtOnceAndAnswersThePointer) {
     model.setFoundVersion(QStringLiteral("1.1"));
     model.setExpectedLength(12'000'000);
     model.setPhase(UpdatePhase::found);
-    ASSERT_TRUE(waitUntil([&] { return window().button(QStringLiteral("Later")) != nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return Access::button(window(), QStringLiteral("Later")) != nullptr; }));
     ASSERT_TRUE(shown.waitPainted());
     // The window grew for the new phase: all of it shows the new content.
     EXPECT_TRUE(waitUntil([&] {
-        return RealWindow::hasInk(shown.pixels(*window().primaryButton()));
+        return RealWindow::hasInk(shown.pixels(*Access::primaryButton(window())));
     })) << shown.screenshot("update-found-unpainted").toStdString();
     shown.screenshot("update-found-light");
-    shown.click(*window().button(QStringLiteral("Later")));
+    shown.click(*Access::button(window(), QStringLiteral("Later")));
     ASSERT_TRUE(waitUntil([&] { return !window().isVisible(); }));
     EXPECT_EQ(received, QStringList{"update 2"});
 
@@ -63,7 +66,7 @@ TEST_F(UpdateRealWindow, PaintsAtOnceAndAnswersThePointer) {
     settings.setTheme(ThemeChoice::eclipse);
     present("up to date");
     shown.screenshot("update-up-to-date-dark");
-    shown.click(*window().button(QStringLiteral("OK")));
+    shown.click(*Access::button(window(), QStringLiteral("OK")));
     ASSERT_TRUE(waitUntil([&] { return !window().isVisible(); }));
     EXPECT_EQ(received, (QStringList{"update 2", "acknowledge"}));
 }
@@ -81,11 +84,11 @@ TEST_F(UpdateRealWindow, ACopyItsInstallerUpdatesIsToldSoInBothThemes) {
         present(theme == ThemeChoice::pearl ? "installer updates, light"
                                             : "installer updates, dark");
         RealWindow shown(window());
-        ASSERT_NE(window().button(QStringLiteral("OK")), nullptr);
-        EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*window().primaryButton())));
+        ASSERT_NE(Access::button(window(), QStringLiteral("OK")), nullptr);
+        EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*Access::primaryButton(window()))));
         // The title is longer than one line at the window's fixed width: it shows whole.
         for (const QLabel* label : window().findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->text() != window().title())
+            if (!label->isVisible() || label->text() != Access::title(window()))
                 continue;
             const QRect needed = label->fontMetrics().boundingRect(
                 QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
@@ -94,7 +97,7 @@ TEST_F(UpdateRealWindow, ACopyItsInstallerUpdatesIsToldSoInBothThemes) {
         }
         shown.screenshot(theme == ThemeChoice::pearl ? "update-installer-updates-light"
                                                      : "update-installer-updates-dark");
-        shown.click(*window().button(QStringLiteral("OK")));
+        shown.click(*Access::button(window(), QStringLiteral("OK")));
         ASSERT_TRUE(waitUntil([&] { return !window().isVisible(); }));
     }
     EXPECT_EQ(received, (QStringList{"acknowledge", "acknowledge"}));

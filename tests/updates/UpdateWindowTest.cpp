@@ -1,5 +1,6 @@
 // The update window offscreen over a real model, with the update service's
 // controls faked: its texts, capsule, buttons, keys, checkbox and look.
+#include "UpdateRootViewTestAccess.h"
 #include "UpdateWindowFixture.h"
 #include "updates/UpdaterCenter.h"
 
@@ -23,6 +24,8 @@
 
 namespace vellaro {
 namespace {
+
+using Access = UpdateRootViewTestAccess;
 
 ReleaseNotes notes(const QString& version, const QString& html) {
     return ReleaseNotes::parse(html, version);
@@ -114,16 +117,16 @@ TEST_F(UpdateWindow, ShowsTheTextsOfEachPhase) {
         model.setFoundVersion(QString());
         c.setUp(*this);
         settle();
-        EXPECT_EQ(view.title(), c.title) << c.name;
-        EXPECT_EQ(view.subtitle(), c.subtitle) << c.name;
+        EXPECT_EQ(Access::title(view), c.title) << c.name;
+        EXPECT_EQ(Access::subtitle(view), c.subtitle) << c.name;
         EXPECT_EQ(view.width(), UpdateRootView::windowWidth) << c.name;
     }
     found(false, 1);
     settle();
-    EXPECT_EQ(view.primaryButton()->text(), "Update Now");
+    EXPECT_EQ(Access::primaryButton(view)->text(), "Update Now");
     found(true, 1);
     settle();
-    EXPECT_EQ(view.primaryButton()->text(), "Install Update");
+    EXPECT_EQ(Access::primaryButton(view)->text(), "Install Update");
 }
 
 TEST_F(UpdateWindow, TheErrorScreenNamesTheWebSiteOnlyWhenThereIsOne) {
@@ -158,7 +161,7 @@ TEST_F(UpdateWindow, TheCapsuleNeverEmptiesAndNeverOverflows) {
     UpdateRootView& view = shown();
     model.setPhase(UpdatePhase::downloading);
     settle();
-    ProgressCapsule* capsule = view.capsule();
+    ProgressCapsule* capsule = Access::capsule(view);
     ASSERT_NE(capsule, nullptr);
     EXPECT_EQ(capsule->height(), 7);
     const qreal track = capsule->width();
@@ -175,12 +178,12 @@ TEST_F(UpdateWindow, TheCapsuleNeverEmptiesAndNeverOverflows) {
     model.setReceivedLength(5000);
     EXPECT_DOUBLE_EQ(*capsule->fraction(), 1.0);
     EXPECT_DOUBLE_EQ(capsule->barWidth(), track);
-    EXPECT_EQ(view.capsule(), capsule) << "figures change in place";
+    EXPECT_EQ(Access::capsule(view), capsule) << "figures change in place";
 
     model.setExtractProgress(0.25);
     model.setPhase(UpdatePhase::extracting);
     settle();
-    EXPECT_DOUBLE_EQ(*view.capsule()->fraction(), 0.25);
+    EXPECT_DOUBLE_EQ(*Access::capsule(view)->fraction(), 0.25);
 }
 
 TEST_F(UpdateWindow, EachButtonTakesItsReplyOnceThenHidesOrStays) {
@@ -213,7 +216,7 @@ TEST_F(UpdateWindow, EachButtonTakesItsReplyOnceThenHidesOrStays) {
         });
         model.setPhase(c.phase);
         UpdateRootView& view = shown();
-        UpdateButton* button = view.button(c.button);
+        UpdateButton* button = Access::button(view, c.button);
         ASSERT_NE(button, nullptr) << c.button.toStdString();
         button->click();
         button->click();
@@ -247,16 +250,16 @@ TEST_F(UpdateWindow, TheCheckboxTurnsChecksOnWithInstallsButNotOff) {
     controls.downloads = true;
     model.setPhase(UpdatePhase::upToDate);
     UpdateRootView& view = shown();
-    ASSERT_NE(view.checkbox(), nullptr);
-    EXPECT_TRUE(view.checkbox()->isChecked()) << "read from the updater on show";
-    EXPECT_EQ(view.checkbox()->text(), "Keep Vellaro updated automatically");
+    ASSERT_NE(Access::checkbox(view), nullptr);
+    EXPECT_TRUE(Access::checkbox(view)->isChecked()) << "read from the updater on show";
+    EXPECT_EQ(Access::checkbox(view)->text(), "Keep Vellaro updated automatically");
 
-    view.checkbox()->click();
+    Access::checkbox(view)->click();
     EXPECT_FALSE(controls.downloads);
     EXPECT_FALSE(model.autoUpdateEnabled());
     EXPECT_FALSE(controls.checks);
     controls.checks = false;
-    view.checkbox()->click();
+    Access::checkbox(view)->click();
     EXPECT_TRUE(controls.downloads);
     EXPECT_TRUE(controls.checks);
     EXPECT_TRUE(model.autoUpdateEnabled());

@@ -139,7 +139,6 @@ private:
     };
 
     std::optional<TimePoint> now() const;
-    void attachTo(Layer* superlayer);
     bool isAncestorOf(const Layer* layer) const;
     void applyAnimations(LayerValues& values, TimePoint now) const;
 

@@ -37,11 +37,6 @@ void ShapeLayer::setLineCap(Qt::PenCapStyle cap) {
     lookChanged();
 }
 
-void ShapeLayer::setLineJoin(Qt::PenJoinStyle join) {
-    lineJoin_ = join;
-    lookChanged();
-}
-
 void ShapeLayer::setLineDashPattern(const QList<qreal>& pattern) {
     dashPattern_ = pattern;
     lookChanged();

@@ -30,8 +30,6 @@ public:
     void setLineWidth(double width);
     Qt::PenCapStyle lineCap() const { return lineCap_; }
     void setLineCap(Qt::PenCapStyle cap);
-    Qt::PenJoinStyle lineJoin() const { return lineJoin_; }
-    void setLineJoin(Qt::PenJoinStyle join);
     // Alternating dash and gap lengths in layer units; empty for a solid line.
     const QList<qreal>& lineDashPattern() const { return dashPattern_; }
     void setLineDashPattern(const QList<qreal>& pattern);

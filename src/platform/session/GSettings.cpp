@@ -104,17 +104,6 @@ bool GSettings::setString(const QString& schema, const QString& key, const QStri
                  g_variant_new_string(value.toUtf8().constData()));
 }
 
-bool GSettings::setStrings(const QString& schema, const QString& key, const QStringList& value) {
-    std::vector<QByteArray> utf8;
-    std::vector<const gchar*> pointers;
-    for (const QString& item : value)
-        utf8.push_back(item.toUtf8());
-    for (const QByteArray& item : utf8)
-        pointers.push_back(item.constData());
-    return write(schema, key, G_VARIANT_TYPE_STRING_ARRAY,
-                 g_variant_new_strv(pointers.data(), gssize(pointers.size())));
-}
-
 bool GSettings::setBoolean(const QString& schema, const QString& key, bool value) {
     return write(schema, key, G_VARIANT_TYPE_BOOLEAN, g_variant_new_boolean(value));
 }

@@ -20,7 +20,6 @@ public:
 
     // Writes and flushes the value; false when it could not be written.
     static bool setString(const QString& schema, const QString& key, const QString& value);
-    static bool setStrings(const QString& schema, const QString& key, const QStringList& value);
     static bool setBoolean(const QString& schema, const QString& key, bool value);
 };
 

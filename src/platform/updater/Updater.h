@@ -89,7 +89,6 @@ public:
     bool isIdle() const { return step_ == Step::idle; }
     bool hasUpdateForQuit() const { return waitingForQuit_.has_value(); }
     const HostInfo& host() const { return c_.host; }
-    const InstallLocation& installLocation() const { return c_.install; }
 
 private:
     enum class Step {

@@ -1,36 +1,15 @@
 #pragma once
 
+#include "platform/windows/ClientWindow.h"
 #include "platform/windows/Monitor.h"
+#include "platform/windows/WindowId.h"
 
 #include <QList>
 #include <QPoint>
 #include <QRect>
-#include <QString>
-#include <cstdint>
 #include <optional>
 
 namespace vellaro {
-
-// An X client window id.
-using WindowId = std::uint32_t;
-
-// What the window manager's client list says about one client window.
-struct ClientWindow {
-    WindowId id = 0;
-    QString title;         // _NET_WM_NAME, else WM_NAME; empty when untitled
-    std::uint32_t pid = 0; // the X-Resource client pid, else _NET_WM_PID; 0 unknown
-    // The local process that may speak for the window (verifiedLocalPid); 0
-    // when the window may be another host's or claims another's pid.
-    std::uint32_t localPid = 0;
-    bool regular = false; // normal, dialog or untyped, and on the taskbar
-    bool minimized = false;
-
-    // Clues to the application, as AppIdentity reads them.
-    QString gtkApplicationId;
-    QString kdeDesktopFile;
-    QString wmInstance;
-    QString wmClass;
-};
 
 // Reads and moves other programs' windows through the window manager.
 // Frames are outer frames (decorations included) in X root pixels, y down.

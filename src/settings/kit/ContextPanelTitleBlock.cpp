@@ -9,19 +9,13 @@ namespace vellaro {
 
 ContextPanelTitleBlock::ContextPanelTitleBlock(const Pal& pal, const QString& title,
                                                const QString& caption, QWidget* parent)
-    : KitWidget(pal, parent),
-      title_(new PanelText(pal, title, KitPaint::font(15.5, QFont::DemiBold), &Pal::ink, this)),
-      caption_(new PanelText(pal, caption, KitPaint::font(10.5), &Pal::muted, this)) {
+    : KitWidget(pal, parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
-    column->addWidget(title_);
-    column->addWidget(caption_);
-}
-
-void ContextPanelTitleBlock::setTitle(const QString& title, const QString& caption) {
-    title_->setText(title);
-    caption_->setText(caption);
+    column->addWidget(
+        new PanelText(pal, title, KitPaint::font(15.5, QFont::DemiBold), &Pal::ink, this));
+    column->addWidget(new PanelText(pal, caption, KitPaint::font(10.5), &Pal::muted, this));
 }
 
 } // namespace vellaro

@@ -21,7 +21,6 @@ public:
     bool isGranted() const { return granted_; }
     void setGranted(bool granted);
     const StatusDot& dot() const { return *dot_; }
-    VelChipButton& enableChip() const { return *enable_; }
 
 private:
     bool granted_ = false;

@@ -13,7 +13,6 @@ public:
     static QColor goodColor() { return QColor(52, 199, 89); }
     static QColor waitingColor() { return QColor(255, 149, 0); }
 
-    bool isGood() const { return good_; }
     void setGood(bool good);
 
 protected:

@@ -29,7 +29,6 @@ public:
     // "3 of 6" when the section is on the dial, none when it is not.
     void setBadge(std::optional<QString> badge);
     const std::optional<QString>& badge() const { return badge_; }
-    bool isDragging() const { return dragging_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }

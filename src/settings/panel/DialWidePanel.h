@@ -31,7 +31,6 @@ public:
 
     void settingsChanged();
     void setAccessibilityTrusted(bool trusted);
-    bool launchAtLogin() const { return launchAtLogin_; }
     // Reads whether the login item is on, as the desktop will see it.
     void reloadLaunchAtLogin();
 
@@ -39,7 +38,6 @@ public:
     VelSeg& material() const { return *material_; }
     VelSeg& theme() const { return *theme_; }
     VelRowView& surfaceRow() const { return *surfaceRow_; }
-    VelRowView& accentRow() const { return *accentRow_; }
     ColorWell& surfaceWell() const { return *surfaceWell_; }
     ColorWell& accentWell() const { return *accentWell_; }
     VelSliderRow& brightness() const { return *brightness_; }
@@ -50,7 +48,6 @@ public:
     VelToggleRow& launchRow() const { return *launch_; }
     VelAdvanced& advanced() const { return *advanced_; }
     VelSliderRow& hoverIntent() const { return *hoverIntent_; }
-    VelSliderRow& gestureHold() const { return *gestureHold_; }
     VelSeg& submenus() const { return *submenus_; }
     VelToggleRow& alwaysOpaque() const { return *opaque_; }
     PermissionRow& accessibility() const { return *accessibility_; }

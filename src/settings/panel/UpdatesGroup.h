@@ -18,8 +18,6 @@ class UpdatesGroup : public KitWidget {
 public:
     UpdatesGroup(const Pal& pal, UpdateControls& updates, QWidget* parent = nullptr);
 
-    bool autoCheck() const { return autoCheck_; }
-    bool autoInstall() const { return autoInstall_; }
     VelChipButton& checkNow() const { return *checkNow_; }
     VelToggleRow& checkRow() const { return *checkRow_; }
     VelToggleRow& installRow() const { return *installRow_; }

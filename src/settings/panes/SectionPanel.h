@@ -42,7 +42,6 @@ public:
     std::optional<SectionKind> section() const { return kind_; }
     const QString& caption() const { return caption_; }
     VelChipButton* backChip() const { return back_; }
-    VelChipButton* rotateBackChip() const { return rotateBack_; }
     VelChipButton* rotateForwardChip() const { return rotateForward_; }
     VelChipButton* removeChip() const { return remove_; }
     bool showsRemoveNote() const { return removeNote_; }

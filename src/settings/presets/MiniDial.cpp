@@ -15,13 +15,6 @@ MiniDial::MiniDial(const Pal& pal, std::vector<SectionKind> sections, bool shows
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void MiniDial::setSections(std::vector<SectionKind> sections) {
-    if (sections == sections_)
-        return;
-    sections_ = std::move(sections);
-    update();
-}
-
 void MiniDial::paintEvent(QPaintEvent*) {
     const double side = std::min(width(), height());
     const MiniDialGeometry geometry(sections_.size(), side);

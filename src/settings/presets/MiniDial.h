@@ -16,8 +16,6 @@ public:
     MiniDial(const Pal& pal, std::vector<SectionKind> sections, bool showsIcons,
              QWidget* parent = nullptr);
 
-    void setSections(std::vector<SectionKind> sections);
-
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return width; }
 

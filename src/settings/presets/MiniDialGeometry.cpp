@@ -20,15 +20,20 @@ double qtAngle(double clockwiseFromTwelve) {
 } // namespace
 
 MiniDialGeometry::MiniDialGeometry(std::size_t sections, double side)
-    : side(side), wedges(static_cast<int>(std::max<std::size_t>(sections, 2))), outer(0.46 * side),
-      inner(0.19 * side), slice(2 * std::numbers::pi / wedges), gap(std::max(0.02 * side, 1.2)) {}
+    : side(side), ring(*RadialLayout::standard(static_cast<std::int64_t>(std::clamp<std::size_t>(
+                      sections, RadialLayout::minSectionCount, RadialLayout::maxSectionCount)))),
+      wedges(static_cast<int>(ring.sectionCount)), outer(0.46 * side), inner(0.19 * side),
+      slice(ring.sliceAngle()), gap(std::max(0.02 * side, 1.2)) {}
 
 QPointF MiniDialGeometry::point(double angle, double distance) const {
-    return {side / 2 + distance * std::sin(angle), side / 2 - distance * std::cos(angle)};
+    const Point p = RadialLayout::point(angle, distance, {side / 2, side / 2});
+    return {p.x, p.y};
 }
 
+// The miniature's own outline, square-cornered with the gap cut along both
+// arcs, which the dial's band sectors do not draw.
 QPainterPath MiniDialGeometry::wedge(int index) const {
-    const double a0 = index * slice - slice / 2, a1 = a0 + slice;
+    const double a0 = ring.sectionAngle(index) - slice / 2, a1 = a0 + slice;
     const double outerCut = gap / (2 * outer), innerCut = gap / (2 * inner);
     const QPointF c = center();
     const QRectF outerRect(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer);

@@ -28,7 +28,6 @@ public:
     QString title() const { return title_; }
     QString header() const;
     QLineEdit& field() const { return *field_; }
-    QPushButton& saveButton() const { return *save_; }
     void submit();
 
     // Shows the popup under `anchor` (global coordinates), its arrow on the

@@ -1,7 +1,10 @@
 #include "SectionPanelShot.h"
 
 #include "ConsoleShot.h"
-#include "SamplePaneSources.h"
+#include "SampleActionsSource.h"
+#include "SampleAppsSource.h"
+#include "SampleClipboardSource.h"
+#include "SampleWorkspacesSource.h"
 #include "settings/console/ConsoleRootView.h"
 #include "settings/console/SettingsWindowController.h"
 #include "settings/kit/NameField.h"

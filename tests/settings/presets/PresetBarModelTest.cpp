@@ -64,6 +64,7 @@ TEST(MiniDialGeometry, GapAndWedges) {
         EXPECT_EQ(MiniDialGeometry(n, 100).wedges, 2) << n;
     }
     EXPECT_EQ(MiniDialGeometry(7, 100).wedges, 7);
+    EXPECT_EQ(MiniDialGeometry(9, 100).wedges, 7); // never more than a dial holds
 
     const MiniDialGeometry g(4, 100);
     const QPainterPath top = g.wedge(0);

@@ -1,10 +1,8 @@
-#include "onboarding/HapticsSetupArt.h"
+#include "onboarding/HapticsMouseSymbol.h"
 
 #include "model/SymbolCatalog.h"
 
-#include <QEasingCurve>
 #include <QPainter>
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -16,12 +14,9 @@ namespace {
 constexpr int symbolSide = 52;
 constexpr std::chrono::milliseconds wiggleCycle{2400};
 constexpr std::chrono::milliseconds frame{16};
-constexpr std::chrono::milliseconds growDuration{220};
 constexpr double wiggleDegrees = 9;
 // The share of each cycle spent shaking; the rest is still.
 constexpr double shakeShare = 0.3;
-
-constexpr double ringSide = 54, ringWidth = 3, dotSide = 13, dotOffset = 20;
 
 } // namespace
 
@@ -71,41 +66,6 @@ void HapticsMouseSymbol::paintEvent(QPaintEvent*) {
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(angle_);
     painter.drawImage(QPointF(-symbolSide / 2.0, -symbolSide / 2.0), symbol_);
-}
-
-HapticsBadge::HapticsBadge(const Pal& pal, bool reduceMotion, Scheduler& scheduler, QWidget* parent)
-    : QWidget(parent), ring_(pal.ink), dot_(pal.accent), scheduler_(scheduler), growth_(scheduler) {
-    setFixedSize(int(ringSide) + 2, int(ringSide) + 2);
-    if (!reduceMotion)
-        grow(scheduler_.now());
-}
-
-void HapticsBadge::grow(Scheduler::TimePoint start) {
-    const double progress = std::chrono::duration<double>(scheduler_.now() - start) / growDuration;
-    dotScale_ =
-        progress >= 1.0
-            ? 1.0
-            : std::max(0.00001, QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress));
-    update();
-    if (progress >= 1.0)
-        return;
-    // The last step lands on the end: after growDuration the dot is whole.
-    const Scheduler::Duration left = start + growDuration - scheduler_.now();
-    growth_.after(std::min<Scheduler::Duration>(frame, left), [this, start] { grow(start); });
-}
-
-void HapticsBadge::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = QRectF(rect()).center();
-    const double r = (ringSide - ringWidth) / 2;
-    painter.setPen(QPen(ring_, ringWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(centre, r, r);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(dot_);
-    const double d = dotSide / 2 * dotScale_;
-    painter.drawEllipse(centre + QPointF(dotOffset, -dotOffset), d, d);
 }
 
 } // namespace vellaro

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "model/ActionsPaneSource.h"
 #include "model/AppsPaneSource.h"
-#include "model/ClipboardPaneSource.h"
 #include "model/SectionProvider.h"
 #include "model/SymbolCatalog.h"
-#include "model/WorkspacesPaneSource.h"
 
 #include <QColor>
 
 namespace vellaro::windowshot {
 
-// Still pane sources for pictures: they show what they were given and
-// ignore every edit.
+// A still apps source for pictures: it shows the apps it was given and
+// ignores every edit.
 class SampleAppsSource final : public SectionProvider, public AppsPaneSource {
 public:
     explicit SampleAppsSource(int pins) {
@@ -57,35 +54,6 @@ public:
 private:
     std::vector<InstalledApp> installed_;
     std::vector<PinnedEntry> pins_;
-};
-
-class SampleClipboardSource final : public SectionProvider, public ClipboardPaneSource {
-public:
-    std::vector<MenuItem> items() override { return {}; }
-    void clearHistory() override {}
-};
-
-class SampleActionsSource final : public SectionProvider, public ActionsPaneSource {
-public:
-    std::vector<MenuItem> items() override { return {}; }
-    std::vector<std::pair<QString, QString>> hiddenActionList() override {
-        return {{QStringLiteral("screenshot"), QStringLiteral("Screenshot")},
-                {QStringLiteral("keep-awake"), QStringLiteral("Keep Awake")}};
-    }
-};
-
-class SampleWorkspacesSource final : public SectionProvider, public WorkspacesPaneSource {
-public:
-    std::vector<MenuItem> items() override { return {}; }
-    std::vector<Summary> workspaceSummaries() const override {
-        return {{QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000001}")),
-                 QStringLiteral("Writing"), 4},
-                {QUuid::fromString(QStringLiteral("{00000000-0000-0000-0000-000000000002}")),
-                 QStringLiteral("<b>Review</b> & calls"), 0}};
-    }
-    void rename(const QUuid&, const QString&) override {}
-    void restore(const QUuid&) override {}
-    void deleteWorkspace(const QUuid&) override {}
 };
 
 } // namespace vellaro::windowshot
