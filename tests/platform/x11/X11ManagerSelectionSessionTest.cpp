@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 #include <optional>
 #include <vector>
 #include <xcb/xcb.h>
@@ -78,12 +77,13 @@ public:
         return std::vector<std::uint32_t>(values, values + reply->value_len);
     }
 
-private:
+    // A round trip: the server handled everything sent so far.
     void sync() {
         X11Reply<xcb_get_input_focus_reply_t>(
             xcb_get_input_focus_reply(c(), xcb_get_input_focus(c()), nullptr));
     }
 
+private:
     X11Connection connection_;
     std::uint32_t window_ = 0;
 };
@@ -102,7 +102,8 @@ TEST(X11ManagerSelection, TakesAnnouncesAnswersAndNoticesItsLoss) {
     const std::uint32_t selection = X11Atom::intern(onlooker.c(), first.name().toStdString());
     EXPECT_EQ(first.selection(), selection);
     first.listen({});
-    QSignalSpy lost(&first, &X11ManagerSelection::lost);
+    int lost = 0;
+    QObject::connect(&first, &X11ManagerSelection::lost, [&lost] { ++lost; });
 
     const std::uint32_t time = first.serverTime();
     EXPECT_NE(time, 0u);
@@ -125,15 +126,17 @@ TEST(X11ManagerSelection, TakesAnnouncesAnswersAndNoticesItsLoss) {
     EXPECT_FALSE(second.isOwner());
 
     // Another client takes it over: the first owner hears so once.
-    xcb_set_selection_owner(onlooker.c(), onlooker.window(), selection, XCB_CURRENT_TIME);
+    // Stamped with server times as a taker would; CurrentTime can run ahead of
+    // the times events carry.
+    xcb_set_selection_owner(onlooker.c(), onlooker.window(), selection, time);
     xcb_flush(onlooker.c());
-    ASSERT_TRUE(test::waitUntil([&] { return lost.count() > 0; }));
+    ASSERT_TRUE(test::waitUntil([&] { return lost > 0; }));
     EXPECT_FALSE(first.isOwner());
-    EXPECT_EQ(lost.count(), 1);
+    EXPECT_EQ(lost, 1);
 
     // Once that client gives it up, the second taker gets it and says so.
-    xcb_set_selection_owner(onlooker.c(), XCB_WINDOW_NONE, selection, XCB_CURRENT_TIME);
-    xcb_flush(onlooker.c());
+    xcb_set_selection_owner(onlooker.c(), XCB_WINDOW_NONE, selection, time);
+    onlooker.sync(); // done before the second taker looks
     const std::uint32_t later = second.serverTime();
     EXPECT_EQ(second.takeIfFree(later), second.window());
     const auto again = onlooker.nextManagerMessage(manager);
