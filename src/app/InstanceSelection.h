@@ -1,25 +1,22 @@
 #pragma once
 
+#include "platform/x11/X11ManagerSelection.h"
+
 #include <QObject>
 #include <QString>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 
-class QSocketNotifier;
-struct xcb_connection_t;
-struct xcb_selection_request_event_t;
-
 namespace vellaro {
 
 // One copy of Vellaro per X display, kept by X itself: the running copy owns
-// the selection _VELLARO_S<screen> with a small window on a connection of its
-// own, as a manager selection: taken at a server time, answering TARGETS and
-// TIMESTAMP and refusing other conversions. Every spelling of DISPLAY
-// reaches the same server, and the server drops the selection when its owner
-// dies, so nothing goes stale. A later launch sends its request to the
-// owner's window as a client message (HandOverMessage) and waits, bounded,
-// for the owner to say it took it: a stopped or stuck owner is reported.
+// the manager selection _VELLARO_S<screen> (X11ManagerSelection). Every
+// spelling of DISPLAY reaches the same server, and the server drops the
+// selection when its owner dies, so nothing goes stale. A later launch sends
+// its request to the owner's window as a client message (HandOverMessage)
+// and waits, bounded, for the owner to say it took it: a stopped or stuck
+// owner is reported.
 class InstanceSelection : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +31,6 @@ public:
     static constexpr std::chrono::milliseconds answerTimeout{10000};
 
     explicit InstanceSelection(QObject* parent = nullptr);
-    ~InstanceSelection() override;
     InstanceSelection(const InstanceSelection&) = delete;
     InstanceSelection& operator=(const InstanceSelection&) = delete;
 
@@ -52,26 +48,10 @@ public:
     static QString selectionName(int screen);
 
 private:
-    bool intern();
-    std::uint32_t serverTime();
-    enum class Answer { taken, ownerGone, none };
-    Answer waitForAnswer(std::uint32_t owner, std::chrono::milliseconds timeout);
-    void readEvents();
-    void answerSelectionRequest(const xcb_selection_request_event_t& request);
-
-    QString display_;
-    QString name_; // the selection's
-    xcb_connection_t* connection_ = nullptr;
-    std::uint32_t window_ = 0;
-    std::uint32_t selection_ = 0;
+    X11ManagerSelection selection_;
     std::uint32_t requestType_ = 0;
     std::uint32_t takenType_ = 0;
-    std::uint32_t targetsAtom_ = 0;
-    std::uint32_t timestampAtom_ = 0;
-    std::uint32_t acquiredAt_ = 0; // server time the selection became ours
     QString error_;
-    QSocketNotifier* notifier_ = nullptr;
-    std::function<void(std::uint32_t)> onRequest_;
 };
 
 } // namespace vellaro

@@ -3,12 +3,9 @@
 #include <QObject>
 #include <QString>
 
-#include <cstdint>
-
-class QSocketNotifier;
-struct xcb_connection_t;
-
 namespace vellaro {
+
+class X11SelectionWatcher;
 
 // Follows the desktop's status area (the XEmbed tray's manager selection
 // _NET_SYSTEM_TRAY_S<screen>) on a connection of its own: a panel started
@@ -29,14 +26,10 @@ Q_SIGNALS:
     void changed(bool present);
 
 private:
-    void readEvents();
-    bool ownerPresent() const;
+    void ownerChanged();
 
-    xcb_connection_t* connection_ = nullptr;
-    std::uint32_t selection_ = 0;
-    std::uint8_t xfixesEvent_ = 0;
+    X11SelectionWatcher* watcher_ = nullptr;
     bool present_ = false;
-    QSocketNotifier* notifier_ = nullptr;
 };
 
 } // namespace vellaro

@@ -1,11 +1,10 @@
 #include "overlay/OverlayPanel.h"
 
+#include "platform/x11/X11InputGrab.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QWindow>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 namespace vellaro {
 
@@ -13,61 +12,27 @@ Q_LOGGING_CATEGORY(overlayLog, "vellaro.overlay")
 
 namespace {
 
-xcb_connection_t* x11Connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+bool grab(std::uint32_t window, bool mapFirst) {
+    const X11InputGrab::Outcome outcome = X11InputGrab::take(window, mapFirst);
+    if (outcome.keyboardStatus != X11InputGrab::notAsked)
+        qCDebug(overlayLog) << "keyboard grab status" << outcome.keyboardStatus;
+    if (outcome.pointerStatus != X11InputGrab::notAsked)
+        qCDebug(overlayLog) << "pointer grab status" << outcome.pointerStatus;
+    return outcome.taken;
 }
 
 // Qt's own grab calls report success even when another client holds the
 // grab, so the grabs are taken here and their status read.
-bool grabPointerAndKeyboard(xcb_window_t window) {
-    xcb_connection_t* c = x11Connection();
-    if (!c)
-        return true; // no X server (offscreen): nothing to grab
-    auto* keyboard =
-        xcb_grab_keyboard_reply(c,
-                                xcb_grab_keyboard(c, false, window, XCB_CURRENT_TIME,
-                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr);
-    const bool keyboardOk = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
-    qCDebug(overlayLog) << "keyboard grab status" << (keyboard ? keyboard->status : -1);
-    std::free(keyboard);
-    if (!keyboardOk)
-        return false;
-    const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
-                          XCB_EVENT_MASK_LEAVE_WINDOW;
-    auto* pointer = xcb_grab_pointer_reply(
-        c,
-        xcb_grab_pointer(c, false, window, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                         XCB_NONE, XCB_CURRENT_TIME),
-        nullptr);
-    const bool pointerOk = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
-    qCDebug(overlayLog) << "pointer grab status" << (pointer ? pointer->status : -1);
-    std::free(pointer);
-    if (!pointerOk) {
-        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
-    }
-    return pointerOk;
+bool grabPointerAndKeyboard(std::uint32_t window) {
+    return grab(window, false);
 }
 
 // Maps `window` and takes both grabs in one go. Qt's own show() waits for
 // the map to finish before it returns, and a client that answers the map
 // (a key tapped the moment the dial appears) would be served before a grab
 // asked for after it: its keys would reach the previously focused window.
-bool mapAndGrab(xcb_window_t window) {
-    if (xcb_connection_t* c = x11Connection())
-        xcb_map_window(c, window); // sent with the grab requests below
-    return grabPointerAndKeyboard(window);
-}
-
-void ungrabPointerAndKeyboard() {
-    if (xcb_connection_t* c = x11Connection()) {
-        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
-    }
+bool mapAndGrab(std::uint32_t window) {
+    return grab(window, true);
 }
 
 } // namespace
@@ -132,7 +97,7 @@ void OverlayPanel::present(QPoint topLeft) {
         // where it belongs before it maps.
         if (QWindow* window = windowHandle())
             window->setPosition(topLeft);
-        grabbedWithMap = mapAndGrab(static_cast<xcb_window_t>(winId()));
+        grabbedWithMap = mapAndGrab(std::uint32_t(winId()));
         show();
     }
     raise();
@@ -154,7 +119,7 @@ bool OverlayPanel::tryGrab() {
     if (!window || !isVisible())
         return false;
     // Refused while another client holds a grab; the caller retries.
-    if (!grabPointerAndKeyboard(static_cast<xcb_window_t>(winId())))
+    if (!grabPointerAndKeyboard(std::uint32_t(winId())))
         return false;
     takeQtGrabs();
     return true;
@@ -185,7 +150,7 @@ void OverlayPanel::releaseGrab() {
         window->setMouseGrabEnabled(false);
         window->setKeyboardGrabEnabled(false);
     }
-    ungrabPointerAndKeyboard();
+    X11InputGrab::release();
 }
 
 void OverlayPanel::scheduleGrabAttempt() {

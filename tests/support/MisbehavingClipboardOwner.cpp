@@ -1,5 +1,9 @@
 #include "support/MisbehavingClipboardOwner.h"
 
+#include "platform/x11/X11Atom.h"
+#include "platform/x11/X11Reply.h"
+#include "platform/x11/X11SelectionNotify.h"
+
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 
@@ -21,15 +25,6 @@ namespace {
 constexpr int chunkSize = 1000;
 constexpr int dripIntervalMs = 900;
 constexpr std::uint32_t hugeTargetCount = 1'000'000;
-
-std::uint32_t intern(xcb_connection_t* connection, const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> answer(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
-            nullptr),
-        &std::free);
-    return answer ? answer->atom : 0;
-}
 
 } // namespace
 
@@ -71,14 +66,14 @@ void MisbehavingClipboardOwner::run(Connection& c) {
     c.window = xcb_generate_id(c.x);
     xcb_create_window(c.x, XCB_COPY_FROM_PARENT, c.window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    c.clipboard = intern(c.x, "CLIPBOARD");
-    c.targets = intern(c.x, "TARGETS");
-    c.utf8 = intern(c.x, "UTF8_STRING");
-    c.incr = intern(c.x, "INCR");
+    const auto atoms = X11Atom::intern(c.x, {"CLIPBOARD", "TARGETS", "UTF8_STRING", "INCR"});
+    c.clipboard = atoms[0];
+    c.targets = atoms[1];
+    c.utf8 = atoms[2];
+    c.incr = atoms[3];
     xcb_set_selection_owner(c.x, c.window, c.clipboard, XCB_CURRENT_TIME);
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c.x, xcb_get_selection_owner(c.x, c.clipboard), nullptr),
-        &std::free);
+    const auto owner =
+        x11Reply(xcb_get_selection_owner_reply, c.x, xcb_get_selection_owner(c.x, c.clipboard));
     owns_ = owner && owner->owner == c.window;
     if (!owns_)
         return;
@@ -89,15 +84,7 @@ void MisbehavingClipboardOwner::run(Connection& c) {
     QElapsedTimer flooding;
     flooding.start();
     auto answer = [&](const xcb_selection_request_event_t& request, std::uint32_t property) {
-        xcb_selection_notify_event_t notify{};
-        notify.response_type = XCB_SELECTION_NOTIFY;
-        notify.time = request.time;
-        notify.requestor = request.requestor;
-        notify.selection = request.selection;
-        notify.target = request.target;
-        notify.property = property;
-        xcb_send_event(c.x, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&notify));
+        X11SelectionNotify::send(c.x, request, property);
     };
     auto sendChunk = [&](int size) {
         const std::string chunk(std::size_t(size), 'd');

@@ -5,6 +5,7 @@
 #include "platform/windows/X11Atoms.h"
 #include "platform/windows/X11WindowCommands.h"
 #include "platform/windows/X11WindowReader.h"
+#include "platform/x11/X11Reply.h"
 
 #include <QSocketNotifier>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,19 +31,15 @@ QString applicationOf(const AppIdentity& identity, const X11WindowReader::OwnerP
 X11RunningApps::X11RunningApps(std::shared_ptr<const AppIdentity> identity,
                                const QString& displayName, QObject* parent)
     : RunningApps(parent), identity_(std::move(identity)) {
-    const QByteArray display = displayName.toLocal8Bit();
-    int screenNumber = 0;
-    connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
+    owned_ = X11Connection::open(displayName.toLocal8Bit());
+    connection_ = owned_.get();
     if (xcb_connection_has_error(connection_)) {
         qCInfo(lcApps) << "No X display: no running applications are known";
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem)
+    if (!owned_.isValid())
         return;
-    const xcb_window_t root = screens.data->root;
+    const xcb_window_t root = owned_.root();
 
     atoms_ = std::make_unique<X11Atoms>(connection_);
     if (!atoms_->isValid()) {
@@ -73,8 +70,6 @@ X11RunningApps::~X11RunningApps() {
     commands_.reset();
     reader_.reset();
     atoms_.reset();
-    if (connection_)
-        xcb_disconnect(connection_);
 }
 
 X11RunningApps& X11RunningApps::shared() {
@@ -107,16 +102,15 @@ void X11RunningApps::readEvents() {
     for (;;) {
         bool clients = false;
         bool active = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        while (const X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
             // Errors (type 0), for windows that vanished before a request
             // reached them, need nothing.
             if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                const auto* change = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
                 clients = clients || change->atom == (*atoms_)[X11Atoms::NetClientList] ||
                           change->atom == (*atoms_)[X11Atoms::NetClientListStacking];
                 active = active || change->atom == (*atoms_)[X11Atoms::NetActiveWindow];
             }
-            std::free(event);
         }
         if (xcb_connection_has_error(connection_)) {
             qCWarning(lcApps) << "Lost the X connection: running applications stay as they were";

@@ -2,6 +2,7 @@
 
 #include "platform/apps/AppIdentity.h"
 #include "platform/apps/RunningApps.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QHash>
 #include <QVector>
@@ -59,6 +60,8 @@ private:
     QString appOf(std::uint32_t window);
 
     std::shared_ptr<const AppIdentity> identity_;
+    // Its own: the root's event mask is per client, and ours must not replace Qt's.
+    X11Connection owned_;
     xcb_connection_t* connection_ = nullptr;
     std::unique_ptr<X11Atoms> atoms_;
     std::unique_ptr<X11WindowReader> reader_;

@@ -1,6 +1,8 @@
 #include "platform/clipboard/X11Pasteboard.h"
 
-#include "platform/clipboard/XFixesSelectionWatcher.h"
+#include "platform/clipboard/Logging.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11SelectionWatcher.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -24,14 +26,13 @@ QString mimeTypeOf(const QString& imageType) {
 
 X11Pasteboard::X11Pasteboard(QObject* parent, std::chrono::milliseconds answerTimeout)
     : Pasteboard(parent), reader_(std::make_shared<XcbSelectionReader>(answerTimeout)),
-      watcher_(std::make_unique<XFixesSelectionWatcher>()) {
+      watcher_(std::make_unique<X11SelectionWatcher>(QByteArrayLiteral("CLIPBOARD"))) {
     thread_.setObjectName(QStringLiteral("clipboard reader"));
     workerContext_ = new QObject;
     workerContext_->moveToThread(&thread_);
     thread_.start();
-    if (auto* x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+    if (const X11Connection qt = X11Connection::qt(); qt.isValid()) {
+        const xcb_setup_t* setup = xcb_get_setup(qt.get());
         ownIdBase_ = setup->resource_id_base;
         ownIdMask_ = setup->resource_id_mask;
     }
@@ -42,8 +43,12 @@ X11Pasteboard::X11Pasteboard(QObject* parent, std::chrono::milliseconds answerTi
                 clipboardChanged();
         });
     }
+    connect(watcher_.get(), &X11SelectionWatcher::connectionLost, this,
+            [] { qCWarning(lcPasteboard) << "Lost the X connection that watches the clipboard"; });
+    if (watcher_->hasDisplay() && !watcher_->isWatching())
+        qCInfo(lcPasteboard) << "The X server has no XFixes: the clipboard is polled";
     if (watcher_->isWatching()) {
-        connect(watcher_.get(), &XFixesSelectionWatcher::ownerChanged, this,
+        connect(watcher_.get(), &X11SelectionWatcher::ownerChanged, this,
                 [this](std::uint32_t owner) {
                     if (!isOwnWindow(owner))
                         clipboardChanged();

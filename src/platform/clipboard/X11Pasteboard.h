@@ -14,7 +14,7 @@ class QMimeData;
 
 namespace vellaro {
 
-class XFixesSelectionWatcher;
+class X11SelectionWatcher;
 
 // The X clipboard. Another program's copy is seen when XFixes reports that
 // the CLIPBOARD selection changed hands (an event, nothing polls); only a
@@ -60,7 +60,7 @@ private:
     QThread thread_;
     QObject* workerContext_ = nullptr; // lives on thread_
     std::shared_ptr<XcbSelectionReader> reader_;
-    std::unique_ptr<XFixesSelectionWatcher> watcher_;
+    std::unique_ptr<X11SelectionWatcher> watcher_;
     QTimer* pollTimer_ = nullptr; // only without XFixes
     XcbSelectionReader::OwnerStamp lastStamp_;
     bool pollInFlight_ = false;

@@ -4,6 +4,8 @@
 #include "platform/clipboard/IncrementalTransfer.h"
 #include "platform/clipboard/Logging.h"
 #include "platform/clipboard/SelectionData.h"
+#include "platform/x11/X11Atom.h"
+#include "platform/x11/X11Reply.h"
 
 #include <QUrl>
 
@@ -20,14 +22,6 @@ namespace vellaro {
 
 namespace {
 
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> reply(T* value) {
-    return Reply<T>(value, &std::free);
-}
-
 constexpr qint64 textLimit = qint64(64) * 1024 * 1024;
 constexpr qint64 listLimit = qint64(16) * 1024 * 1024;
 
@@ -39,34 +33,33 @@ QString megabytes(qint64 bytes) {
 // for `matching`, naming `property` or none) or for a new value of
 // `matching` (PropertyNotify); other events are dropped. Null on time-out,
 // or as soon as `stop` says so (checked whenever `wakeFd` is written).
-Reply<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, std::uint8_t responseType,
-                                        std::uint32_t matching, std::uint32_t property,
-                                        std::chrono::milliseconds timeout, int wakeFd,
-                                        const QDeadlineTimer& readDeadline,
-                                        const std::function<bool()>& stop) {
+X11Reply<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, std::uint8_t responseType,
+                                           std::uint32_t matching, std::uint32_t property,
+                                           std::chrono::milliseconds timeout, int wakeFd,
+                                           const QDeadlineTimer& readDeadline,
+                                           const std::function<bool()>& stop) {
     QDeadlineTimer deadline(timeout);
     if (readDeadline.deadline() < deadline.deadline())
         deadline = readDeadline;
     const int fd = xcb_get_file_descriptor(connection);
     for (;;) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
             const std::uint8_t type = event->response_type & 0x7f;
             if (type == responseType && responseType == XCB_SELECTION_NOTIFY) {
                 // An answer to an earlier request that timed out names an older property.
-                auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+                auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
                 if (notify->target == matching &&
                     (notify->property == XCB_ATOM_NONE || notify->property == property))
-                    return reply(event);
+                    return event;
             }
             if (type == responseType && responseType == XCB_PROPERTY_NOTIFY) {
-                auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+                auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
                 if (notify->atom == matching && notify->state == XCB_PROPERTY_NEW_VALUE)
-                    return reply(event);
+                    return event;
             }
-            std::free(event);
         }
         if (xcb_connection_has_error(connection) || deadline.hasExpired() || stop())
-            return reply<xcb_generic_event_t>(nullptr);
+            return X11Reply<xcb_generic_event_t>();
         pollfd waiting[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         ::poll(waiting, wakeFd >= 0 ? 2 : 1, int(std::max<qint64>(1, deadline.remainingTime())));
         if (waiting[1].revents & POLLIN) {
@@ -82,8 +75,6 @@ XcbSelectionReader::XcbSelectionReader(std::chrono::milliseconds answerTimeout)
     : answerTimeout_(answerTimeout), wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 XcbSelectionReader::~XcbSelectionReader() {
-    if (connection_)
-        xcb_disconnect(connection_);
     if (wakeFd_ >= 0)
         ::close(wakeFd_);
 }
@@ -109,20 +100,17 @@ bool XcbSelectionReader::connect() {
         return true;
     if (connectFailed_)
         return false;
-    int screenNumber = 0;
-    connection_ = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection_)) {
-        xcb_disconnect(connection_);
-        connection_ = nullptr;
+    // A worker's own connection: Qt's belongs to the main thread.
+    owned_ = X11Connection::open();
+    if (!owned_.isValid()) {
+        owned_ = {};
         connectFailed_ = true;
         return false;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
+    connection_ = owned_.get();
     window_ = xcb_generate_id(connection_);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screens.data->root, 0, 0, 1, 1, 0,
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, owned_.root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     property_ = atom("VELLARO_SELECTION_0");
     return true;
@@ -132,9 +120,7 @@ std::uint32_t XcbSelectionReader::atom(const char* name) {
     const QByteArray key(name);
     if (const auto found = atoms_.constFind(key); found != atoms_.constEnd())
         return *found;
-    auto answer = reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, std::uint16_t(key.size()), name), nullptr));
-    const std::uint32_t value = answer ? answer->atom : std::uint32_t(XCB_ATOM_NONE);
+    const std::uint32_t value = X11Atom::intern(connection_, name);
     atoms_.insert(key, value);
     return value;
 }
@@ -153,7 +139,7 @@ QStringList XcbSelectionReader::atomNames(const std::vector<std::uint32_t>& valu
             asked.emplace_back(value, xcb_get_atom_name(connection_, value));
     }
     for (const auto& [value, cookie] : asked) {
-        auto answer = reply(xcb_get_atom_name_reply(connection_, cookie, nullptr));
+        auto answer = x11Owned(xcb_get_atom_name_reply(connection_, cookie, nullptr));
         QString name;
         if (answer) {
             name = QString::fromLatin1(xcb_get_atom_name_name(answer.get()),
@@ -188,7 +174,7 @@ XcbSelectionReader::convert(std::uint32_t target, qint64 limit, bool keepPrefix)
         return std::nullopt;
     // One word more than the limit tells whether there is more.
     const std::uint32_t words = std::uint32_t(std::min<qint64>(limit / 4 + 1, UINT32_MAX / 4));
-    auto property = reply(xcb_get_property_reply(
+    auto property = x11Owned(xcb_get_property_reply(
         connection_,
         xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
         nullptr));
@@ -245,7 +231,7 @@ XcbSelectionReader::readIncrementally(qint64 limit, bool keepPrefix, qint64 anno
                 lastOutcome_ = Outcome::noAnswer;
             return std::nullopt;
         }
-        auto chunk = reply(
+        auto chunk = x11Owned(
             xcb_get_property_reply(connection_,
                                    xcb_get_property(connection_, 1, window_, property_,
                                                     XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
@@ -304,7 +290,7 @@ std::optional<QByteArray> XcbSelectionReader::readTarget(const QStringList& offe
 XcbSelectionReader::OwnerStamp XcbSelectionReader::ownerStamp() {
     if (!connect())
         return {};
-    auto owner = reply(xcb_get_selection_owner_reply(
+    auto owner = x11Owned(xcb_get_selection_owner_reply(
         connection_, xcb_get_selection_owner(connection_, atom("CLIPBOARD")), nullptr));
     if (!owner || owner->owner == XCB_NONE)
         return {};

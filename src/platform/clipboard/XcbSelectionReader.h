@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clipboard/PasteboardContent.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -76,6 +77,7 @@ private:
     bool shouldStop();
 
     std::chrono::milliseconds answerTimeout_;
+    X11Connection owned_;
     xcb_connection_t* connection_ = nullptr;
     bool connectFailed_ = false;
     std::uint32_t window_ = 0;

@@ -1,8 +1,9 @@
 #include "platform/input/XTestKeySender.h"
+#include "platform/x11/X11Reply.h"
 
 #include "platform/input/Logging.h"
-#include "platform/input/QtXcbConnection.h"
 #include "platform/input/XcbKeyboardMapping.h"
+#include "platform/x11/X11Connection.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -20,15 +21,12 @@ bool isDown(const xcb_query_keymap_reply_t& keymap, std::uint8_t keycode) {
     return keymap.keys[keycode / 8] & (1u << (keycode % 8));
 }
 
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 // Toolkits give the focus to a child of the window that carries WM_CLASS.
 constexpr int maximumAncestors = 8;
 } // namespace
 
 XTestKeySender::XTestKeySender() {
-    xcb_connection_t* connection = QtXcbConnection::connection();
+    xcb_connection_t* connection = X11Connection::qt().get();
     if (!connection) {
         qCWarning(lcInput) << "No X display: synthetic keys are unavailable";
         return;
@@ -39,7 +37,7 @@ XTestKeySender::XTestKeySender() {
         return;
     }
     connection_ = connection;
-    root_ = QtXcbConnection::rootWindow(connection_);
+    root_ = X11Connection::qt().root();
 }
 
 bool XTestKeySender::sendKey(std::uint32_t keysym, std::uint16_t xModifiers) {
@@ -65,8 +63,8 @@ bool XTestKeySender::sendKey(std::uint32_t keysym, std::uint16_t xModifiers) {
         modifierKeys.push_back(codes.front());
     }
 
-    const std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
-        xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr), &std::free);
+    const X11Reply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr));
     if (keymap) {
         for (const std::uint8_t held : mapping.allModifierKeycodes()) {
             if (isDown(*keymap, held))
@@ -86,28 +84,24 @@ bool XTestKeySender::sendKey(std::uint32_t keysym, std::uint16_t xModifiers) {
 XTestKeySender::FocusedClient XTestKeySender::focusedClient() {
     if (!connection_)
         return {};
-    const Reply<xcb_get_input_focus_reply_t> focus(
-        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
-        &std::free);
+    const X11Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     xcb_window_t window = focus ? focus->focus : xcb_window_t(XCB_NONE);
     for (int i = 0; i < maximumAncestors; ++i) {
         if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == root_)
             return {};
-        const Reply<xcb_get_property_reply_t> property(
-            xcb_get_property_reply(connection_,
-                                   xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS,
-                                                    XCB_ATOM_STRING, 0, 256),
-                                   nullptr),
-            &std::free);
+        const X11Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
+            nullptr));
         if (property && property->format == 8 &&
             xcb_get_property_value_length(property.get()) > 0) {
             return {window, windowClassNames(QByteArray(
                                 static_cast<const char*>(xcb_get_property_value(property.get())),
                                 xcb_get_property_value_length(property.get())))};
         }
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr),
-            &std::free);
+        const X11Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
         window = tree ? tree->parent : xcb_window_t(XCB_NONE);
     }
     return {};

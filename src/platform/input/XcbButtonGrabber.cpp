@@ -1,8 +1,9 @@
 #include "platform/input/XcbButtonGrabber.h"
+#include "platform/x11/X11Reply.h"
 
 #include "platform/input/Logging.h"
 #include "platform/input/MouseButtonTable.h"
-#include "platform/input/QtXcbConnection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QAbstractEventDispatcher>
 #include <xcb/xcb.h>
@@ -13,12 +14,12 @@
 
 namespace vellaro {
 
-XcbButtonGrabber::XcbButtonGrabber() : connection_(QtXcbConnection::connection()) {
+XcbButtonGrabber::XcbButtonGrabber() : connection_(X11Connection::qt().get()) {
     if (!connection_) {
         qCWarning(lcInput) << "No X display: the mouse trigger is unavailable";
         return;
     }
-    root_ = QtXcbConnection::rootWindow(connection_);
+    root_ = X11Connection::qt().root();
     // Qt's own windows get their buttons as XInput 2 events.
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection_, &xcb_input_id);
     if (xinput && xinput->present)
@@ -83,8 +84,7 @@ ButtonGrabber::GrabResult XcbButtonGrabber::grabOnServer(int xButton) {
     const xcb_void_cookie_t cookie = xcb_grab_button_checked(
         connection_, 0, root_, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
         static_cast<std::uint8_t>(xButton), XCB_MOD_MASK_ANY);
-    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-        xcb_request_check(connection_, cookie), &std::free);
+    const X11Reply<xcb_generic_error_t> error(xcb_request_check(connection_, cookie));
     if (!error) {
         grabbed_ = true;
         return GrabResult::grabbed;

@@ -1,9 +1,10 @@
 #include "platform/input/XcbButtonMonitor.h"
+#include "platform/x11/X11Reply.h"
 
 #include "platform/input/Logging.h"
 #include "platform/input/MouseButtonTable.h"
-#include "platform/input/QtXcbConnection.h"
 #include "platform/input/XcbRootXiMask.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QAbstractEventDispatcher>
 #include <xcb/xcb.h>
@@ -20,10 +21,10 @@ constexpr std::uint32_t kRawButtonPress = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRE
 
 } // namespace
 
-XcbButtonMonitor::XcbButtonMonitor() : connection_(QtXcbConnection::connection()) {
+XcbButtonMonitor::XcbButtonMonitor() : connection_(X11Connection::qt().get()) {
     if (!connection_)
         return;
-    root_ = QtXcbConnection::rootWindow(connection_);
+    root_ = X11Connection::qt().root();
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection_, &xcb_input_id);
     if (xinput && xinput->present)
         opcode_ = xinput->major_opcode;
@@ -56,9 +57,8 @@ void XcbButtonMonitor::stop() {
 }
 
 void XcbButtonMonitor::readPointerMapping() {
-    const std::unique_ptr<xcb_get_pointer_mapping_reply_t, decltype(&std::free)> reply(
-        xcb_get_pointer_mapping_reply(connection_, xcb_get_pointer_mapping(connection_), nullptr),
-        &std::free);
+    const X11Reply<xcb_get_pointer_mapping_reply_t> reply(
+        xcb_get_pointer_mapping_reply(connection_, xcb_get_pointer_mapping(connection_), nullptr));
     pointerMapping_.clear();
     if (!reply)
         return;

@@ -1,10 +1,11 @@
 #include "platform/input/XcbHotKeyGrabber.h"
+#include "platform/x11/X11Reply.h"
 
 #include "platform/input/Logging.h"
 #include "platform/input/MacKeyCodes.h"
-#include "platform/input/QtXcbConnection.h"
 #include "platform/input/XcbKeyboardMapping.h"
 #include "platform/input/XcbRawKeyEvents.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
@@ -35,12 +36,12 @@ bool contains(const std::vector<T>& list, const T& value) {
 
 } // namespace
 
-XcbHotKeyGrabber::XcbHotKeyGrabber() : connection_(QtXcbConnection::connection()) {
+XcbHotKeyGrabber::XcbHotKeyGrabber() : connection_(X11Connection::qt().get()) {
     if (!connection_) {
         qCWarning(lcInput) << "No X display: hot keys are unavailable";
         return;
     }
-    root_ = QtXcbConnection::rootWindow(connection_);
+    root_ = X11Connection::qt().root();
     enableDetectableAutoRepeat();
     rawKeyEvents_ = std::make_unique<XcbRawKeyEvents>(connection_, root_);
     ignoredModifiers_ = MacKeyCodes::xLockMask | XcbKeyboardMapping(connection_).numLockMask();
@@ -119,8 +120,7 @@ std::int32_t XcbHotKeyGrabber::grab(const std::vector<Grab>& grabs) {
     std::int32_t status = statusOk;
     std::vector<Grab> taken;
     for (std::size_t i = 0; i < grabs.size(); ++i) {
-        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(connection_, cookies[i]), &std::free);
+        const X11Reply<xcb_generic_error_t> error(xcb_request_check(connection_, cookies[i]));
         if (!error) {
             taken.push_back(grabs[i]);
         } else if (error->error_code == XCB_ACCESS) {
@@ -151,20 +151,17 @@ void XcbHotKeyGrabber::enableDetectableAutoRepeat() {
         return;
     }
     xkbFirstEvent_ = xkb->first_event;
-    const std::unique_ptr<xcb_xkb_use_extension_reply_t, decltype(&std::free)> use(
-        xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr),
-        &std::free);
+    const X11Reply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(
+        connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr));
     if (!use || !use->supported) {
         qCWarning(lcInput) << "XKB 1.0 unsupported: held hot keys may repeat";
         return;
     }
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    const std::unique_ptr<xcb_xkb_per_client_flags_reply_t, decltype(&std::free)> reply(
-        xcb_xkb_per_client_flags_reply(
-            connection_,
-            xcb_xkb_per_client_flags(connection_, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
-            nullptr),
-        &std::free);
+    const X11Reply<xcb_xkb_per_client_flags_reply_t> reply(xcb_xkb_per_client_flags_reply(
+        connection_,
+        xcb_xkb_per_client_flags(connection_, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
+        nullptr));
     if (!reply || !(reply->value & flag))
         qCWarning(lcInput) << "Detectable auto-repeat refused: held hot keys may repeat";
 }

@@ -1,4 +1,5 @@
 #include "platform/input/XcbKeyboardMapping.h"
+#include "platform/x11/X11Reply.h"
 
 #include "platform/input/MacKeyCodes.h"
 
@@ -18,9 +19,8 @@ constexpr int kModifierCount = 8;
 
 XcbKeyboardMapping::XcbKeyboardMapping(xcb_connection_t* connection)
     : symbols_(xcb_key_symbols_alloc(connection)), modifierKeycodes_(kModifierCount) {
-    const std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> reply(
-        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr),
-        &std::free);
+    const X11Reply<xcb_get_modifier_mapping_reply_t> reply(
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!reply)
         return;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply.get());

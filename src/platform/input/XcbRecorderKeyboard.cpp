@@ -1,7 +1,8 @@
 #include "platform/input/XcbRecorderKeyboard.h"
+#include "platform/x11/X11Reply.h"
 
 #include "platform/input/Logging.h"
-#include "platform/input/QtXcbConnection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -11,7 +12,7 @@
 
 namespace vellaro {
 
-XcbRecorderKeyboard::XcbRecorderKeyboard() : connection_(QtXcbConnection::connection()) {}
+XcbRecorderKeyboard::XcbRecorderKeyboard() : connection_(X11Connection::qt().get()) {}
 
 XcbRecorderKeyboard::~XcbRecorderKeyboard() {
     release();
@@ -21,12 +22,11 @@ bool XcbRecorderKeyboard::grab(std::uint32_t window) {
     if (!connection_ || window == 0)
         return false;
     // Owner events: keys keep going to our focused window, where Qt sees them.
-    const std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> reply(
+    const X11Reply<xcb_grab_keyboard_reply_t> reply(
         xcb_grab_keyboard_reply(connection_,
                                 xcb_grab_keyboard(connection_, 1, window, XCB_CURRENT_TIME,
                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                nullptr),
-        &std::free);
+                                nullptr));
     held_ = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
     if (!held_)
         qCWarning(lcInput) << "The shortcut recorder could not take the keyboard (status"

@@ -1,4 +1,5 @@
 #include "platform/input/XcbRootXiMask.h"
+#include "platform/x11/X11Reply.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -16,10 +17,9 @@ namespace {
 
 std::optional<std::vector<std::uint32_t>> currentMasterMask(xcb_connection_t* connection,
                                                             xcb_window_t window) {
-    const std::unique_ptr<xcb_input_xi_get_selected_events_reply_t, decltype(&std::free)> reply(
+    const X11Reply<xcb_input_xi_get_selected_events_reply_t> reply(
         xcb_input_xi_get_selected_events_reply(
-            connection, xcb_input_xi_get_selected_events(connection, window), nullptr),
-        &std::free);
+            connection, xcb_input_xi_get_selected_events(connection, window), nullptr));
     if (!reply)
         return std::nullopt;
     for (auto it = xcb_input_xi_get_selected_events_masks_iterator(reply.get()); it.rem;

@@ -1,7 +1,9 @@
 #include "platform/windows/X11Atoms.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "platform/x11/X11Atom.h"
+
+#include <string_view>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace vellaro {
@@ -37,16 +39,12 @@ constexpr std::array<const char*, X11Atoms::Count> names = {"_NET_CLIENT_LIST",
 X11Atoms::X11Atoms(xcb_connection_t* connection) {
     if (!connection || xcb_connection_has_error(connection))
         return;
-    std::array<xcb_intern_atom_cookie_t, Count> cookies{};
-    for (std::size_t i = 0; i < Count; ++i)
-        cookies[i] = xcb_intern_atom(connection, 0,
-                                     static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+    const auto interned =
+        X11Atom::intern(connection, std::vector<std::string_view>(names.begin(), names.end()));
     valid_ = true;
     for (std::size_t i = 0; i < Count; ++i) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        valid_ = valid_ && reply && reply->atom != XCB_ATOM_NONE;
-        atoms_[i] = reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
-        std::free(reply);
+        atoms_[i] = interned[i];
+        valid_ = valid_ && interned[i] != XCB_ATOM_NONE;
     }
 }
 

@@ -2,13 +2,12 @@
 
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/Logging.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Reply.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
-
-#include <cstdlib>
 
 namespace vellaro {
 
@@ -24,11 +23,6 @@ struct X11WindowAccessTrust::Atoms {
 };
 
 namespace {
-
-xcb_connection_t* qtConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The window named by the _NET_SUPPORTING_WM_CHECK property of `window`, or 0.
 xcb_window_t supportingCheck(xcb_ewmh_connection_t* ewmh, xcb_window_t window) {
@@ -79,21 +73,19 @@ void X11WindowAccessTrust::watchSupportingWindow() {
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     // Checked, so a window already gone is an answer here, not an X error
     // in the log.
-    std::free(xcb_request_check(connection,
-                                xcb_change_window_attributes_checked(connection, supportingWindow_,
-                                                                     XCB_CW_EVENT_MASK, &mask)));
+    x11Check(connection, xcb_change_window_attributes_checked(connection, supportingWindow_,
+                                                              XCB_CW_EVENT_MASK, &mask));
 }
 
 void X11WindowAccessTrust::watch() {
     xcb_connection_t* connection = atoms_->connection;
     const xcb_window_t root = atoms_->ewmh.screens[0]->root;
     // Qt selects its own events on the root: add ours to them, never replace them.
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, root), nullptr);
+    const auto attributes = x11Reply(xcb_get_window_attributes_reply, connection,
+                                     xcb_get_window_attributes(connection, root));
     if (!attributes)
         return;
     const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    std::free(attributes);
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -143,7 +135,7 @@ void X11WindowAccessTrust::recheck() {
 }
 
 bool X11WindowAccessTrust::answer() {
-    xcb_connection_t* connection = ownConnection_ ? ownConnection_ : qtConnection();
+    xcb_connection_t* connection = ownConnection_ ? ownConnection_ : X11Connection::qt().get();
     if (!connection || xcb_connection_has_error(connection))
         return false;
     if (!atoms_ || atoms_->connection != connection) {

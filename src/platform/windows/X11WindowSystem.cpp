@@ -4,9 +4,9 @@
 #include "platform/windows/VerifiedLocalPid.h"
 #include "platform/windows/X11Atoms.h"
 #include "platform/windows/X11Monitors.h"
-#include "platform/windows/X11Reply.h"
 #include "platform/windows/X11WindowCommands.h"
 #include "platform/windows/X11WindowReader.h"
+#include "platform/x11/X11Reply.h"
 
 #include <QDeadlineTimer>
 #include <QSysInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/windows/WindowSystem.h"
-#include "platform/windows/X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <memory>
 

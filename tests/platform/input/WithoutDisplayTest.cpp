@@ -1,7 +1,7 @@
-#include "platform/input/QtXcbConnection.h"
 #include "platform/input/XTestKeySender.h"
 #include "platform/input/XcbButtonGrabber.h"
 #include "platform/input/XcbHotKeyGrabber.h"
+#include "platform/x11/X11Connection.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace {
 // Off X (the offscreen platform here) every service answers "unavailable"
 // instead of touching a connection that is not there.
 TEST(InputWithoutDisplay, EveryServiceSaysUnavailable) {
-    ASSERT_EQ(QtXcbConnection::connection(), nullptr);
+    ASSERT_EQ(X11Connection::qt().get(), nullptr);
 
     XcbHotKeyGrabber hotKeys;
     EXPECT_EQ(hotKeys.registerHotKey(0x31, 0x0800).status, HotKeyGrabber::statusUnavailable);

@@ -2,8 +2,8 @@
 #include "support/XcbTestClient.h"
 
 #include "platform/input/MacKeyCodes.h"
-#include "platform/input/QtXcbConnection.h"
 #include "platform/input/XTestKeySender.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -45,7 +45,7 @@ class XTestKeySenderTest : public testing::TestWithParam<SendCase> {};
 // The user still holds Alt and Super from the trigger; the stroke must arrive
 // with exactly the modifiers asked for.
 TEST_P(XTestKeySenderTest, HeldModifiersAreLetGoFirst) {
-    ASSERT_NE(QtXcbConnection::connection(), nullptr) << "needs the X session";
+    ASSERT_NE(X11Connection::qt().get(), nullptr) << "needs the X session";
     const SendCase& c = GetParam();
     KeyRecorder recorder;
     recorder.setGeometry(60, 500, 200, 100);
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XTestKeySender, KeysymOnNoKeyIsNotSent) {
-    ASSERT_NE(QtXcbConnection::connection(), nullptr) << "needs the X session";
+    ASSERT_NE(X11Connection::qt().get(), nullptr) << "needs the X session";
     XTestKeySender sender;
     EXPECT_FALSE(sender.sendKey(XK_Hangul_J_KiyeogSios, 0));
 }

@@ -1,8 +1,8 @@
 #include "EventPump.h"
 #include "support/XcbTestClient.h"
 
-#include "platform/input/QtXcbConnection.h"
 #include "platform/input/XcbButtonGrabber.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QMouseEvent>
 #include <QWidget>
@@ -24,7 +24,7 @@ constexpr int kProbeY = 500;
 class XcbButtonGrabberTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(QtXcbConnection::connection(), nullptr) << "needs the X session";
+        ASSERT_NE(X11Connection::qt().get(), nullptr) << "needs the X session";
         grabber_.setHandlers([this] { ++presses_; }, [this] { ++releases_; });
         other_.createButtonWindow(kProbeX, kProbeY, 200, 200);
         user_.movePointer(kProbeX + 100, kProbeY + 100);

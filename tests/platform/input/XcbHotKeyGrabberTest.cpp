@@ -2,8 +2,8 @@
 #include "support/XcbTestClient.h"
 
 #include "platform/input/MacKeyCodes.h"
-#include "platform/input/QtXcbConnection.h"
 #include "platform/input/XcbHotKeyGrabber.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
@@ -61,7 +61,7 @@ private:
 class XcbHotKeyGrabberTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(QtXcbConnection::connection(), nullptr) << "needs the X session";
+        ASSERT_NE(X11Connection::qt().get(), nullptr) << "needs the X session";
         grabber_.setHandlers([this](HotKeyGrabber::HotKeyId id) { pressed_.push_back(id); },
                              [this](HotKeyGrabber::HotKeyId id) { released_.push_back(id); });
     }

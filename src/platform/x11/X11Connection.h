@@ -27,6 +27,8 @@ public:
     bool isValid() const;
     xcb_connection_t* get() const { return connection_; }
     std::uint32_t root() const { return root_; }
+    // The number of the screen whose root this is.
+    int screenNumber() const { return screen_; }
 
 private:
     X11Connection(xcb_connection_t* connection, int screen, bool owned);
@@ -34,6 +36,7 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;
+    int screen_ = 0;
     bool owned_ = false;
 };
 

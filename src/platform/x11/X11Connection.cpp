@@ -1,4 +1,6 @@
-#include "platform/windows/X11Connection.h"
+#include "platform/x11/X11Connection.h"
+
+#include "platform/x11/X11Screen.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
@@ -29,25 +31,21 @@ X11Connection X11Connection::open(const QByteArray& display) {
 }
 
 X11Connection::X11Connection(xcb_connection_t* connection, int screen, bool owned)
-    : connection_(connection), owned_(owned) {
-    if (xcb_connection_has_error(connection_))
-        return;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
-    for (int i = 0; i < screen && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem)
-        root_ = screens.data->root;
+    : connection_(connection), screen_(screen), owned_(owned) {
+    if (const xcb_screen_t* found = X11Screen::find(connection_, screen))
+        root_ = found->root;
 }
 
 X11Connection::X11Connection(X11Connection&& other) noexcept
     : connection_(std::exchange(other.connection_, nullptr)), root_(std::exchange(other.root_, 0)),
-      owned_(std::exchange(other.owned_, false)) {}
+      screen_(std::exchange(other.screen_, 0)), owned_(std::exchange(other.owned_, false)) {}
 
 X11Connection& X11Connection::operator=(X11Connection&& other) noexcept {
     if (this != &other) {
         close();
         connection_ = std::exchange(other.connection_, nullptr);
         root_ = std::exchange(other.root_, 0);
+        screen_ = std::exchange(other.screen_, 0);
         owned_ = std::exchange(other.owned_, false);
     }
     return *this;
@@ -63,6 +61,7 @@ void X11Connection::close() {
         xcb_disconnect(connection_);
     connection_ = nullptr;
     root_ = 0;
+    screen_ = 0;
     owned_ = false;
 }
 

@@ -11,6 +11,7 @@ struct X11FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
 
+// Anything xcb hands over for the caller to free: replies, events, errors.
 template <typename T>
 using X11Reply = std::unique_ptr<T, X11FreeReply>;
 
@@ -25,6 +26,18 @@ auto x11Reply(Collect collect, xcb_connection_t* connection, Cookie cookie) {
     X11Reply<Reply> reply(collect(connection, cookie, &error));
     std::free(error);
     return reply;
+}
+
+// Takes over something xcb handed out (an event, a reply collected by hand).
+template <typename T>
+X11Reply<T> x11Owned(T* value) {
+    return X11Reply<T>(value);
+}
+
+// The error of a checked request, empty when it succeeded.
+inline X11Reply<xcb_generic_error_t> x11Check(xcb_connection_t* connection,
+                                              xcb_void_cookie_t cookie) {
+    return X11Reply<xcb_generic_error_t>(xcb_request_check(connection, cookie));
 }
 
 } // namespace vellaro

@@ -1,0 +1,50 @@
+#include "platform/x11/X11InputGrab.h"
+
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Reply.h"
+
+#include <xcb/xcb.h>
+
+namespace vellaro {
+
+X11InputGrab::Outcome X11InputGrab::take(std::uint32_t window, bool mapFirst) {
+    xcb_connection_t* c = X11Connection::qt().get();
+    if (!c)
+        return {true, notAsked, notAsked};
+    if (mapFirst)
+        xcb_map_window(c, window); // sent with the grab requests below
+    Outcome outcome;
+    const X11Reply<xcb_grab_keyboard_reply_t> keyboard(
+        xcb_grab_keyboard_reply(c,
+                                xcb_grab_keyboard(c, false, window, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr));
+    outcome.keyboardStatus = keyboard ? keyboard->status : noReply;
+    if (outcome.keyboardStatus != XCB_GRAB_STATUS_SUCCESS)
+        return outcome;
+    const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                          XCB_EVENT_MASK_LEAVE_WINDOW;
+    const X11Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
+        c,
+        xcb_grab_pointer(c, false, window, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                         XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    outcome.pointerStatus = pointer ? pointer->status : noReply;
+    outcome.taken = outcome.pointerStatus == XCB_GRAB_STATUS_SUCCESS;
+    if (!outcome.taken) {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    return outcome;
+}
+
+void X11InputGrab::release() {
+    if (xcb_connection_t* c = X11Connection::qt().get()) {
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+}
+
+} // namespace vellaro

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vellaro {
+
+// Active keyboard and pointer grabs on Qt's connection, with their status
+// read: Qt's own grab calls report success even when another client holds
+// the grab. Main thread.
+class X11InputGrab {
+public:
+    static constexpr int noReply = -1;
+    static constexpr int notAsked = -2;
+
+    struct Outcome {
+        bool taken = false;
+        int keyboardStatus = notAsked; // an xcb_grab_status_t, or the above
+        int pointerStatus = notAsked;
+    };
+
+    // Takes the keyboard, then the pointer, for `window`; a refused pointer
+    // gives the keyboard back. With `mapFirst` the window's map goes out with
+    // the grab requests, so a client answering the map cannot come between.
+    // Without X (offscreen) nothing is asked and the outcome is taken.
+    static Outcome take(std::uint32_t window, bool mapFirst);
+    static void release();
+};
+
+} // namespace vellaro

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/x11/X11Connection.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <xcb/xcb.h>
+
+class QSocketNotifier;
+
+namespace vellaro {
+
+// Owns a manager selection (<prefix><screen>) the ICCCM way: on a connection
+// of its own, so the selection lasts until this object goes, whatever Qt
+// does; taken at a server time with a small window, verified, announced to
+// the root's clients with a MANAGER message; it converts to TARGETS and
+// TIMESTAMP and refuses the rest; a SelectionClear means another client took
+// it. Client messages to the window are passed on. Main thread.
+class X11ManagerSelection : public QObject {
+    Q_OBJECT
+public:
+    enum class Answer { answered, ownerGone, none, failed };
+
+    explicit X11ManagerSelection(QObject* parent = nullptr);
+    ~X11ManagerSelection() override;
+    X11ManagerSelection(const X11ManagerSelection&) = delete;
+    X11ManagerSelection& operator=(const X11ManagerSelection&) = delete;
+
+    // Connects to `display` (DISPLAY when empty) and makes the window,
+    // titled `title`. False, with errorString(), without display or screen.
+    bool open(const QString& display, const QByteArray& prefix, const QByteArray& title);
+    bool isOpen() const { return window_ != 0; }
+    QString errorString() const { return error_; }
+
+    QString name() const { return name_; }
+    std::uint32_t window() const { return window_; }
+    std::uint32_t selection() const { return selection_; }
+    // Atoms of this connection, for the messages its callers exchange.
+    std::uint32_t atom(std::string_view name) const;
+
+    // The server's time now, read from a change to our own window.
+    std::uint32_t serverTime();
+
+    // Takes the selection at `time` unless another client holds it; the look
+    // and the take run under a server grab, so two takers cannot both see it
+    // free. Returns the owner afterwards: window() when taken, another
+    // client's window, or 0 when the owner went meanwhile.
+    std::uint32_t takeIfFree(std::uint32_t time);
+    bool isOwner() const { return owned_; }
+
+    // Sends a client message (32 bytes, addressed by its window field) to
+    // `owner` and waits, bounded, for a client message of `answerType` back
+    // or for the owner's window to go. Other events are dropped meanwhile.
+    Answer sendAndWait(std::uint32_t owner, const std::array<char, 32>& message,
+                       std::uint32_t answerType, std::chrono::milliseconds timeout);
+    // Sends a client message to `window`, flushed.
+    void send(std::uint32_t window, const std::array<char, 32>& message);
+
+    // Once the event loop runs: answers the selection's requests, notices its
+    // loss, and calls `onMessage` with each client message to the window.
+    void listen(std::function<void(const xcb_client_message_event_t&)> onMessage);
+
+Q_SIGNALS:
+    // Another client took the selection.
+    void lost();
+
+private:
+    void readEvents();
+    void handle(const xcb_generic_event_t& event);
+    void answer(const xcb_selection_request_event_t& request);
+    void announce(std::uint32_t time);
+
+    X11Connection connection_;
+    QString name_;
+    QString error_;
+    std::uint32_t window_ = 0;
+    std::uint32_t selection_ = 0;
+    std::uint32_t managerAtom_ = 0;
+    std::uint32_t targetsAtom_ = 0;
+    std::uint32_t timestampAtom_ = 0;
+    std::uint32_t acquiredAt_ = 0;
+    bool owned_ = false;
+    QSocketNotifier* notifier_ = nullptr;
+    std::function<void(const xcb_client_message_event_t&)> onMessage_;
+};
+
+} // namespace vellaro
