@@ -6,6 +6,7 @@ vellaro_add_test(settings_tests LABEL unit
             ${CMAKE_CURRENT_LIST_DIR}/PresetEditsTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ActionEditsTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/ClipboardEditsTests.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/SettingsFileMergeTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HotKeyTextTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/LogCapture.h
     LIBS vellaro_model)
