@@ -6,13 +6,13 @@
 #include "model/PreferenceEdits.h"
 #include "model/PresetEdits.h"
 #include "model/SectionEdits.h"
+#include "model/SettingsFileMerge.h"
 #include "platform/session/JsonFile.h"
 #include "platform/session/Notifications.h"
 #include "platform/session/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QJsonArray>
 #include <QThread>
 
 namespace vellaro {
@@ -29,35 +29,6 @@ void checkMainThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         qCCritical(lcPersistence) << "SettingsStore used off the main thread";
-}
-
-bool keepsEverything(const QJsonValue& original, const QJsonValue& written);
-
-// Writing `written` back loses nothing of `original`: every value it holds is
-// there unchanged; keys it lacks or holds as null may be added.
-bool keepsEverything(const QJsonObject& original, const QJsonObject& written) {
-    for (auto it = original.begin(); it != original.end(); ++it) {
-        if (!it.value().isNull() && !keepsEverything(it.value(), written.value(it.key())))
-            return false;
-    }
-    return true;
-}
-
-bool keepsEverything(const QJsonValue& original, const QJsonValue& written) {
-    if (original.isObject() && written.isObject())
-        return keepsEverything(original.toObject(), written.toObject());
-    if (original.isArray() && written.isArray()) {
-        const QJsonArray before = original.toArray();
-        const QJsonArray after = written.toArray();
-        if (before.size() != after.size())
-            return false;
-        for (qsizetype i = 0; i < before.size(); ++i) {
-            if (!keepsEverything(before.at(i), after.at(i)))
-                return false;
-        }
-        return true;
-    }
-    return original == written;
 }
 
 } // namespace
@@ -100,10 +71,7 @@ void SettingsStore::load() {
     }
 
     settings_ = decoded->migrated();
-    for (auto it = read.object.begin(); it != read.object.end(); ++it) {
-        if (!VellaroSettings::keys().contains(it.key()))
-            unknownKeys_.insert(it.key(), it.value());
-    }
+    unknownKeys_ = unknownSettingsKeys(read.object);
     if (decoded->version > VellaroSettings::currentVersion) {
         // A newer version's file keeps its version and its unknown top-level
         // keys when written back; when even that would drop something (say a
@@ -120,10 +88,7 @@ void SettingsStore::load() {
 }
 
 QJsonObject SettingsStore::withUnknownKeys(const QJsonObject& encoded) const {
-    QJsonObject object = unknownKeys_;
-    for (auto it = encoded.begin(); it != encoded.end(); ++it)
-        object.insert(it.key(), it.value());
-    return object;
+    return vellaro::withUnknownKeys(encoded, unknownKeys_);
 }
 
 void SettingsStore::save() {
