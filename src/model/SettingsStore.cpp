@@ -1,18 +1,19 @@
 #include "model/SettingsStore.h"
 
-#include "model/EffectiveSections.h"
-#include "model/HotKeyText.h"
+#include "model/ActionEdits.h"
+#include "model/ClipboardEdits.h"
 #include "model/Logging.h"
+#include "model/PreferenceEdits.h"
+#include "model/PresetEdits.h"
+#include "model/SectionEdits.h"
+#include "model/SettingsFileMerge.h"
 #include "platform/session/JsonFile.h"
 #include "platform/session/Notifications.h"
 #include "platform/session/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QJsonArray>
-#include <QRegularExpression>
 #include <QThread>
-#include <algorithm>
 
 namespace vellaro {
 
@@ -28,52 +29,6 @@ void checkMainThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
         qCCritical(lcPersistence) << "SettingsStore used off the main thread";
-}
-
-// Optional sign, then ASCII digits only; empty when out of range.
-std::optional<std::int64_t> decimalInteger(const QString& text) {
-    // Anchored whole: "$" alone would also let a trailing line break through.
-    static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok, 10);
-    return ok ? std::optional<std::int64_t>(value) : std::nullopt;
-}
-
-bool keepsEverything(const QJsonValue& original, const QJsonValue& written);
-
-// Writing `written` back loses nothing of `original`: every value it holds is
-// there unchanged; keys it lacks or holds as null may be added.
-bool keepsEverything(const QJsonObject& original, const QJsonObject& written) {
-    for (auto it = original.begin(); it != original.end(); ++it) {
-        if (!it.value().isNull() && !keepsEverything(it.value(), written.value(it.key())))
-            return false;
-    }
-    return true;
-}
-
-bool keepsEverything(const QJsonValue& original, const QJsonValue& written) {
-    if (original.isObject() && written.isObject())
-        return keepsEverything(original.toObject(), written.toObject());
-    if (original.isArray() && written.isArray()) {
-        const QJsonArray before = original.toArray();
-        const QJsonArray after = written.toArray();
-        if (before.size() != after.size())
-            return false;
-        for (qsizetype i = 0; i < before.size(); ++i) {
-            if (!keepsEverything(before.at(i), after.at(i)))
-                return false;
-        }
-        return true;
-    }
-    return original == written;
-}
-
-template <typename List, typename Value>
-void removeAll(List& list, const Value& value) {
-    list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
 } // namespace
@@ -116,10 +71,7 @@ void SettingsStore::load() {
     }
 
     settings_ = decoded->migrated();
-    for (auto it = read.object.begin(); it != read.object.end(); ++it) {
-        if (!VellaroSettings::keys().contains(it.key()))
-            unknownKeys_.insert(it.key(), it.value());
-    }
+    unknownKeys_ = unknownSettingsKeys(read.object);
     if (decoded->version > VellaroSettings::currentVersion) {
         // A newer version's file keeps its version and its unknown top-level
         // keys when written back; when even that would drop something (say a
@@ -136,10 +88,7 @@ void SettingsStore::load() {
 }
 
 QJsonObject SettingsStore::withUnknownKeys(const QJsonObject& encoded) const {
-    QJsonObject object = unknownKeys_;
-    for (auto it = encoded.begin(); it != encoded.end(); ++it)
-        object.insert(it.key(), it.value());
-    return object;
+    return vellaro::withUnknownKeys(encoded, unknownKeys_);
 }
 
 void SettingsStore::save() {
@@ -217,133 +166,86 @@ void SettingsStore::notify() {
     notifying_ = false;
 }
 
-void SettingsStore::makeArrangementCustom() {
-    // Starts from what the dial shows: a stored list it does not show as it
-    // stands (too short, or longer than the dial holds) would otherwise move
-    // or remove sections the user cannot see.
-    std::vector<SectionKind> shown = effectiveSections(settings_);
-    settings_.arrangement = DialArrangement::custom;
-    if (settings_.customSections != shown)
-        settings_.customSections = std::move(shown);
-}
+// Each edit takes a copy of the record: an argument may refer into the live one.
 
 void SettingsStore::setHotKey(const KeyStroke& stroke) {
-    update([&](VellaroSettings& s) {
-        s.hotKeyCode = stroke.keyCode;
-        s.hotKeyModifiers = stroke.modifiers;
-        s.hotKeyDisplay = HotKeyText::displayString(stroke);
-    });
+    update([&](VellaroSettings& s) { s = withHotKey(s, stroke); });
 }
 
 void SettingsStore::setMouseTriggerButton(std::int64_t button) {
-    update([&](VellaroSettings& s) { s.mouseTriggerButton = button; });
+    update([&](VellaroSettings& s) { s = withMouseTriggerButton(s, button); });
 }
 
 void SettingsStore::removeMouseTrigger() {
-    setMouseTriggerButton(-1);
+    update([](VellaroSettings& s) { s = withoutMouseTrigger(s); });
 }
 
 void SettingsStore::setTheme(ThemeChoice theme) {
-    update([&](VellaroSettings& s) { s.theme = theme; });
+    update([&](VellaroSettings& s) { s = withTheme(s, theme); });
 }
 
 void SettingsStore::setMaterial(MaterialChoice material) {
-    update([&](VellaroSettings& s) { s.material = material; });
+    update([&](VellaroSettings& s) { s = withMaterial(s, material); });
 }
 
 void SettingsStore::setScale(MenuScale scale) {
-    update([&](VellaroSettings& s) { s.scale = scale; });
+    update([&](VellaroSettings& s) { s = withScale(s, scale); });
 }
 
 void SettingsStore::setCustomColor(const QColor& color, RGBAColor VellaroSettings::*field) {
-    const RGBAColor stored = RGBAColor::fromColor(color);
-    update([&](VellaroSettings& s) { s.*field = stored; });
+    update([&](VellaroSettings& s) { s = withCustomColor(s, color, field); });
 }
 
 void SettingsStore::setSubmenuOpen(const QString& label) {
-    const bool hover = label == QLatin1String("Hover");
-    update([&](VellaroSettings& s) {
-        s.submenuOpen = hover ? SubmenuOpenMode::hover : SubmenuOpenMode::click;
-    });
+    update([&](VellaroSettings& s) { s = withSubmenuOpen(s, label); });
 }
 
 void SettingsStore::setClipboardRetention(const QString& label) {
-    const std::int64_t retention = decimalInteger(label).value_or(25);
-    update([&](VellaroSettings& s) { s.clipboardRetention = retention; });
+    update([&](VellaroSettings& s) { s = withClipboardRetention(s, label); });
 }
 
 void SettingsStore::setCustomSections(const std::vector<SectionKind>& sections) {
-    update([&](VellaroSettings& s) {
-        s.arrangement = DialArrangement::custom;
-        s.customSections = sections;
-    });
+    update([&](VellaroSettings& s) { s = withCustomSections(s, sections); });
 }
 
 void SettingsStore::addSection(SectionKind section, const std::vector<SectionKind>& to) {
-    std::vector<SectionKind> sections = to;
-    sections.push_back(section);
-    setCustomSections(sections);
+    update([&](VellaroSettings& s) { s = withSectionAdded(s, section, to); });
 }
 
 void SettingsStore::moveSection(SectionKind section, int step) {
-    update([&](VellaroSettings& s) {
-        makeArrangementCustom();
-        auto& list = s.customSections;
-        const auto found = std::find(list.begin(), list.end(), section);
-        if (found == list.end())
-            return;
-        const auto n = static_cast<std::int64_t>(list.size());
-        const std::int64_t i = found - list.begin();
-        // Wraps around for any step, also one larger than the list.
-        const std::int64_t j = ((i + step) % n + n) % n;
-        std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(j)]);
-    });
+    update([&](VellaroSettings& s) { s = withSectionMoved(s, section, step); });
 }
 
 void SettingsStore::removeSection(SectionKind section) {
-    update([&](VellaroSettings& s) {
-        makeArrangementCustom();
-        removeAll(s.customSections, section);
-    });
+    update([&](VellaroSettings& s) { s = withSectionRemoved(s, section); });
 }
 
 void SettingsStore::addPreset(const QString& name, const std::vector<SectionKind>& sections) {
-    update([&](VellaroSettings& s) { s.userPresets.push_back(DialPreset::make(name, sections)); });
+    update([&](VellaroSettings& s) { s = withPresetAdded(s, name, sections); });
 }
 
 void SettingsStore::updatePreset(const QString& name, const std::vector<SectionKind>& sections) {
-    update([&](VellaroSettings& s) {
-        auto& presets = s.userPresets;
-        const auto found = std::find_if(presets.begin(), presets.end(),
-                                        [&](const DialPreset& p) { return p.name == name; });
-        if (found != presets.end())
-            found->sections = sections;
-    });
+    update([&](VellaroSettings& s) { s = withPresetUpdated(s, name, sections); });
 }
 
 void SettingsStore::setActionOrder(const QStringList& order, const QStringList& appending) {
-    update([&](VellaroSettings& s) { s.actionOrder = order + appending; });
+    update([&](VellaroSettings& s) { s = withActionOrder(s, order, appending); });
 }
 
 void SettingsStore::hideAction(const QString& identifier) {
-    update([&](VellaroSettings& s) { s.hiddenActions.append(identifier); });
+    update([&](VellaroSettings& s) { s = withActionHidden(s, identifier); });
 }
 
 void SettingsStore::unhideAction(const QString& identifier) {
-    update([&](VellaroSettings& s) { s.hiddenActions.removeAll(identifier); });
+    update([&](VellaroSettings& s) { s = withActionUnhidden(s, identifier); });
 }
 
 void SettingsStore::addClipboardExclusions(const QStringList& bundleIdentifiers) {
-    update([&](VellaroSettings& s) {
-        for (const QString& identifier : bundleIdentifiers) {
-            if (!s.clipboardExcluded.contains(identifier))
-                s.clipboardExcluded.append(identifier);
-        }
-    });
+    update([&](VellaroSettings& s) { s = withClipboardExclusions(s, bundleIdentifiers); });
 }
 
 void SettingsStore::removeClipboardExclusion(const QString& bundleIdentifier) {
-    update([&](VellaroSettings& s) { s.clipboardExcluded.removeAll(bundleIdentifier); });
+    update([&](VellaroSettings& s) { s = withoutClipboardExclusion(s, bundleIdentifier); });
 }
 
 } // namespace vellaro

@@ -50,8 +50,8 @@ public:
     ObserverToken addObserver(Observer observer);
     void removeObserver(ObserverToken token);
 
-    // The one mutation path; every mutator below is this with a fixed edit,
-    // and each saves and notifies even when nothing changed.
+    // The one mutation path; every mutator below is this with its pure edit
+    // (model/*Edits.h), and each saves and notifies even when nothing changed.
     void update(const Edit& edit);
 
     void setHotKey(const KeyStroke& stroke);
@@ -90,7 +90,6 @@ private:
     // The file's content: the record's keys over the kept unknown ones.
     QJsonObject withUnknownKeys(const QJsonObject& encoded) const;
     void notify();
-    void makeArrangementCustom();
 
     Notifications& notifications_;
     KeptFile file_;

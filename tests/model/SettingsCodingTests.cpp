@@ -264,8 +264,16 @@ TEST(SettingsNumbers, ReadAtUseWithinTheirRanges) {
         double brightness;
     };
     const Case cases[] = {
-        {50, 50, 50, 50},   {-5, 0, 0, 0},      {20000, 10000, 10000, 100},
-        {nan, 120, 300, 0}, {inf, 120, 300, 0}, {100.5, 100.5, 100.5, 100},
+        {50, 50, 50, 50},
+        {-5, 0, 0, 0},
+        {20000, 10000, 10000, 100},
+        {nan, 120, 300, 0},
+        {inf, 120, 300, 0},
+        {100.5, 100.5, 100.5, 100},
+        {0, 0, 0, 0},
+        {-inf, 120, 300, 0},
+        {10000, 10000, 10000, 100},
+        {10000.5, 10000, 10000, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -275,8 +283,14 @@ TEST(SettingsNumbers, ReadAtUseWithinTheirRanges) {
         EXPECT_EQ(s.clampedGestureHoldMS(), c.hold);
         EXPECT_EQ(s.clampedDialBrightness(), c.brightness);
     }
-    const std::pair<std::int64_t, int> buttons[] = {
-        {-1, -1}, {2, 2}, {31, 31}, {32, -1}, {-2, -1}, {std::int64_t(1) << 40, -1}};
+    const std::pair<std::int64_t, int> buttons[] = {{-1, -1},
+                                                    {0, 0},
+                                                    {2, 2},
+                                                    {31, 31},
+                                                    {32, -1},
+                                                    {-2, -1},
+                                                    {std::int64_t(1) << 40, -1},
+                                                    {std::numeric_limits<std::int64_t>::min(), -1}};
     for (const auto& [stored, used] : buttons) {
         VellaroSettings s;
         s.mouseTriggerButton = stored;

@@ -544,3 +544,26 @@ TEST_F(SettingsStoreTest, AnEditThatChangesTheStoreNotifiesOnce) {
     EXPECT_EQ(reloaded().scale, MenuScale::large);
     EXPECT_EQ(log.count(QStringLiteral("changed the settings store itself")), 1);
 }
+
+TEST_F(SettingsStoreTest, ArgumentsTakenFromTheLiveRecordAreReadBeforeItChanges) {
+    auto store = makeStore();
+    store->update([](VellaroSettings& s) {
+        s.arrangement = DialArrangement::custom;
+        s.customSections = {K::apps, K::files};
+        s.actionOrder = {"focus", "lock"};
+        s.hiddenActions = {"focus", "mic-mute", "focus"};
+        s.clipboardExcluded = {"a", "b"};
+    });
+    const VellaroSettings& live = store->settings();
+    store->addSection(K::sound, live.customSections);
+    store->setActionOrder(live.actionOrder, live.actionOrder);
+    store->unhideAction(live.hiddenActions.first());
+    store->removeClipboardExclusion(live.clipboardExcluded.first());
+    store->updatePreset(live.hotKeyDisplay, live.customSections); // no such preset
+
+    EXPECT_EQ(live.customSections, (std::vector<K>{K::apps, K::files, K::sound}));
+    EXPECT_EQ(live.actionOrder, (QStringList{"focus", "lock", "focus", "lock"}));
+    EXPECT_EQ(live.hiddenActions, QStringList{"mic-mute"});
+    EXPECT_EQ(live.clipboardExcluded, QStringList{"b"});
+    EXPECT_EQ(reloaded(), live);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonObject>
+
+namespace vellaro {
+
+// What a settings file written back keeps of one this version does not fully
+// know: its unknown top-level keys, and whether anything else would be lost.
+
+// The file's top-level keys that are not the record's (names compared exactly).
+QJsonObject unknownSettingsKeys(const QJsonObject& file);
+// The content to write: the record's keys over the kept unknown ones.
+QJsonObject withUnknownKeys(const QJsonObject& encoded, const QJsonObject& unknown);
+// Writing `written` loses nothing of `original`: every value it holds is there
+// unchanged, in objects at any depth and element by element in arrays; keys
+// the original lacks or holds as null may be added.
+bool keepsEverything(const QJsonObject& original, const QJsonObject& written);
+
+} // namespace vellaro

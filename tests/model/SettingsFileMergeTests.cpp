@@ -1,0 +1,69 @@
+#include "model/SettingsFileMerge.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+using namespace vellaro;
+
+namespace {
+
+QJsonObject parse(const char* text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return document.object();
+}
+
+} // namespace
+
+TEST(SettingsFileMerge, AWriteKeepsEverythingOnlyWhenNoValueIsLostOrChanged) {
+    struct Case {
+        const char* name;
+        const char* original;
+        const char* written;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same", R"({"a": 1, "b": [1, {"c": "x"}]})", R"({"a": 1, "b": [1, {"c": "x"}]})",
+         true},
+        {"a key added", R"({"a": 1})", R"({"a": 1, "b": 2})", true},
+        {"a null key dropped", R"({"a": 1, "b": null})", R"({"a": 1})", true},
+        {"a null key given a value", R"({"b": null})", R"({"b": 2})", true},
+        {"a key dropped", R"({"a": 1, "b": 2})", R"({"a": 1})", false},
+        {"a value changed", R"({"a": 1})", R"({"a": 2})", false},
+        {"a value's type changed", R"({"a": "1"})", R"({"a": 1})", false},
+        {"a value nulled", R"({"a": 1})", R"({"a": null})", false},
+        {"a key dropped inside an object", R"({"o": {"a": 1, "b": 2}})", R"({"o": {"a": 1}})",
+         false},
+        {"a null dropped inside an object", R"({"o": {"a": 1, "b": null}})", R"({"o": {"a": 1}})",
+         true},
+        {"a key added inside an object", R"({"o": {"a": 1}})", R"({"o": {"a": 1, "b": 2}})", true},
+        {"an object became an array", R"({"o": {}})", R"({"o": []})", false},
+        {"an array shortened", R"({"l": [1, 2]})", R"({"l": [1]})", false},
+        {"an array lengthened", R"({"l": [1]})", R"({"l": [1, 2]})", false},
+        {"an array reordered", R"({"l": [1, 2]})", R"({"l": [2, 1]})", false},
+        {"a null element must stay", R"({"l": [null]})", R"({"l": [0]})", false},
+        {"a key dropped in an array's object", R"({"l": [{"id": "A", "tint": "red"}]})",
+         R"({"l": [{"id": "A"}]})", false},
+        {"a key added in an array's object", R"({"l": [{"id": "A"}]})",
+         R"({"l": [{"id": "A", "name": "B"}]})", true},
+        {"an empty original", "{}", R"({"a": 1})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(keepsEverything(parse(c.original), parse(c.written)), c.kept);
+    }
+}
+
+TEST(SettingsFileMerge, UnknownKeysAreKeptUnderTheRecordsOwn) {
+    const QJsonObject file =
+        parse(R"({"theme": "eclipse", "Theme": "x", "laterFeature": [1], "version": 3})");
+    const QJsonObject unknown = unknownSettingsKeys(file);
+    EXPECT_EQ(unknown, parse(R"({"Theme": "x", "laterFeature": [1]})"));
+    EXPECT_TRUE(unknownSettingsKeys(parse(R"({"theme": "eclipse"})")).isEmpty());
+
+    // The record's keys win over a kept key of the same name.
+    EXPECT_EQ(withUnknownKeys(parse(R"({"theme": "pearl", "version": 3})"),
+                              parse(R"({"laterFeature": [1], "theme": "x"})")),
+              parse(R"({"laterFeature": [1], "theme": "pearl", "version": 3})"));
+}
