@@ -56,17 +56,15 @@ public:
     bool dropLibrarySection(SectionKind section);
 
     bool wedgeDragActive() const { return wedgeDragActive_; }
-    bool dragRemoving() const { return dragRemoving_; }
-    bool fanDragActive() const { return fanDragActive_; }
-    bool fanDragRemoving() const { return fanDragRemoving_; }
     // The fan's items in their dragged order while a fan drag runs.
     const std::optional<std::vector<MenuItem>>& fanItemsOverride() const {
         return fanItemsOverride_;
     }
-    std::optional<int> librarySwapTarget() const { return librarySwapTarget_; }
     bool contextMenuOpen() const { return contextMenuOpen_; }
 
 private:
+    friend struct DialDragEditorTestAccess;
+
     void startWedgeDrag();
     void updateWedgeDrag(int index, QPointF point);
     void styleWedgeDrag(int index, bool removing);

@@ -97,15 +97,6 @@ public:
     const std::vector<SectionKind>& sections() const override { return sections_; }
     const RadialLayout& layout() const override { return layout_; }
     QPointF center() const override { return QPointF(width() / 2.0, height() / 2.0); }
-    bool previewMode() const { return previewMode_; }
-    double fanOffset() const { return fanOffset_; }
-    double rasterScale() const { return scene_.rasterScale(); }
-    std::optional<int> slotOfSection(std::optional<Index> section) const;
-    const std::vector<MenuItem>& currentFanItems() const override;
-    Surface surface() const override;
-    const RadialScene& scene() const { return scene_; }
-    FanPreviewCard& previewCard() const { return *card_; }
-    const DialDragEditor& editor() const { return *editor_; }
     // The host grabs the screen under the panel here just before showing it
     // (backdrop().capture()), when there is no compositor.
     MaterialBackdrop& backdrop() { return backdrop_; }
@@ -167,6 +158,7 @@ private:
     RadialHit hit(QPointF point) const override;
     std::uint64_t fanOpenings() const override { return behavior_->fanOpenings(); }
     // The open fan's items as drawn: in their dragged order during a fan drag.
+    const std::vector<MenuItem>& currentFanItems() const override;
     void contentDidChange() override { behavior_->contentDidChange(); }
     void dropPreviewCard() override { behavior_->panelDidHide(); }
     void runMenuAction(const MenuAction& action) override { behavior_->runMenuAction(action); }
@@ -180,6 +172,7 @@ private:
     ShapeLayer* fanShape(Index item) const override;
     void redrawFan(Index section, const std::vector<MenuItem>& items,
                    std::optional<Index> hover) override;
+    Surface surface() const override;
     QColor accent() const override;
     bool isDark() const override;
     void requestRepaint() override { update(); }
@@ -191,6 +184,7 @@ private:
     std::optional<Index> activeWedge() const { return behavior_->activeWedge(); }
     // The ring slot that shows a section: sections after a ghost slot move
     // one slot on, so every restyle maps the section first.
+    std::optional<int> slotOfSection(std::optional<Index> section) const;
     double computeFanOffset(Index section) const;
     void refreshAppearance();
     RadialScene::Style style() const;
