@@ -7,6 +7,7 @@
 
 #include "DialFixture.h"
 #include "overlay/MaterialBackdrop.h"
+#include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/layers/LayerHostWidget.h"
 #include "platform/layers/ShapeCoverageCache.h"
 
@@ -190,7 +191,7 @@ void BackdropFrame(benchmark::State& state) {
     backdrop.setSnapshot(busyScreen(int(size.width() * ratio)));
     QImage backing((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     backing.setDevicePixelRatio(ratio);
-    const QPainterPath shapes = dial.view.scene().materialShapes();
+    const QPainterPath shapes = vellaro::inside(dial.view).scene().materialShapes();
     for (auto _ : state) {
         QPainter painter(&backing);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -6,10 +6,10 @@
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
 #include "overlay/ArrangementEdit.h"
+#include "overlay/DialDragEditorHost.h"
 #include "overlay/DialDragLook.h"
 #include "overlay/DialSlots.h"
 #include "overlay/FanReorder.h"
-#include "overlay/RadialMenuView.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/Transaction.h"
 
@@ -73,7 +73,9 @@ Point planePoint(QPointF p) {
 
 } // namespace
 
-DialDragEditor::DialDragEditor(RadialMenuView& view) : view_(view) {}
+DialDragEditor::DialDragEditor(DialDragEditorHost& host, SettingsStore& settings,
+                               MenuDataSource& dataSource)
+    : host_(host), settings_(settings), dataSource_(dataSource) {}
 
 DialDragEditor::~DialDragEditor() {
     // The menu is the view's child and would outlive this editor otherwise.
@@ -84,7 +86,7 @@ DialDragEditor::~DialDragEditor() {
 }
 
 double DialDragEditor::distanceFromCenter(QPointF point) const {
-    const QPointF d = point - view_.center();
+    const QPointF d = point - host_.center();
     return std::hypot(d.x(), d.y());
 }
 
@@ -94,17 +96,17 @@ void DialDragEditor::press(QPointF point) {
     pressLocation_ = point;
     pressWedge_.reset();
     pressFan_.reset();
-    const RadialHit hit = view_.hit(point);
+    const RadialHit hit = host_.hit(point);
     if (hit.kind() == RadialHit::Kind::wedge) {
         pressWedge_ = int(hit.index());
         return;
     }
-    const auto section = view_.state().submenuSection();
+    const auto section = host_.state().submenuSection();
     if (hit.kind() != RadialHit::Kind::fanItem || !section ||
-        *section >= Index(view_.sections_.size()))
+        *section >= Index(host_.sections().size()))
         return;
-    const SectionKind kind = view_.sections_[std::size_t(*section)];
-    fanReorderLimit_ = FanReorder::limit(kind, view_.dataSource_.movableItemCount(kind));
+    const SectionKind kind = host_.sections()[std::size_t(*section)];
+    fanReorderLimit_ = FanReorder::limit(kind, dataSource_.movableItemCount(kind));
     if (hit.index() < fanReorderLimit_)
         pressFan_ = hit.index();
 }
@@ -147,7 +149,7 @@ void DialDragEditor::release(QPointF point) {
 }
 
 std::optional<SectionKind> DialDragEditor::sectionAt(Index index) const {
-    const auto& sections = view_.sections_;
+    const auto& sections = host_.sections();
     if (index < 0 || index >= Index(sections.size()))
         return std::nullopt;
     return sections[std::size_t(index)];
@@ -155,32 +157,32 @@ std::optional<SectionKind> DialDragEditor::sectionAt(Index index) const {
 
 void DialDragEditor::confirm() {
     // Return on the wedge the arrows reached chooses it as a click does.
-    const MenuState& state = view_.state();
+    const MenuState& state = host_.state();
     if (const auto hovered = state.rootHover()) {
         tap(sectionAt(*hovered));
-        view_.send(MenuEvent::confirm());
-        clickedFan_ = view_.behavior_->fanOpenings();
+        host_.send(MenuEvent::confirm());
+        clickedFan_ = host_.fanOpenings();
         return;
     }
     if (const auto open = state.submenuSection())
         tap(sectionAt(*open));
-    view_.send(MenuEvent::confirm());
+    host_.send(MenuEvent::confirm());
 }
 
 void DialDragEditor::click(QPointF point) {
-    const RadialHit hit = view_.hit(point);
-    const auto open = view_.state().submenuSection();
+    const RadialHit hit = host_.hit(point);
+    const auto open = host_.state().submenuSection();
     switch (hit.kind()) {
     case RadialHit::Kind::wedge:
         // Only a fan this editor's own click opened makes a click on its
         // wedge the second one: a fan opened by resting there is the first.
-        if (open && *open == hit.index() && clickedFan_ == view_.behavior_->fanOpenings()) {
+        if (open && *open == hit.index() && clickedFan_ == host_.fanOpenings()) {
             tap(std::nullopt);
-            view_.send(MenuEvent::escape());
+            host_.send(MenuEvent::escape());
         } else {
             tap(sectionAt(hit.index()));
-            view_.send(MenuEvent::primaryAction(hit));
-            clickedFan_ = view_.behavior_->fanOpenings();
+            host_.send(MenuEvent::primaryAction(hit));
+            clickedFan_ = host_.fanOpenings();
         }
         return;
     case RadialHit::Kind::fanItem:
@@ -190,11 +192,11 @@ void DialDragEditor::click(QPointF point) {
         return;
     case RadialHit::Kind::core:
         tap(std::nullopt);
-        view_.send(MenuEvent::primaryAction(hit));
+        host_.send(MenuEvent::primaryAction(hit));
         return;
     case RadialHit::Kind::gap:
     case RadialHit::Kind::outside:
-        view_.send(MenuEvent::primaryAction(hit));
+        host_.send(MenuEvent::primaryAction(hit));
         return;
     }
 }
@@ -203,49 +205,48 @@ void DialDragEditor::click(QPointF point) {
 
 void DialDragEditor::startWedgeDrag() {
     wedgeDragActive_ = true;
-    orderBeforeDrag_ = view_.sections_;
-    view_.selectedIndex_.reset();
-    view_.scene_.setSelectedSlot(std::nullopt);
+    orderBeforeDrag_ = host_.sections();
+    host_.forgetSelection();
     tap(std::nullopt);
-    if (view_.state().submenuSection())
-        view_.send(MenuEvent::escape());
+    if (host_.state().submenuSection())
+        host_.send(MenuEvent::escape());
 }
 
 void DialDragEditor::updateWedgeDrag(int index, QPointF point) {
     dragRemoving_ =
-        DragZones::wedgeRemoving(view_.layout_, view_.scale_, distanceFromCenter(point));
+        DragZones::wedgeRemoving(host_.layout(), host_.scale(), distanceFromCenter(point));
     if (!dragRemoving_) {
-        const double angle = RadialLayout::angle(planePoint(point), planePoint(view_.center()));
-        const auto slot = int(RingSlots::position(angle, Index(view_.sections_.size())).slot);
+        const double angle = RadialLayout::angle(planePoint(point), planePoint(host_.center()));
+        const auto slot = int(RingSlots::position(angle, Index(host_.sections().size())).slot);
         // The other sections shift live as the dragged one passes them.
-        if (slot != index && moveElement(view_.sections_, index, slot)) {
+        std::vector<SectionKind> order = host_.sections();
+        if (slot != index && moveElement(order, index, slot)) {
             index = slot;
             pressWedge_ = slot;
-            view_.rebuildLayers();
+            host_.showArrangement(order, host_.gap());
         }
     }
     styleWedgeDrag(index, dragRemoving_);
 }
 
 void DialDragEditor::styleWedgeDrag(int index, bool removing) {
-    RadialScene& scene = view_.scene_;
-    ShapeLayer* dragged = scene.wedgeShape(index);
+    ShapeLayer* dragged = host_.wedgeShape(index);
     if (!dragged)
         return;
     const auto quiet = Transaction::withoutAnimation();
-    for (int slot = 0; slot < int(view_.sections_.size()); ++slot) {
+    for (int slot = 0; slot < int(host_.sections().size()); ++slot) {
         if (slot == index)
             continue;
-        scene.styleWedge(slot, false);
-        if (ShapeLayer* shape = scene.wedgeShape(slot))
+        host_.styleWedge(slot, false);
+        if (ShapeLayer* shape = host_.wedgeShape(slot))
             DialDragLook::clearDash(*shape);
     }
     if (removing)
-        DialDragLook::applyRemoving(*dragged, view_.isDark(), scene.wedgeIcon(index));
+        DialDragLook::applyRemoving(*dragged, host_.isDark(), host_.wedgeIcon(index));
     else
-        DialDragLook::applyTarget(*dragged, view_.surface(), view_.style().theme.accent,
-                                  DialDragLook::draggedWedgeLine, scene.wedgeIcon(index));
-    view_.update();
+        DialDragLook::applyTarget(*dragged, host_.surface(), host_.accent(),
+                                  DialDragLook::draggedWedgeLine, host_.wedgeIcon(index));
+    host_.requestRepaint();
 }
 
 void DialDragEditor::finishWedgeDrag() {
@@ -255,12 +256,11 @@ void DialDragEditor::finishWedgeDrag() {
     wedgeDragActive_ = false;
     dragRemoving_ = false;
     orderBeforeDrag_.clear();
-    if (view_.onFirstDrag)
-        view_.onFirstDrag();
+    host_.firstDragEnded();
 
     const auto end = ArrangementEdit::finishWedgeDrag(
-        before, view_.sections_, index ? std::optional<Index>(*index) : std::nullopt, removing);
-    applySections(end.sections);
+        before, host_.sections(), index ? std::optional<Index>(*index) : std::nullopt, removing);
+    host_.showArrangement(end.sections, std::nullopt);
     if (end.save)
         saveSections(end.sections);
     if (end.message)
@@ -272,22 +272,22 @@ void DialDragEditor::finishWedgeDrag() {
 void DialDragEditor::startFanDrag(Index item) {
     fanDragActive_ = true;
     fanDragOrigin_ = fanDragCurrent_ = item;
-    fanItemsOverride_ = view_.currentFanItems();
+    fanItemsOverride_ = host_.currentFanItems();
     // No preview card while an item moves.
-    view_.behavior_->panelDidHide();
+    host_.dropPreviewCard();
 }
 
 void DialDragEditor::updateFanDrag(QPointF point) {
     const bool removing =
-        DragZones::fanItemRemoving(view_.layout_, view_.scale_, distanceFromCenter(point));
+        DragZones::fanItemRemoving(host_.layout(), host_.scale(), distanceFromCenter(point));
     if (removing != fanDragRemoving_) {
         fanDragRemoving_ = removing;
         styleFanDrag();
     }
     if (removing || !fanItemsOverride_)
         return;
-    const RadialHit hit = view_.hit(point);
-    const auto section = view_.state().submenuSection();
+    const RadialHit hit = host_.hit(point);
+    const auto section = host_.state().submenuSection();
     if (hit.kind() != RadialHit::Kind::fanItem || !section)
         return;
     auto& items = *fanItemsOverride_;
@@ -295,31 +295,21 @@ void DialDragEditor::updateFanDrag(QPointF point) {
         return;
     moveElement(items, fanDragCurrent_, hit.index());
     fanDragCurrent_ = hit.index();
-    redrawFan(*section, items, fanDragCurrent_);
-}
-
-void DialDragEditor::redrawFan(Index section, const std::vector<MenuItem>& items,
-                               std::optional<Index> hover) {
-    RadialScene& scene = view_.scene_;
-    scene.buildFan(int(section), items, view_.fanOffset_, view_.settings_.settings().showLabels);
-    scene.highlightFanItem(hover ? std::optional<int>(int(*hover)) : std::nullopt);
-    view_.update();
+    host_.redrawFan(*section, items, fanDragCurrent_);
 }
 
 void DialDragEditor::styleFanDrag() {
-    RadialScene& scene = view_.scene_;
-    const auto& shapes = scene.fanShapes();
-    if (fanDragCurrent_ < 0 || fanDragCurrent_ >= Index(shapes.size()))
+    ShapeLayer* shape = host_.fanShape(fanDragCurrent_);
+    if (!shape)
         return;
     const auto quiet = Transaction::withoutAnimation();
-    ShapeLayer& shape = *shapes[std::size_t(fanDragCurrent_)];
     if (fanDragRemoving_) {
-        DialDragLook::applyRemoving(shape, view_.isDark());
+        DialDragLook::applyRemoving(*shape, host_.isDark());
     } else {
-        DialDragLook::clearDash(shape);
-        scene.highlightFanItem(int(fanDragCurrent_));
+        DialDragLook::clearDash(*shape);
+        host_.highlightFanItem(fanDragCurrent_);
     }
-    view_.update();
+    host_.requestRepaint();
 }
 
 void DialDragEditor::finishFanDrag() {
@@ -330,18 +320,18 @@ void DialDragEditor::finishFanDrag() {
     fanDragRemoving_ = false;
     fanItemsOverride_.reset();
 
-    const auto section = view_.state().submenuSection();
-    if (!section || *section >= Index(view_.sections_.size()))
+    const auto section = host_.state().submenuSection();
+    if (!section || *section >= Index(host_.sections().size()))
         return;
-    const SectionKind kind = view_.sections_[std::size_t(*section)];
+    const SectionKind kind = host_.sections()[std::size_t(*section)];
     std::optional<MenuDataSource::Toast> toast;
     if (removing)
-        toast = view_.dataSource_.removeItem(kind, origin);
+        toast = dataSource_.removeItem(kind, origin);
     else if (origin != current)
-        view_.dataSource_.moveItem(kind, origin, current);
+        dataSource_.moveItem(kind, origin, current);
     // The section announces its change and the fan follows; shown again here
     // too, so a section that kept its order drops the dragged one.
-    view_.behavior_->contentDidChange();
+    host_.contentDidChange();
     if (toast)
         tell(toast->message, toast->undo);
 }
@@ -356,37 +346,21 @@ void DialDragEditor::resetInteraction() {
 
 // Sections -------------------------------------------------------------------
 
-void DialDragEditor::applySections(const std::vector<SectionKind>& sections) {
-    const auto count = Index(sections.size());
-    if (count != view_.layout_.sectionCount) {
-        const auto layout = RadialLayout::standard(count);
-        if (!layout)
-            return; // never fewer than two nor more than seven sections
-        view_.layout_ = layout->scaled(view_.scale_);
-    }
-    if (sections.size() != view_.sections_.size())
-        view_.resetInteraction();
-    view_.sections_ = sections;
-    view_.rebuildLayers();
-}
-
 void DialDragEditor::saveSections(const std::vector<SectionKind>& sections) {
-    view_.settings_.setCustomSections(sections);
+    settings_.setCustomSections(sections);
 }
 
 std::function<void()> DialDragEditor::restoring(std::vector<SectionKind> sections) const {
-    SettingsStore* settings = &view_.settings_;
+    SettingsStore* settings = &settings_;
     return [settings, sections = std::move(sections)] { settings->setCustomSections(sections); };
 }
 
 void DialDragEditor::tell(const QString& message, std::function<void()> undo) {
-    if (view_.onArrangementEdit)
-        view_.onArrangementEdit(message, std::move(undo));
+    host_.arrangementEdited(message, std::move(undo));
 }
 
 void DialDragEditor::tap(std::optional<SectionKind> section) {
-    if (view_.onPreviewTap)
-        view_.onPreviewTap(section);
+    host_.previewTapped(section);
 }
 
 // Library drags --------------------------------------------------------------
@@ -396,54 +370,50 @@ void DialDragEditor::updateLibraryDrag(std::optional<QPointF> point) {
         setLibraryDropTarget(std::nullopt, std::nullopt);
         return;
     }
-    if (view_.state().submenuSection())
-        view_.send(MenuEvent::escape());
-    const auto ghost = view_.ghostIndex_;
+    if (host_.state().submenuSection())
+        host_.send(MenuEvent::escape());
+    const auto ghost = host_.gap();
     const LibraryDropTarget target = RingSlots::libraryTarget(
-        planePoint(*point), planePoint(view_.center()), view_.layout_, view_.scale_,
-        Index(view_.sections_.size()), ghost ? std::optional<Index>(*ghost) : std::nullopt);
+        planePoint(*point), planePoint(host_.center()), host_.layout(), host_.scale(),
+        Index(host_.sections().size()), ghost ? std::optional<Index>(*ghost) : std::nullopt);
     setLibraryDropTarget(target.swap ? std::optional<int>(int(*target.swap)) : std::nullopt,
                          target.ghost ? std::optional<int>(int(*target.ghost)) : std::nullopt);
 }
 
 void DialDragEditor::setLibraryDropTarget(std::optional<int> swap, std::optional<int> ghost) {
-    const int count = int(view_.sections_.size());
+    const int count = int(host_.sections().size());
     // A full dial shows no gap: the ring never holds more than seven slots.
     if (ghost && (*ghost < 0 || !RingSlots::acceptsInsertion(count)))
         ghost.reset();
     if (ghost)
         ghost = std::min(*ghost, count);
-    RadialScene& scene = view_.scene_;
-    if (ghost != view_.ghostIndex_) {
+    if (ghost != host_.gap()) {
         librarySwapTarget_.reset();
-        view_.ghostIndex_ = ghost;
-        view_.layout_ = RadialLayout::standard(count + (ghost ? 1 : 0))->scaled(view_.scale_);
-        view_.rebuildLayers();
+        host_.showArrangement(host_.sections(), ghost);
     }
     if (swap == librarySwapTarget_)
         return;
     Transaction restyle;
     restyle.setDuration(dropTargetDuration);
-    if (const auto previous = DialSlots::slotOf(librarySwapTarget_, count, view_.ghostIndex_))
-        scene.styleWedge(*previous, previous == view_.activeSlot());
-    if (const auto next = DialSlots::slotOf(swap, count, view_.ghostIndex_))
-        if (ShapeLayer* shape = scene.wedgeShape(*next))
-            DialDragLook::applyTarget(*shape, view_.surface(), view_.style().theme.accent,
+    if (const auto previous = DialSlots::slotOf(librarySwapTarget_, count, host_.gap()))
+        host_.styleWedge(*previous, previous == host_.activeSlot());
+    if (const auto next = DialSlots::slotOf(swap, count, host_.gap()))
+        if (ShapeLayer* shape = host_.wedgeShape(*next))
+            DialDragLook::applyTarget(*shape, host_.surface(), host_.accent(),
                                       DialDragLook::dropTargetLine);
     librarySwapTarget_ = swap;
-    view_.update();
+    host_.requestRepaint();
 }
 
 bool DialDragEditor::dropLibrarySection(SectionKind section) {
-    const std::vector<SectionKind> before = view_.sections_;
-    const auto ghost = view_.ghostIndex_;
+    const std::vector<SectionKind> before = host_.sections();
+    const auto ghost = host_.gap();
     const auto drop = ArrangementEdit::dropLibrarySection(
         before, section, ghost ? std::optional<Index>(*ghost) : std::nullopt,
         librarySwapTarget_ ? std::optional<Index>(*librarySwapTarget_) : std::nullopt);
     if (drop) {
-        view_.ghostIndex_.reset();
         librarySwapTarget_.reset();
-        applySections(drop->sections);
+        host_.showArrangement(drop->sections, std::nullopt);
         saveSections(drop->sections);
         tell(drop->message, restoring(before));
     }
@@ -454,8 +424,8 @@ bool DialDragEditor::dropLibrarySection(SectionKind section) {
 // Context menu ---------------------------------------------------------------
 
 bool DialDragEditor::contextMenu(QPointF point, QPoint globalPoint) {
-    const RadialHit hit = view_.hit(point);
-    const auto& items = view_.currentFanItems();
+    const RadialHit hit = host_.hit(point);
+    const auto& items = host_.currentFanItems();
     if (hit.kind() != RadialHit::Kind::fanItem || hit.index() < 0 ||
         hit.index() >= Index(items.size()))
         return false;
@@ -463,10 +433,11 @@ bool DialDragEditor::contextMenu(QPointF point, QPoint globalPoint) {
     if (actions.empty() || menu_)
         return false;
 
-    auto* menu = new QMenu(&view_);
+    QWidget& dial = host_.widget();
+    auto* menu = new QMenu(&dial);
     for (const MenuAction& action : actions)
         QObject::connect(menu->addAction(action.title()), &QAction::triggered, menu,
-                         [this, action] { view_.behavior_->runMenuAction(action); });
+                         [this, action] { host_.runMenuAction(action); });
     QObject::connect(menu, &QMenu::aboutToHide, menu, [this, menu] {
         menuDidClose();
         menu->deleteLater();
@@ -476,7 +447,7 @@ bool DialDragEditor::contextMenu(QPointF point, QPoint globalPoint) {
     // A keyboard grab held for the dial (the overlay's panel holds one) would
     // keep every key from the menu: it is lent to the menu while it is up.
     if (QWidget* holder = QWidget::keyboardGrabber();
-        holder && (holder == &view_ || holder->isAncestorOf(&view_))) {
+        holder && (holder == &dial || holder->isAncestorOf(&dial))) {
         lentKeyboard_ = holder;
         holder->releaseKeyboard();
     }
@@ -490,7 +461,7 @@ void DialDragEditor::menuDidClose() {
     // A button still down means a press outside the menu closed it (a chosen
     // entry closes it on the release): that click only dismisses the menu.
     if (QGuiApplication::mouseButtons() != Qt::NoButton)
-        qApp->installEventFilter(new DismissingClickFilter(&view_));
+        qApp->installEventFilter(new DismissingClickFilter(&host_.widget()));
     if (lentKeyboard_) {
         QWidget* holder = lentKeyboard_;
         lentKeyboard_.clear();
@@ -498,7 +469,7 @@ void DialDragEditor::menuDidClose() {
             holder->grabKeyboard();
         return;
     }
-    QWidget* window = view_.window();
+    QWidget* window = host_.widget().window();
     if (window->isVisible() && !window->testAttribute(Qt::WA_ShowWithoutActivating) &&
         !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
         window->activateWindow();

@@ -16,19 +16,21 @@ class QWidget;
 
 namespace vellaro {
 
-class RadialMenuView;
+class DialDragEditorHost;
+class MenuDataSource;
+class SettingsStore;
 
 // The dial view's editing: in the console's preview, a press on a wedge or a
 // saved fan item starts a drag that reorders or removes it, a click selects a
 // section, and a section chip from the library lands in a gap or on a wedge;
 // in both dials a secondary press on a fan item pops up its context menu.
-// Every change is saved at once and told to the console through the view's
-// hooks. Part of the view it is made for; main thread only.
+// Every change is saved at once and told to the console through the host's
+// hooks. Sees the dial only through DialDragEditorHost; main thread only.
 class DialDragEditor {
 public:
     using Index = std::int64_t;
 
-    explicit DialDragEditor(RadialMenuView& view);
+    DialDragEditor(DialDragEditorHost& host, SettingsStore& settings, MenuDataSource& dataSource);
     ~DialDragEditor();
     DialDragEditor(const DialDragEditor&) = delete;
     DialDragEditor& operator=(const DialDragEditor&) = delete;
@@ -54,17 +56,15 @@ public:
     bool dropLibrarySection(SectionKind section);
 
     bool wedgeDragActive() const { return wedgeDragActive_; }
-    bool dragRemoving() const { return dragRemoving_; }
-    bool fanDragActive() const { return fanDragActive_; }
-    bool fanDragRemoving() const { return fanDragRemoving_; }
     // The fan's items in their dragged order while a fan drag runs.
     const std::optional<std::vector<MenuItem>>& fanItemsOverride() const {
         return fanItemsOverride_;
     }
-    std::optional<int> librarySwapTarget() const { return librarySwapTarget_; }
     bool contextMenuOpen() const { return contextMenuOpen_; }
 
 private:
+    friend struct DialDragEditorTestAccess;
+
     void startWedgeDrag();
     void updateWedgeDrag(int index, QPointF point);
     void styleWedgeDrag(int index, bool removing);
@@ -74,17 +74,17 @@ private:
     void styleFanDrag();
     void finishFanDrag();
     void click(QPointF point);
-    void applySections(const std::vector<SectionKind>& sections);
     void saveSections(const std::vector<SectionKind>& sections);
     void tell(const QString& message, std::function<void()> undo);
     void tap(std::optional<SectionKind> section);
     std::optional<SectionKind> sectionAt(Index index) const;
     std::function<void()> restoring(std::vector<SectionKind> sections) const;
     double distanceFromCenter(QPointF point) const;
-    void redrawFan(Index section, const std::vector<MenuItem>& items, std::optional<Index> hover);
     void menuDidClose();
 
-    RadialMenuView& view_;
+    DialDragEditorHost& host_;
+    SettingsStore& settings_;
+    MenuDataSource& dataSource_;
 
     std::optional<QPointF> pressLocation_;
     std::optional<int> pressWedge_;

@@ -54,7 +54,8 @@ RadialMenuView::RadialMenuView(QSize size, double scale, bool previewMode, const
     Content& content = *this;
     behavior_ = std::make_unique<RadialBehavior>(previewMode, presenter, content, settings_,
                                                  scheduler_, services.haptics);
-    editor_ = std::make_unique<DialDragEditor>(*this);
+    DialDragEditorHost& host = *this;
+    editor_ = std::make_unique<DialDragEditor>(host, settings_, dataSource_);
     behavior_->onExecute = [this](Index section, Index item) {
         if (onExecute)
             onExecute(section, item);
@@ -103,6 +104,10 @@ RadialSurface RadialMenuView::surface() const {
     const auto material = RadialSurface::effectiveMaterial(settings.material, settings.forceOpaque,
                                                            appearance_.reduceTransparency());
     return RadialSurface::make(material, isDark(), theme);
+}
+
+QColor RadialMenuView::accent() const {
+    return VellaroTheme::forSettings(settings_.settings(), appearance_.colorScheme()).accent;
 }
 
 RadialScene::Style RadialMenuView::style() const {
@@ -248,6 +253,58 @@ void RadialMenuView::setLibraryDropTarget(std::optional<int> swap, std::optional
 
 bool RadialMenuView::dropLibrarySection(SectionKind section) {
     return editor_->dropLibrarySection(section);
+}
+
+// Editor's host -------------------------------------------------------------
+
+void RadialMenuView::showArrangement(const std::vector<SectionKind>& sections,
+                                     std::optional<int> gap) {
+    const auto slots = Index(sections.size()) + (gap ? 1 : 0);
+    if (slots != layout_.sectionCount) {
+        const auto layout = RadialLayout::standard(slots);
+        if (!layout)
+            return; // never fewer than two nor more than seven slots
+        layout_ = layout->scaled(scale_);
+    }
+    ghostIndex_ = gap;
+    if (sections.size() != sections_.size())
+        resetInteraction();
+    sections_ = sections;
+    rebuildLayers();
+}
+
+void RadialMenuView::forgetSelection() {
+    selectedIndex_.reset();
+    scene_.setSelectedSlot(std::nullopt);
+}
+
+ShapeLayer* RadialMenuView::fanShape(Index item) const {
+    const auto& shapes = scene_.fanShapes();
+    if (item < 0 || item >= Index(shapes.size()))
+        return nullptr;
+    return shapes[std::size_t(item)].get();
+}
+
+void RadialMenuView::redrawFan(Index section, const std::vector<MenuItem>& items,
+                               std::optional<Index> hover) {
+    scene_.buildFan(int(section), items, fanOffset_, settings_.settings().showLabels);
+    highlightFanItem(hover);
+    update();
+}
+
+void RadialMenuView::previewTapped(std::optional<SectionKind> section) {
+    if (onPreviewTap)
+        onPreviewTap(section);
+}
+
+void RadialMenuView::arrangementEdited(const QString& message, std::function<void()> undo) {
+    if (onArrangementEdit)
+        onArrangementEdit(message, std::move(undo));
+}
+
+void RadialMenuView::firstDragEnded() {
+    if (onFirstDrag)
+        onFirstDrag();
 }
 
 // Presenter -----------------------------------------------------------------

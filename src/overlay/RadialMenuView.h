@@ -4,6 +4,7 @@
 #include "core/MenuState.h"
 #include "core/RadialLayout.h"
 #include "model/SectionKind.h"
+#include "overlay/DialDragEditorHost.h"
 #include "overlay/MaterialBackdrop.h"
 #include "overlay/RadialBehavior.h"
 #include "overlay/RadialScene.h"
@@ -31,10 +32,12 @@ class SettingsStore;
 // The dial: a widget that turns pointer and key input into steps of the menu
 // machine (RadialBehavior) and shows them through the layer tree of a
 // RadialScene over the material backdrop. Used by the overlay panel and, in
-// preview mode, by the settings console. Main thread only.
+// preview mode, by the settings console, whose drag editing (DialDragEditor)
+// sees it only as its DialDragEditorHost. Main thread only.
 class RadialMenuView : public QWidget,
                        private RadialBehavior::Presenter,
-                       private RadialBehavior::Content {
+                       private RadialBehavior::Content,
+                       private DialDragEditorHost {
     Q_OBJECT
 public:
     using Surface = RadialSurface;
@@ -62,10 +65,10 @@ public:
 
     // The one entry of every input; hosts send open, triggerReleased and
     // focusLost.
-    void send(const MenuEvent& event);
+    void send(const MenuEvent& event) override;
     // The pointer is at `point` (view coordinates), as a move there would say.
     void pointerAt(QPointF point);
-    const MenuState& state() const { return behavior_->state(); }
+    const MenuState& state() const override { return behavior_->state(); }
 
     // After a settings change: restyles for a theme or material change,
     // rebuilds for showLabels, and resets for a new size factor or section
@@ -90,23 +93,10 @@ public:
     // backdrop is translucent; call before the window is first shown.
     void prepareWindow(QWidget& window) const { backdrop_.prepareWindow(window); }
 
-    double scale() const { return scale_; }
-    bool previewMode() const { return previewMode_; }
-    const std::vector<SectionKind>& sections() const { return sections_; }
-    const RadialLayout& layout() const { return layout_; }
-    QPointF center() const { return QPointF(width() / 2.0, height() / 2.0); }
-    Surface surface() const;
-    double fanOffset() const { return fanOffset_; }
-    double rasterScale() const { return scene_.rasterScale(); }
-    std::optional<Index> activeWedge() const { return behavior_->activeWedge(); }
-    // The ring slot that shows a section: sections after a ghost slot move
-    // one slot on, so every restyle maps the section first.
-    std::optional<int> slotOfSection(std::optional<Index> section) const;
-    std::optional<int> activeSlot() const { return slotOfSection(activeWedge()); }
-    // The open fan's items as drawn: in their dragged order during a fan drag.
-    const std::vector<MenuItem>& currentFanItems() const;
-    const RadialScene& scene() const { return scene_; }
-    FanPreviewCard& previewCard() const { return *card_; }
+    double scale() const override { return scale_; }
+    const std::vector<SectionKind>& sections() const override { return sections_; }
+    const RadialLayout& layout() const override { return layout_; }
+    QPointF center() const override { return QPointF(width() / 2.0, height() / 2.0); }
     // The host grabs the screen under the panel here just before showing it
     // (backdrop().capture()), when there is no compositor.
     MaterialBackdrop& backdrop() { return backdrop_; }
@@ -137,7 +127,6 @@ public:
     void setLibraryDropTarget(std::optional<int> swap, std::optional<int> ghost);
     // Drops the chip at the target last shown; true when the dial changed.
     bool dropLibrarySection(SectionKind section);
-    const DialDragEditor& editor() const { return *editor_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,12 +138,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    friend class DialDragEditor;
+    friend struct RadialMenuViewTestAccess;
 
     // RadialBehavior::Presenter
     void bloom() override;
     void hoverChanged(std::optional<Index> previous, std::optional<Index> next) override;
     void showFan(Index section, const std::vector<MenuItem>& items, FanChange change) override;
+    // Also the editor's, as DialDragEditorHost.
     void highlightFanItem(std::optional<Index> item) override;
     void closeFan() override;
     void setCore(std::optional<Index> openSection) override;
@@ -164,11 +154,40 @@ private:
     MenuConfiguration configuration() override;
     std::vector<MenuItem> items(Index section) override;
 
-    RadialHit hit(QPointF point) const;
+    // DialDragEditorHost
+    RadialHit hit(QPointF point) const override;
+    std::uint64_t fanOpenings() const override { return behavior_->fanOpenings(); }
+    // The open fan's items as drawn: in their dragged order during a fan drag.
+    const std::vector<MenuItem>& currentFanItems() const override;
+    void contentDidChange() override { behavior_->contentDidChange(); }
+    void dropPreviewCard() override { behavior_->panelDidHide(); }
+    void runMenuAction(const MenuAction& action) override { behavior_->runMenuAction(action); }
+    std::optional<int> gap() const override { return ghostIndex_; }
+    void showArrangement(const std::vector<SectionKind>& sections, std::optional<int> gap) override;
+    void forgetSelection() override;
+    ShapeLayer* wedgeShape(int slot) const override { return scene_.wedgeShape(slot); }
+    Layer* wedgeIcon(int slot) const override { return scene_.wedgeIcon(slot); }
+    void styleWedge(int slot, bool active) override { scene_.styleWedge(slot, active); }
+    std::optional<int> activeSlot() const override { return slotOfSection(activeWedge()); }
+    ShapeLayer* fanShape(Index item) const override;
+    void redrawFan(Index section, const std::vector<MenuItem>& items,
+                   std::optional<Index> hover) override;
+    Surface surface() const override;
+    QColor accent() const override;
+    bool isDark() const override;
+    void requestRepaint() override { update(); }
+    void previewTapped(std::optional<SectionKind> section) override;
+    void arrangementEdited(const QString& message, std::function<void()> undo) override;
+    void firstDragEnded() override;
+    QWidget& widget() override { return *this; }
+
+    std::optional<Index> activeWedge() const { return behavior_->activeWedge(); }
+    // The ring slot that shows a section: sections after a ghost slot move
+    // one slot on, so every restyle maps the section first.
+    std::optional<int> slotOfSection(std::optional<Index> section) const;
     double computeFanOffset(Index section) const;
     void refreshAppearance();
     RadialScene::Style style() const;
-    bool isDark() const;
     std::optional<int> selectedSlot() const;
     void updateRasterScale(double ratio);
     void paintBackdrop(QPainter& painter);

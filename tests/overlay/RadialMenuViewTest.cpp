@@ -1,5 +1,6 @@
 #include "DialFixture.h"
 #include "overlay/FanPreviewCard.h"
+#include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/TextLayer.h"
@@ -44,8 +45,8 @@ protected:
     }
     QPoint item(int i) const {
         const auto s = *v.state().submenuSection();
-        const auto n = std::max<std::int64_t>(v.currentFanItems().size(), 1);
-        return at(v.layout().fanItemCenter(s, i, n, v.fanOffset(), c()));
+        const auto n = std::max<std::int64_t>(inside(v).currentFanItems().size(), 1);
+        return at(v.layout().fanItemCenter(s, i, n, inside(v).fanOffset(), c()));
     }
     void move(QPoint p) { QTest::mouseMove(&v, p); }
     void leave() {
@@ -70,7 +71,7 @@ TEST_F(DialInput, HoverDwellFansHapticsAndEscapeInHoverMode) {
     advance(1ms); // the default 120 ms from the last change
     EXPECT_EQ(v.state(), MenuState::submenu(2));
     EXPECT_EQ(f.haptics.ticks, 1) << "the dwell opens without a tick";
-    EXPECT_TRUE(v.scene().isFanShown());
+    EXPECT_TRUE(inside(v).scene().isFanShown());
 
     move(item(1));
     EXPECT_EQ(v.state(), MenuState::submenu(2, 1));
@@ -81,7 +82,7 @@ TEST_F(DialInput, HoverDwellFansHapticsAndEscapeInHoverMode) {
 
     key(Qt::Key_Escape);
     EXPECT_EQ(v.state(), MenuState::root());
-    EXPECT_FALSE(v.scene().isFanShown());
+    EXPECT_FALSE(inside(v).scene().isFanShown());
     move(wedge(1));
     leave();
     EXPECT_EQ(v.state(), MenuState::root());
@@ -116,7 +117,7 @@ TEST_F(DialInput, ClickModeNeverDwellsAndActsOnRelease) {
 
 TEST_F(DialInput, SwitchingFansSwapsInPlaceWithoutTheReveal) {
     QTest::mouseClick(&v, Qt::LeftButton, {}, wedge(0));
-    Layer& fan = *v.scene().fanContainer();
+    Layer& fan = *inside(v).scene().fanContainer();
     EXPECT_TRUE(fan.animationKeys().contains(RadialScene::fanFadeKey));
     EXPECT_TRUE(fan.animationKeys().contains(RadialScene::fanScaleKey));
     advance(1s);
@@ -124,7 +125,7 @@ TEST_F(DialInput, SwitchingFansSwapsInPlaceWithoutTheReveal) {
     move(wedge(3));
     EXPECT_EQ(v.state(), MenuState::submenu(3));
     EXPECT_TRUE(fan.animationKeys().isEmpty());
-    EXPECT_EQ(v.scene().fanLabels().front()->text(), "Actions 1");
+    EXPECT_EQ(inside(v).scene().fanLabels().front()->text(), "Actions 1");
 }
 
 TEST_F(DialInput, ExecutesInOrderHookThenDismissThenAction) {
@@ -173,15 +174,15 @@ TEST_F(DialInput, KeepsOpenActionMayChangeItsOwnSection) {
     key(Qt::Key_Return);
     EXPECT_EQ(log, QStringList{"toggled"});
     EXPECT_EQ(v.state(), MenuState::submenu(0, 0));
-    EXPECT_EQ(v.scene().fanLabels().front()->text(), "Unmute");
+    EXPECT_EQ(inside(v).scene().fanLabels().front()->text(), "Unmute");
 }
 
 TEST_F(DialInput, EmptyFanIsHitAsOneItemAndExecutesNothing) {
     f.provider(SectionKind::files).change([](auto& items) { items.clear(); });
     QTest::mouseClick(&v, Qt::LeftButton, {}, wedge(5)); // files
     ASSERT_EQ(v.state(), MenuState::submenu(5));
-    EXPECT_TRUE(v.currentFanItems().empty());
-    EXPECT_TRUE(v.scene().materialShapes().contains(QPointF(item(0))));
+    EXPECT_TRUE(inside(v).currentFanItems().empty());
+    EXPECT_TRUE(inside(v).scene().materialShapes().contains(QPointF(item(0))));
     QTest::mouseClick(&v, Qt::LeftButton, {}, item(0));
     EXPECT_EQ(log, (QStringList{"execute 5 0", "dismiss"}));
 }
@@ -193,22 +194,23 @@ TEST_F(DialInput, PreviewCardAfterItsDelayAndNeverAfterTheItemIsLeftOrThePanelHi
     QTest::mouseClick(&v, Qt::LeftButton, {}, wedge(4));
     move(item(1));
     advance(349ms);
-    EXPECT_FALSE(v.previewCard().isVisible());
+    EXPECT_FALSE(inside(v).previewCard().isVisible());
     advance(1ms);
-    EXPECT_TRUE(v.previewCard().isVisible());
+    EXPECT_TRUE(inside(v).previewCard().isVisible());
     move(item(0));
-    EXPECT_FALSE(v.previewCard().isVisible()) << "an item without a preview hides it at once";
+    EXPECT_FALSE(inside(v).previewCard().isVisible())
+        << "an item without a preview hides it at once";
 
     move(item(1));
     advance(200ms);
     move(item(2));
     advance(1s);
-    EXPECT_FALSE(v.previewCard().isVisible());
+    EXPECT_FALSE(inside(v).previewCard().isVisible());
 
     move(item(1));
     v.panelDidHide();
     advance(1s);
-    EXPECT_FALSE(v.previewCard().isVisible());
+    EXPECT_FALSE(inside(v).previewCard().isVisible());
     key(Qt::Key_Escape);
     move(wedge(1));
     v.panelDidHide();
@@ -286,25 +288,26 @@ protected:
 
 TEST_F(DialReload, ThemeOnlyKeepsLayersShowLabelsRebuildsSectionsReset) {
     v.send(MenuEvent::open());
-    Layer* group = v.scene().wedgeGroup(0);
-    const QColor pearlFill = v.scene().wedgeShape(0)->fillColor();
+    Layer* group = inside(v).scene().wedgeGroup(0);
+    const QColor pearlFill = inside(v).scene().wedgeShape(0)->fillColor();
     f.edit([](VellaroSettings& s) { s.theme = ThemeChoice::eclipse; });
     v.reload();
-    EXPECT_EQ(v.scene().wedgeGroup(0), group);
-    EXPECT_NE(v.scene().wedgeShape(0)->fillColor(), pearlFill);
+    EXPECT_EQ(inside(v).scene().wedgeGroup(0), group);
+    EXPECT_NE(inside(v).scene().wedgeShape(0)->fillColor(), pearlFill);
 
-    const QPointF iconWithLabels = v.scene().wedgeIcon(0)->position();
+    const QPointF iconWithLabels = inside(v).scene().wedgeIcon(0)->position();
     f.edit([](VellaroSettings& s) { s.showLabels = false; });
     v.reload();
-    EXPECT_NE(v.scene().wedgeGroup(0), group);
-    EXPECT_TRUE(v.scene().wedgeLabel(0)->isHidden());
-    EXPECT_NEAR(v.scene().wedgeIcon(0)->position().y() - iconWithLabels.y(), 11.0, 0.01)
+    EXPECT_NE(inside(v).scene().wedgeGroup(0), group);
+    EXPECT_TRUE(inside(v).scene().wedgeLabel(0)->isHidden());
+    EXPECT_NEAR(inside(v).scene().wedgeIcon(0)->position().y() - iconWithLabels.y(), 11.0, 0.01)
         << "icons drop from 15 to 4 points above the wedge centre";
 
     v.send(MenuEvent::primaryAction(RadialHit::wedge(1)));
     v.selectSection(SectionKind::apps);
     ASSERT_EQ(v.state(), MenuState::submenu(1));
-    EXPECT_EQ(v.scene().wedgeShape(2)->lineWidth(), 1.5) << "the console's selection outline";
+    EXPECT_EQ(inside(v).scene().wedgeShape(2)->lineWidth(), 1.5)
+        << "the console's selection outline";
     f.edit([](VellaroSettings& s) {
         s.arrangement = DialArrangement::custom;
         s.customSections = {SectionKind::apps, SectionKind::sound, SectionKind::files};
@@ -312,8 +315,8 @@ TEST_F(DialReload, ThemeOnlyKeepsLayersShowLabelsRebuildsSectionsReset) {
     v.reload();
     EXPECT_EQ(v.state(), MenuState::root());
     EXPECT_EQ(v.sections().size(), 3u);
-    EXPECT_FALSE(v.scene().isFanShown());
-    EXPECT_EQ(v.scene().wedgeShape(0)->lineWidth(), 1.0) << "the selection is cleared";
+    EXPECT_FALSE(inside(v).scene().isFanShown());
+    EXPECT_EQ(inside(v).scene().wedgeShape(0)->lineWidth(), 1.0) << "the selection is cleared";
 }
 
 TEST_F(DialReload, ProviderChangeRedrawsAnOpenFanInPlaceOnly) {
@@ -321,25 +324,26 @@ TEST_F(DialReload, ProviderChangeRedrawsAnOpenFanInPlaceOnly) {
     f.provider(SectionKind::apps).change([](auto& items) {
         items[0] = MenuItem("Renamed", MenuItem::Icon::symbol("bolt"));
     });
-    EXPECT_TRUE(v.scene().fanLabels().empty()) << "nothing to redraw at the ring";
+    EXPECT_TRUE(inside(v).scene().fanLabels().empty()) << "nothing to redraw at the ring";
 
     v.send(MenuEvent::primaryAction(RadialHit::wedge(2)));
     v.send(MenuEvent::pointerMoved(RadialHit::fanItem(1)));
     f.provider(SectionKind::apps).change([](auto& items) {
         items[0] = MenuItem("Again", MenuItem::Icon::symbol("bolt"));
     });
-    EXPECT_EQ(v.scene().fanLabels()[0]->text(), "Again");
-    EXPECT_EQ(v.scene().fanShapes()[1]->fillColor(), v.surface().hover) << "highlight kept";
+    EXPECT_EQ(inside(v).scene().fanLabels()[0]->text(), "Again");
+    EXPECT_EQ(inside(v).scene().fanShapes()[1]->fillColor(), inside(v).surface().hover)
+        << "highlight kept";
     EXPECT_EQ(v.state(), MenuState::submenu(2, 1));
 }
 
 TEST_F(DialReload, SmallSizesDoNotRebuild) {
     v.show();
-    Layer* group = v.scene().wedgeGroup(0);
+    Layer* group = inside(v).scene().wedgeGroup(0);
     v.resize(20, 400);
-    EXPECT_EQ(v.scene().wedgeGroup(0), group);
+    EXPECT_EQ(inside(v).scene().wedgeGroup(0), group);
     v.resize(21, 21);
-    EXPECT_NE(v.scene().wedgeGroup(0), group);
+    EXPECT_NE(inside(v).scene().wedgeGroup(0), group);
 }
 
 } // namespace

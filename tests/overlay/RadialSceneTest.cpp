@@ -1,5 +1,6 @@
 #include "DialFixture.h"
 #include "overlay/DialSlots.h"
+#include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/TextLayer.h"
@@ -17,7 +18,7 @@ using namespace std::chrono_literals;
 TEST(RadialSceneSigns, RaisesAndShadowsPointTheRightWay) {
     DialFixture f;
     RadialMenuView& v = *f.view;
-    const RadialScene& scene = v.scene();
+    const RadialScene& scene = inside(v).scene();
     v.send(MenuEvent::open());
 
     // A wedge at rest casts its shadow downward.
@@ -63,7 +64,7 @@ TEST(RadialSceneMotion, ReduceMotionKeepsColoursButNeitherMovesNorGrows) {
         f.appearance.motion = reduce;
         f.view->reload();
         f.view->send(MenuEvent::open());
-        const RadialScene& scene = f.view->scene();
+        const RadialScene& scene = inside(*f.view).scene();
         const QStringList ring = scene.wedgesContainer()->animationKeys();
         const QStringList core = scene.coreGroup()->animationKeys();
         EXPECT_TRUE(ring.contains(RadialScene::bloomFadeKey));
@@ -76,7 +77,7 @@ TEST(RadialSceneMotion, ReduceMotionKeepsColoursButNeitherMovesNorGrows) {
         f.view->send(MenuEvent::pointerMoved(RadialHit::wedge(1)));
         f.scheduler.advance(1s);
         EXPECT_EQ(scene.wedgeGroup(1)->transform().isIdentity(), reduce);
-        EXPECT_EQ(scene.wedgeShape(1)->fillColor(), f.view->surface().hover);
+        EXPECT_EQ(scene.wedgeShape(1)->fillColor(), inside(*f.view).surface().hover);
 
         f.view->send(MenuEvent::primaryAction(RadialHit::wedge(1)));
         EXPECT_EQ(scene.fanContainer()->animationKeys().contains(RadialScene::fanScaleKey),
@@ -92,17 +93,18 @@ TEST(RadialSceneAppearance, DarkModeRestylesAnOpenFanAtOnce) {
     v.send(MenuEvent::primaryAction(RadialHit::wedge(2)));
     v.send(MenuEvent::pointerMoved(RadialHit::fanItem(1)));
     f.scheduler.advance(1s);
-    const QColor lightHover = v.surface().hover;
+    const QColor lightHover = inside(v).surface().hover;
 
     f.appearance.scheme = ColorScheme::dark;
     Q_EMIT f.appearance.changed();
     const auto now = f.scheduler.now();
-    const auto& shapes = v.scene().fanShapes();
+    const auto& shapes = inside(v).scene().fanShapes();
     ASSERT_EQ(shapes.size(), 4u);
-    EXPECT_NE(v.surface().hover, lightHover);
-    EXPECT_EQ(shapes[1]->presentation(now).fillColor, v.surface().hover);
-    EXPECT_EQ(shapes[0]->presentation(now).fillColor, v.surface().fill);
-    EXPECT_EQ(v.scene().wedgeShape(2)->presentation(now).fillColor, v.surface().hover);
+    EXPECT_NE(inside(v).surface().hover, lightHover);
+    EXPECT_EQ(shapes[1]->presentation(now).fillColor, inside(v).surface().hover);
+    EXPECT_EQ(shapes[0]->presentation(now).fillColor, inside(v).surface().fill);
+    EXPECT_EQ(inside(v).scene().wedgeShape(2)->presentation(now).fillColor,
+              inside(v).surface().hover);
 }
 
 // While a library drag shows a ghost slot, looks go by slot: the section
@@ -123,7 +125,7 @@ TEST(RadialSceneSlots, GhostSlotShiftsTheSelectionOutline) {
     RadialScene scene;
     scene.build(*RadialLayout::standard(4), slots, QSizeF(480, 480), 1, true);
     const VellaroTheme& theme = VellaroTheme::light();
-    scene.refresh({theme, f.view->surface(), false}, std::nullopt,
+    scene.refresh({theme, inside(*f.view).surface(), false}, std::nullopt,
                   DialSlots::slotOf(1, int(sections.size()), 1));
     EXPECT_EQ(scene.wedgeShape(2)->strokeColor(), theme.accent);
     EXPECT_EQ(scene.wedgeShape(2)->lineWidth(), 1.5);
@@ -165,7 +167,7 @@ TEST_F(RadialFrame, WedgeFillHoverCoreAndFan) {
     v.send(MenuEvent::open());
     v.send(MenuEvent::pointerMoved(RadialHit::wedge(2)));
     const QImage ring = frame();
-    const RadialSurface s = v.surface();
+    const RadialSurface s = inside(v).surface();
     EXPECT_LT(distance(pixel(ring, wedgeFillPoint(0)), s.fill), 12);
     EXPECT_LT(distance(pixel(ring, wedgeFillPoint(2)), s.hover), 12);
     EXPECT_LT(distance(pixel(ring, RadialLayout::point(1.0, 30, c())), s.core), 12);
@@ -181,8 +183,8 @@ TEST_F(RadialFrame, WedgeFillHoverCoreAndFan) {
     ASSERT_EQ(v.state(), MenuState::submenu(2));
     const QImage fan = frame();
     // Inside the last item, clear of its icon and title.
-    const Point inItem = RadialLayout::point(l.fanStart(2, 4) + v.fanOffset() + 3.2 * l.fanItemSpan,
-                                             l.fanInner() + 8, c());
+    const Point inItem = RadialLayout::point(
+        l.fanStart(2, 4) + inside(v).fanOffset() + 3.2 * l.fanItemSpan, l.fanInner() + 8, c());
     EXPECT_LT(distance(pixel(fan, inItem), s.fill), 12);
 }
 
@@ -197,7 +199,8 @@ TEST_F(RadialFrame, LabelsOffLeaveOnlyTheFillUnderTheTitle) {
     auto inkPixels = [&](const QImage& image) {
         int count = 0;
         for (int dx = -20; dx <= 20; ++dx)
-            count += distance(pixel(image, under + Point{double(dx), 0}), v.surface().fill) > 60;
+            count +=
+                distance(pixel(image, under + Point{double(dx), 0}), inside(v).surface().fill) > 60;
         return count;
     };
     EXPECT_GT(inkPixels(frame()), 0);
@@ -226,8 +229,8 @@ TEST_F(RadialFrame, TitlesOfOneFanStayApart) {
     ASSERT_EQ(v.state(), MenuState::submenu(3));
     const QImage image = frame();
 
-    const auto& titles = v.scene().fanLabels();
-    const auto& seconds = v.scene().fanLabelSecondLines();
+    const auto& titles = inside(v).scene().fanLabels();
+    const auto& seconds = inside(v).scene().fanLabelSecondLines();
     ASSERT_EQ(titles.size(), 5u);
     ASSERT_EQ(seconds.size(), 5u);
     EXPECT_NE(titles[0]->text(), titles[1]->text());
@@ -250,7 +253,7 @@ TEST_F(RadialFrame, TitlesOfOneFanStayApart) {
     const QRectF band = seconds[*broken]->frame();
     int ink = 0;
     for (double x = band.left(); x < band.right(); x += 1)
-        ink += distance(pixel(image, {x, band.center().y()}), v.surface().fill) > 60;
+        ink += distance(pixel(image, {x, band.center().y()}), inside(v).surface().fill) > 60;
     EXPECT_GT(ink, 3);
 }
 

@@ -1,5 +1,6 @@
 #include "overlay/DialDragEditor.h"
 #include "PreviewDial.h"
+#include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/TextLayer.h"
@@ -28,7 +29,7 @@ const QList<qreal> dashed{4, 4};
 
 QStringList fanLabels(const RadialMenuView& view) {
     QStringList labels;
-    for (const auto& label : view.scene().fanLabels())
+    for (const auto& label : inside(view).scene().fanLabels())
         labels << label->text();
     return labels;
 }
@@ -38,14 +39,14 @@ TEST(DialDragEditor, AWedgeDragStartsStrictlyBeyondSevenPoints) {
     const QPointF start = d.wedge(0); // twelve o'clock: (1, 0) runs along the ring
     d.press(start);
     d.moveTo(start + QPointF(7, 0));
-    EXPECT_FALSE(d.view->editor().wedgeDragActive());
+    EXPECT_FALSE(inside(*d.view).editor().wedgeDragActive());
     EXPECT_TRUE(d.taps.empty());
     d.moveTo(start + QPointF(7.1, 0));
-    EXPECT_TRUE(d.view->editor().wedgeDragActive());
+    EXPECT_TRUE(inside(*d.view).editor().wedgeDragActive());
     EXPECT_EQ(d.taps, std::vector<std::optional<SectionKind>>{std::nullopt})
         << "a wedge drag clears the console's selection";
     d.release(start + QPointF(7.1, 0));
-    EXPECT_FALSE(d.view->editor().wedgeDragActive());
+    EXPECT_FALSE(inside(*d.view).editor().wedgeDragActive());
     EXPECT_EQ(d.firstDrags, 1);
     EXPECT_EQ(d.settingsChanges, 0) << "released where it started: nothing saved";
     EXPECT_TRUE(d.edits.empty());
@@ -59,10 +60,10 @@ TEST(DialDragEditor, WedgesReorderLiveAndTheOrderIsSavedOnRelease) {
     EXPECT_EQ(d.view->sections(), (Kinds{windows, workspaces, apps, actions, clipboard, files}));
     d.moveTo(d.wedge(3));
     EXPECT_EQ(d.view->sections(), (Kinds{windows, apps, actions, workspaces, clipboard, files}));
-    const ShapeLayer& dragged = *d.view->scene().wedgeShape(3);
+    const ShapeLayer& dragged = *inside(*d.view).scene().wedgeShape(3);
     EXPECT_EQ(dragged.lineWidth(), 1.5);
     EXPECT_TRUE(dragged.lineDashPattern().isEmpty());
-    EXPECT_EQ(dragged.fillColor(), d.view->surface().hover);
+    EXPECT_EQ(dragged.fillColor(), inside(*d.view).surface().hover);
     d.release(d.wedge(3));
     EXPECT_EQ(d.savedSections(), rawValues({windows, apps, actions, workspaces, clipboard, files}));
     EXPECT_EQ(d.settingsChanges, 1);
@@ -125,11 +126,11 @@ TEST(DialDragEditor, ReleasingAWedgeInARemovalZone) {
         d.press(d.wedge(0));
         d.moveTo(d.polar(angle, c.radius));
         const bool removing = !c.message.isEmpty();
-        EXPECT_EQ(d.view->editor().dragRemoving(), removing) << c.what;
-        EXPECT_EQ(d.view->scene().wedgeShape(0)->lineDashPattern(),
+        EXPECT_EQ(inside(*d.view).editor().dragRemoving(), removing) << c.what;
+        EXPECT_EQ(inside(*d.view).scene().wedgeShape(0)->lineDashPattern(),
                   removing ? dashed : QList<qreal>{})
             << c.what;
-        EXPECT_EQ(d.view->scene().wedgeIcon(0)->opacity(), removing ? 0.45 : 1.0) << c.what;
+        EXPECT_EQ(inside(*d.view).scene().wedgeIcon(0)->opacity(), removing ? 0.45 : 1.0) << c.what;
         d.release(d.polar(angle, c.radius));
 
         EXPECT_EQ(d.view->sections(), c.shown) << c.what;
@@ -157,12 +158,12 @@ TEST(DialDragEditor, SavedFanEntriesMoveWithinTheirLimit) {
     const QPointF mail = d.item(0);
     d.press(mail);
     d.moveTo(mail + QPointF(6, 0));
-    EXPECT_FALSE(d.view->editor().fanDragActive());
+    EXPECT_FALSE(inside(*d.view).editor().fanDragActive());
     d.moveTo(d.item(2));
-    EXPECT_TRUE(d.view->editor().fanDragActive());
+    EXPECT_TRUE(inside(*d.view).editor().fanDragActive());
     EXPECT_EQ(fanLabels(*d.view), (QStringList{"Maps", "Music", "Mail", "Add App"}));
     QStringList hitLabels; // the list hit tests and the context menu use
-    for (const MenuItem& item : d.view->currentFanItems())
+    for (const MenuItem& item : inside(*d.view).currentFanItems())
         hitLabels << item.label();
     EXPECT_EQ(hitLabels, fanLabels(*d.view));
     d.moveTo(d.item(3));
@@ -172,7 +173,7 @@ TEST(DialDragEditor, SavedFanEntriesMoveWithinTheirLimit) {
     EXPECT_EQ(d.saved(apps).moves, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 2}}));
     EXPECT_EQ(d.saved(apps).entries, (QStringList{"Maps", "Music", "Mail"}));
     EXPECT_EQ(fanLabels(*d.view), (QStringList{"Maps", "Music", "Mail", "Add App"}));
-    EXPECT_FALSE(d.view->editor().fanItemsOverride().has_value());
+    EXPECT_FALSE(inside(*d.view).editor().fanItemsOverride().has_value());
 
     // The add item is not pressed for a drag: the press is a pointer move.
     d.dragAlong(d.item(3), {d.item(1)});
@@ -201,10 +202,10 @@ TEST(DialDragEditor, ANewSectionListEndsAFanDragWithoutEffect) {
     d.click(d.wedge(2));
     d.press(d.item(0));
     d.moveTo(d.item(2));
-    ASSERT_TRUE(d.view->editor().fanItemsOverride().has_value());
+    ASSERT_TRUE(inside(*d.view).editor().fanItemsOverride().has_value());
     d.settings.setCustomSections({apps, files, sound});
     d.view->reload();
-    EXPECT_FALSE(d.view->editor().fanItemsOverride().has_value());
+    EXPECT_FALSE(inside(*d.view).editor().fanItemsOverride().has_value());
     d.release(d.item(2));
     EXPECT_TRUE(d.saved(apps).moves.empty());
     d.click(d.wedge(0));
@@ -223,11 +224,11 @@ TEST(DialDragEditor, AFanItemDraggedBeyondTheFanIsRemoved) {
     };
     d.press(maps);
     d.moveTo(at(edge - 0.5));
-    EXPECT_TRUE(d.view->editor().fanDragActive());
-    EXPECT_FALSE(d.view->editor().fanDragRemoving());
+    EXPECT_TRUE(inside(*d.view).editor().fanDragActive());
+    EXPECT_FALSE(inside(*d.view).editor().fanDragRemoving());
     d.moveTo(at(edge + 0.5));
-    EXPECT_TRUE(d.view->editor().fanDragRemoving());
-    EXPECT_EQ(d.view->scene().fanShapes()[1]->lineDashPattern(), dashed);
+    EXPECT_TRUE(inside(*d.view).editor().fanDragRemoving());
+    EXPECT_EQ(inside(*d.view).scene().fanShapes()[1]->lineDashPattern(), dashed);
     d.release(at(edge + 0.5));
 
     EXPECT_EQ(d.saved(apps).entries, (QStringList{"Mail", "Music"}));
@@ -285,11 +286,12 @@ TEST(DialDragEditor, LibraryChipsShowAGhostSlotOrASwapTarget) {
     EXPECT_EQ(v.layout().sectionCount, 5) << "over the ghost it stays";
     v.updateLibraryDrag(chipOver(d, 3, 0.5));
     EXPECT_EQ(v.layout().sectionCount, 4);
-    EXPECT_EQ(v.editor().librarySwapTarget(), 2) << "the slot after the ghost was apps";
-    EXPECT_EQ(v.scene().wedgeShape(2)->lineWidth(), 2.0);
+    EXPECT_EQ(inside(v).editor().librarySwapTarget(), 2) << "the slot after the ghost was apps";
+    EXPECT_EQ(inside(v).scene().wedgeShape(2)->lineWidth(), 2.0);
     v.updateLibraryDrag(QPointF(d.center().x, d.center().y));
-    EXPECT_EQ(v.editor().librarySwapTarget(), std::nullopt) << "the core's middle is no target";
-    EXPECT_EQ(v.scene().wedgeShape(2)->lineWidth(), 1.0);
+    EXPECT_EQ(inside(v).editor().librarySwapTarget(), std::nullopt)
+        << "the core's middle is no target";
+    EXPECT_EQ(inside(v).scene().wedgeShape(2)->lineWidth(), 1.0);
     v.updateLibraryDrag(chipOver(d, 3, 0.9));
     EXPECT_EQ(v.layout().sectionCount, 5);
     v.updateLibraryDrag(std::nullopt);
@@ -308,11 +310,11 @@ TEST(DialDragEditor, GhostSlotKeepsTheHoverOnItsSection) {
     ASSERT_EQ(v.layout().sectionCount, 5) << "a ghost slot before windows";
     const auto now = d.scheduler.now();
     const auto fill = [&](int slot) {
-        return v.scene().wedgeShape(slot)->presentation(now).fillColor;
+        return inside(v).scene().wedgeShape(slot)->presentation(now).fillColor;
     };
-    EXPECT_EQ(fill(3), v.surface().hover) << "apps, one slot on";
-    EXPECT_EQ(fill(2), v.surface().fill) << "windows";
-    EXPECT_NE(fill(1), v.surface().hover) << "the ghost";
+    EXPECT_EQ(fill(3), inside(v).surface().hover) << "apps, one slot on";
+    EXPECT_EQ(fill(2), inside(v).surface().fill) << "windows";
+    EXPECT_NE(fill(1), inside(v).surface().hover) << "the ghost";
 
     // Pointing at a slot hovers the section it shows; the ghost shows none.
     const struct {
@@ -370,7 +372,7 @@ TEST(DialDragEditor, DroppingALibrarySection) {
         EXPECT_EQ(changed, !c.message.isEmpty()) << c.what;
         EXPECT_EQ(d.view->sections(), c.result) << c.what;
         EXPECT_EQ(d.view->layout().sectionCount, std::int64_t(c.result.size())) << c.what;
-        EXPECT_EQ(d.view->editor().librarySwapTarget(), std::nullopt) << c.what;
+        EXPECT_EQ(inside(*d.view).editor().librarySwapTarget(), std::nullopt) << c.what;
         if (!changed) {
             EXPECT_EQ(d.settingsChanges, 0) << c.what;
             EXPECT_TRUE(d.edits.empty()) << c.what;

@@ -5,6 +5,7 @@
 
 #include "EditableSections.h"
 #include "overlay/DialFixture.h"
+#include "overlay/RadialMenuViewTestAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,7 +57,7 @@ public:
             host);
         // The console never lets its preview close.
         view->onDismiss = [this] {
-            if (view->previewMode())
+            if (inside(*view).previewMode())
                 view->send(MenuEvent::open());
         };
         view->onPreviewTap = [this](std::optional<SectionKind> kind) { taps.push_back(kind); };
@@ -87,9 +88,9 @@ public:
     }
     QPointF item(int index) const {
         const auto section = *view->state().submenuSection();
-        const auto count = std::max<std::int64_t>(view->currentFanItems().size(), 1);
-        const Point p =
-            view->layout().fanItemCenter(section, index, count, view->fanOffset(), center());
+        const auto count = std::max<std::int64_t>(inside(*view).currentFanItems().size(), 1);
+        const Point p = view->layout().fanItemCenter(section, index, count,
+                                                     inside(*view).fanOffset(), center());
         return {p.x, p.y};
     }
 

@@ -2,6 +2,7 @@
 
 #include "model/EffectiveSections.h"
 #include "overlay/DialDragEditor.h"
+#include "overlay/RadialMenuViewTestAccess.h"
 #include "settings/kit/FloatingLabel.h"
 #include "ui/VelChipButton.h"
 
@@ -160,7 +161,7 @@ TEST_F(PreviewTest, SizeChangeKeepsTheViewAndGivesLargeFansRoom) {
     scheduler.advance(std::chrono::seconds(2)); // the fan has bloomed
     // The open fan's outermost item lies beyond a 384 square yet is drawn in
     // the window: the dial is not cut by the panel it sits on.
-    const int last = int(dial().currentFanItems().size()) - 1;
+    const int last = int(inside(dial()).currentFanItems().size()) - 1;
     const QPointF item = fanItem(last);
     const QPointF centre = dial().center();
     const double reach = QLineF(centre, item).length();
@@ -183,8 +184,8 @@ TEST_F(PreviewTest, LibraryChipFollowsAndTheDialShowsTheGap) {
         dialPoint((l.sectionAngle(0) + l.sectionAngle(1)) / 2, (l.ringInner + l.ringOuter) / 2));
     const auto indicating = [this] {
         const auto last = std::int64_t(dial().sections().size()) - 1;
-        return dial().editor().librarySwapTarget().has_value() ||
-               dial().slotOfSection(last) != std::optional<int>(int(last));
+        return inside(dial()).editor().librarySwapTarget().has_value() ||
+               inside(dial()).slotOfSection(last) != std::optional<int>(int(last));
     };
     root().handleLibraryDrag(SectionKind::sound, gap);
     EXPECT_TRUE(root().dragChip().isVisible());

@@ -6,6 +6,7 @@
 
 #include "FakeTriggerInput.h"
 #include "overlay/DialFixture.h"
+#include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/session/Defaults.h"
 #include "settings/console/ConsoleHintRow.h"
 #include "settings/console/ConsolePreview.h"
@@ -78,9 +79,10 @@ struct ConsoleWindowFixture : ConsoleWindowServices {
     QPointF core() const { return dial().center(); }
     QPointF fanItem(int index) const {
         const auto section = *dial().state().submenuSection();
-        const auto count = std::max<std::int64_t>(dial().currentFanItems().size(), 1);
-        const Point p = dial().layout().fanItemCenter(section, index, count, dial().fanOffset(),
-                                                      {dial().center().x(), dial().center().y()});
+        const auto count = std::max<std::int64_t>(inside(dial()).currentFanItems().size(), 1);
+        const Point p =
+            dial().layout().fanItemCenter(section, index, count, inside(dial()).fanOffset(),
+                                          {dial().center().x(), dial().center().y()});
         return {p.x, p.y};
     }
     // A dial point in the console's coordinates.

@@ -1,0 +1,31 @@
+#pragma once
+
+// What tests read inside a dial, which production code has no use for; the
+// view names this its friend. `inside(view).scene()`.
+
+#include "overlay/FanPreviewCard.h"
+#include "overlay/RadialMenuView.h"
+#include "overlay/drag/DialDragEditorTestAccess.h"
+
+namespace vellaro {
+
+struct RadialMenuViewTestAccess {
+    const RadialMenuView& view;
+
+    bool previewMode() const { return view.previewMode_; }
+    double fanOffset() const { return view.fanOffset_; }
+    const std::vector<MenuItem>& currentFanItems() const { return view.currentFanItems(); }
+    RadialSurface surface() const { return view.surface(); }
+    std::optional<int> slotOfSection(std::optional<RadialMenuView::Index> section) const {
+        return view.slotOfSection(section);
+    }
+    const RadialScene& scene() const { return view.scene_; }
+    FanPreviewCard& previewCard() const { return *view.card_; }
+    DialDragEditorTestAccess editor() const { return {*view.editor_}; }
+};
+
+inline RadialMenuViewTestAccess inside(const RadialMenuView& view) {
+    return {view};
+}
+
+} // namespace vellaro
