@@ -3,7 +3,8 @@
 // dial's window is mapped, until its first paint, and until the pixels under
 // the pointer change on screen (what the user sees); resident memory after
 // start, after the openings and after an idle minute; idle CPU; and the
-// openings that follow the idle minute.
+// openings that follow the idle minute; and openings over an xterm, where
+// the pixels at the pointer start as a window's instead of the bare root's.
 // Prints figures against their targets; asserts nothing.
 #include "pointer_pixel_watch.h"
 #include "process_figures.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -54,6 +56,10 @@ struct Series {
     std::vector<double> painted;
     std::vector<double> pixels;
     std::vector<double> mapToPixels;
+    // Paints of the panel up to the first changed pixel at the pointer, and
+    // how large that change was (the largest colour channel difference).
+    std::vector<double> paintsToChange;
+    std::vector<double> changeSize;
     int misses = 0;
 };
 
@@ -68,6 +74,8 @@ void reportSeries(const char* title, const Series& series) {
     reportTimes("  press to first paint", series.painted, "-");
     reportTimes("  press to pixels changed at the pointer", series.pixels, "median <= 8 ms");
     reportTimes("  panel mapped to pixels changed", series.mapToPixels, "median <= 1 ms");
+    reportTimes("  paints up to the changed pixels", series.paintsToChange, "-");
+    reportTimes("  size of the first change (0-255)", series.changeSize, "-");
     if (!series.pixels.empty())
         std::printf("%-40s %6.2f ms  (target within 2 ms of the median)\n",
                     "  first opening: press to pixels", series.pixels.front());
@@ -88,6 +96,14 @@ Series measureOpenings(TriggerProbe& probe, PointerPixelWatch& watch,
         probe.pressKeys(hotKey);
         const auto mapped = probe.waitMapped(2s);
         const auto painted = mapped ? probe.waitPainted(2s) : std::nullopt;
+        // Later paints while the square has not changed yet.
+        std::vector<TriggerProbe::Clock::time_point> paints;
+        if (painted)
+            paints.push_back(*painted);
+        while (painted && watch.polling()) {
+            if (const auto next = probe.waitPainted(1ms))
+                paints.push_back(*next);
+        }
         const auto changed = watch.finish();
         probe.releaseKeys(hotKey);
         if (mapped && painted && changed) {
@@ -95,6 +111,9 @@ Series measureOpenings(TriggerProbe& probe, PointerPixelWatch& watch,
             series.painted.push_back(ms(*painted - pressed));
             series.pixels.push_back(ms(*changed - pressed));
             series.mapToPixels.push_back(ms(*changed - *mapped));
+            series.paintsToChange.push_back(double(std::count_if(
+                paints.begin(), paints.end(), [&](auto at) { return at <= *changed; })));
+            series.changeSize.push_back(watch.firstChangeSize());
         } else {
             ++series.misses;
             std::fprintf(stderr, "run %d: %s\n", run,
@@ -110,6 +129,20 @@ Series measureOpenings(TriggerProbe& probe, PointerPixelWatch& watch,
     return series;
 }
 
+// An xterm covering every pointer position measureOpenings uses, so that the
+// dial opens over a window instead of the bare root; null when none starts.
+std::unique_ptr<QProcess> startXtermUnderPointer(PointerPixelWatch& watch) {
+    auto xterm = std::make_unique<QProcess>();
+    watch.start(640, 400, 5s);
+    xterm->start(QStringLiteral("xterm"),
+                 {QStringLiteral("-geometry"), QStringLiteral("130x50+320+230")});
+    if (!xterm->waitForStarted(5000) || !watch.finish())
+        return nullptr;
+    // Let the window manager and the terminal finish drawing.
+    std::this_thread::sleep_for(500ms);
+    return xterm;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +151,7 @@ int main(int argc, char** argv) {
     int runs = 30;
     int idleSeconds = 60;
     int laterRuns = 10;
+    int xtermRuns = 20;
     QString binary = QStringLiteral(VELLARO_BINARY);
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--runs")
@@ -126,6 +160,8 @@ int main(int argc, char** argv) {
             idleSeconds = args[i + 1].toInt();
         else if (args[i] == "--later-runs")
             laterRuns = args[i + 1].toInt();
+        else if (args[i] == "--xterm-runs")
+            xtermRuns = args[i + 1].toInt();
         else if (args[i] == "--binary")
             binary = args[i + 1];
     }
@@ -182,11 +218,22 @@ int main(int argc, char** argv) {
     const WakeUps wakeUpsAfter = wakeUpsOf(pid);
     const Resident rssIdle = residentOf(pid);
     const Series later = measureOpenings(probe, watch, hotKey, laterRuns);
+    Series overXterm;
+    std::unique_ptr<QProcess> xterm;
+    if (xtermRuns > 0) {
+        xterm = startXtermUnderPointer(watch);
+        if (xterm)
+            overXterm = measureOpenings(probe, watch, hotKey, xtermRuns);
+        else
+            std::fputs("trigger_latency: no xterm mapped under the pointer\n", stderr);
+    }
 
     std::printf("Vellaro trigger benchmark (%s)\n", qPrintable(binary));
     report("start-up to ready", ms(*ready - launched), "ms", "< 300 ms");
     reportSeries("Openings", openings);
     reportSeries("Openings after the idle minute", later);
+    if (xterm)
+        reportSeries("Openings over an xterm", overXterm);
     reportResident("resident memory after start", rssStart, "< 40 MiB");
     reportResident("resident memory after the openings", rssOpenings, "-");
     reportResident("resident memory after the idle minute", rssIdle, "<= 32 MiB");
@@ -198,6 +245,10 @@ int main(int argc, char** argv) {
     for (const MappedFile& file : largestMappedFiles(pid, 10))
         std::printf("  %8.2f MiB  %s\n", file.residentKiB / 1024.0, qPrintable(file.path));
 
+    if (xterm) {
+        xterm->terminate();
+        xterm->waitForFinished(3000);
+    }
     vellaro.terminate();
     vellaro.waitForFinished(3000);
     return 0;
