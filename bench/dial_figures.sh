@@ -59,7 +59,7 @@ run soak-after "$after" "$soak"
 figures() {
     awk '
         /^Openings after the idle minute/ { part = "idle"; next }
-        /^Openings over an xterm/ { part = "xterm"; next }
+        /^Openings with an xterm/ { part = "xterm"; next }
         /^Openings/ { part = "root"; next }
         /^start-up to ready/ { print "ready", $4 }
         /press to pixels changed/ { print part "-pixels-median", $9; print part "-pixels-p95", $11 }

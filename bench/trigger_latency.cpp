@@ -63,9 +63,11 @@ struct Series {
     int misses = 0;
 };
 
-void reportTimes(const char* name, const std::vector<double>& values, const char* target) {
-    std::printf("%-40s median %6.2f  p95 %6.2f  max %6.2f ms  (target %s)\n", name,
-                percentile(values, 0.5), percentile(values, 0.95), percentile(values, 1.0), target);
+void reportTimes(const char* name, const std::vector<double>& values, const char* target,
+                 const char* unit = "ms") {
+    std::printf("%-40s median %6.2f  p95 %6.2f  max %6.2f %s  (target %s)\n", name,
+                percentile(values, 0.5), percentile(values, 0.95), percentile(values, 1.0), unit,
+                target);
 }
 
 void reportSeries(const char* title, const Series& series) {
@@ -74,8 +76,8 @@ void reportSeries(const char* title, const Series& series) {
     reportTimes("  press to first paint", series.painted, "-");
     reportTimes("  press to pixels changed at the pointer", series.pixels, "median <= 8 ms");
     reportTimes("  panel mapped to pixels changed", series.mapToPixels, "median <= 1 ms");
-    reportTimes("  paints up to the changed pixels", series.paintsToChange, "-");
-    reportTimes("  size of the first change (0-255)", series.changeSize, "-");
+    reportTimes("  paints up to the changed pixels", series.paintsToChange, "-", "");
+    reportTimes("  size of the first change (0-255)", series.changeSize, "-", "");
     if (!series.pixels.empty())
         std::printf("%-40s %6.2f ms  (target within 2 ms of the median)\n",
                     "  first opening: press to pixels", series.pixels.front());
@@ -129,16 +131,19 @@ Series measureOpenings(TriggerProbe& probe, PointerPixelWatch& watch,
     return series;
 }
 
-// An xterm covering every pointer position measureOpenings uses, so that the
-// dial opens over a window instead of the bare root; null when none starts.
-std::unique_ptr<QProcess> startXtermUnderPointer(PointerPixelWatch& watch) {
+// An xterm, by default covering every pointer position measureOpenings uses,
+// so that the dial opens over a window instead of the bare root; null when
+// none starts.
+std::unique_ptr<QProcess> startXterm(PointerPixelWatch& watch, const QString& geometry) {
     auto xterm = std::make_unique<QProcess>();
-    watch.start(640, 400, 5s);
-    xterm->start(QStringLiteral("xterm"),
-                 {QStringLiteral("-geometry"), QStringLiteral("130x50+320+230")});
-    if (!xterm->waitForStarted(5000) || !watch.finish())
+    watch.start(640, 400, 3s);
+    xterm->start(QStringLiteral("xterm"), {QStringLiteral("-geometry"), geometry});
+    if (!xterm->waitForStarted(5000))
         return nullptr;
-    // Let the window manager and the terminal finish drawing.
+    // Mapped once the square at the pointer changes (or, placed elsewhere,
+    // after the watch gives up); then the window manager and the terminal
+    // finish drawing.
+    watch.finish();
     std::this_thread::sleep_for(500ms);
     return xterm;
 }
@@ -152,6 +157,7 @@ int main(int argc, char** argv) {
     int idleSeconds = 60;
     int laterRuns = 10;
     int xtermRuns = 20;
+    QString xtermGeometry = QStringLiteral("130x50+320+230");
     QString binary = QStringLiteral(VELLARO_BINARY);
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--runs")
@@ -162,6 +168,8 @@ int main(int argc, char** argv) {
             laterRuns = args[i + 1].toInt();
         else if (args[i] == "--xterm-runs")
             xtermRuns = args[i + 1].toInt();
+        else if (args[i] == "--xterm-geometry")
+            xtermGeometry = args[i + 1];
         else if (args[i] == "--binary")
             binary = args[i + 1];
     }
@@ -221,7 +229,7 @@ int main(int argc, char** argv) {
     Series overXterm;
     std::unique_ptr<QProcess> xterm;
     if (xtermRuns > 0) {
-        xterm = startXtermUnderPointer(watch);
+        xterm = startXterm(watch, xtermGeometry);
         if (xterm)
             overXterm = measureOpenings(probe, watch, hotKey, xtermRuns);
         else
@@ -233,7 +241,8 @@ int main(int argc, char** argv) {
     reportSeries("Openings", openings);
     reportSeries("Openings after the idle minute", later);
     if (xterm)
-        reportSeries("Openings over an xterm", overXterm);
+        reportSeries(qPrintable(QStringLiteral("Openings with an xterm at ") + xtermGeometry),
+                     overXterm);
     reportResident("resident memory after start", rssStart, "< 40 MiB");
     reportResident("resident memory after the openings", rssOpenings, "-");
     reportResident("resident memory after the idle minute", rssIdle, "<= 32 MiB");
