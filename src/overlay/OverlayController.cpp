@@ -2,7 +2,6 @@
 
 #include "overlay/DialGate.h"
 #include "overlay/OverlayPanel.h"
-#include "overlay/PanelBackingStore.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -68,10 +67,8 @@ void OverlayController::installView(std::unique_ptr<OverlayDialView> view) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!isShown()) {
+            if (!isShown())
                 radialView_->warmUp();
-                readyBackingStore(*panel_);
-            }
         },
         Qt::QueuedConnection);
 }
