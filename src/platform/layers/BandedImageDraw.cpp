@@ -12,7 +12,9 @@ void drawImageInBands(QPainter& painter, QPointF at, const QImage& image) {
     const QRect device = (world * QTransform::fromScale(ratio, ratio))
                              .mapRect(QRectF(at, QSizeF(image.size()) / image.devicePixelRatio()))
                              .toAlignedRect();
-    if (device.height() <= imageBandLines) {
+    // A turned image's antialiased edges come out differently once clipped
+    // into bands: it is drawn in one call.
+    if (device.height() <= imageBandLines || world.type() > QTransform::TxScale) {
         painter.drawImage(at, image);
         return;
     }
