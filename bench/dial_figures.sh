@@ -64,7 +64,6 @@ figures() {
         /^start-up to ready/ { print "ready", $4 }
         /press to pixels changed/ { print part "-pixels-median", $9; print part "-pixels-p95", $11 }
         /panel mapped to pixels changed/ { print part "-map-median", $7; print part "-map-p95", $9 }
-        /paints up to the changed pixels/ { print part "-paints", $8 }
         /first opening: press to pixels/ { print part "-first", $6 }
         /^resident memory after the openings/ {
             print "openings-resident", $6; gsub(/,/, "", $9); print "openings-anonymous", $9 }
@@ -93,7 +92,6 @@ rows=(
     "root-pixels-p95:press to pixels, p95 (ms)"
     "root-map-median:map to pixels over the root, median (ms)"
     "xterm-map-median:map to pixels over an xterm, median (ms)"
-    "xterm-paints:paints before the xterm's pixels change"
     "xterm-pixels-median:press to pixels over an xterm, median (ms)"
     "idle-first:first opening after the idle minute (ms)"
     "idle-pixels-median:median after the idle minute (ms)"

@@ -45,7 +45,6 @@ bool PointerPixelWatch::start(int x, int y, std::chrono::milliseconds timeout) {
     if (before_.empty())
         return false;
     const auto deadline = Clock::now() + timeout;
-    polling_ = true;
     thread_ = std::thread([this, x, y, deadline] { poll(x, y, deadline); });
     return true;
 }
@@ -59,12 +58,10 @@ void PointerPixelWatch::poll(int x, int y, Clock::time_point deadline) {
             changed_ = Clock::now();
             for (std::size_t i = 0; i < now.size() && i < before_.size(); ++i)
                 changeSize_ = std::max(changeSize_, std::abs(int(now[i]) - int(before_[i])));
-            polling_ = false;
             return;
         }
         std::this_thread::sleep_for(200us);
     }
-    polling_ = false;
 }
 
 std::optional<PointerPixelWatch::Clock::time_point> PointerPixelWatch::finish() {

@@ -23,8 +23,6 @@ public:
     bool start(int x, int y, std::chrono::milliseconds timeout);
     // Waits for the poll to end: when the square first differed, or nothing.
     std::optional<Clock::time_point> finish();
-    // Whether the poll started last is still looking.
-    bool polling() const { return polling_; }
     // The largest difference of one colour channel in the first changed
     // picture of the square: 1-3 is a change no one would see.
     int firstChangeSize() const { return changeSize_; }
@@ -40,6 +38,5 @@ private:
     std::vector<std::uint8_t> before_;
     std::thread thread_;
     std::optional<Clock::time_point> changed_;
-    std::atomic<bool> polling_ = false;
     int changeSize_ = 0;
 };

@@ -56,9 +56,8 @@ struct Series {
     std::vector<double> painted;
     std::vector<double> pixels;
     std::vector<double> mapToPixels;
-    // Paints of the panel up to the first changed pixel at the pointer, and
-    // how large that change was (the largest colour channel difference).
-    std::vector<double> paintsToChange;
+    // How large the first change at the pointer was (the largest colour
+    // channel difference): 1-3 would be a frame no one sees.
     std::vector<double> changeSize;
     int misses = 0;
 };
@@ -76,7 +75,6 @@ void reportSeries(const char* title, const Series& series) {
     reportTimes("  press to first paint", series.painted, "-");
     reportTimes("  press to pixels changed at the pointer", series.pixels, "median <= 8 ms");
     reportTimes("  panel mapped to pixels changed", series.mapToPixels, "median <= 1 ms");
-    reportTimes("  paints up to the changed pixels", series.paintsToChange, "-", "");
     reportTimes("  size of the first change (0-255)", series.changeSize, "-", "");
     if (!series.pixels.empty())
         std::printf("%-40s %6.2f ms  (target within 2 ms of the median)\n",
@@ -98,14 +96,6 @@ Series measureOpenings(TriggerProbe& probe, PointerPixelWatch& watch,
         probe.pressKeys(hotKey);
         const auto mapped = probe.waitMapped(2s);
         const auto painted = mapped ? probe.waitPainted(2s) : std::nullopt;
-        // Later paints while the square has not changed yet.
-        std::vector<TriggerProbe::Clock::time_point> paints;
-        if (painted)
-            paints.push_back(*painted);
-        while (painted && watch.polling()) {
-            if (const auto next = probe.waitPainted(1ms))
-                paints.push_back(*next);
-        }
         const auto changed = watch.finish();
         probe.releaseKeys(hotKey);
         if (mapped && painted && changed) {
@@ -113,8 +103,6 @@ Series measureOpenings(TriggerProbe& probe, PointerPixelWatch& watch,
             series.painted.push_back(ms(*painted - pressed));
             series.pixels.push_back(ms(*changed - pressed));
             series.mapToPixels.push_back(ms(*changed - *mapped));
-            series.paintsToChange.push_back(double(std::count_if(
-                paints.begin(), paints.end(), [&](auto at) { return at <= *changed; })));
             series.changeSize.push_back(watch.firstChangeSize());
         } else {
             ++series.misses;
