@@ -2,6 +2,7 @@
 
 #include "trigger_probe.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,6 +41,7 @@ bool PointerPixelWatch::start(int x, int y, std::chrono::milliseconds timeout) {
         return false;
     before_ = square(x, y);
     changed_.reset();
+    changeSize_ = 0;
     if (before_.empty())
         return false;
     const auto deadline = Clock::now() + timeout;
@@ -54,6 +56,8 @@ void PointerPixelWatch::poll(int x, int y, Clock::time_point deadline) {
         const std::vector<std::uint8_t> now = square(x, y);
         if (!now.empty() && now != before_) {
             changed_ = Clock::now();
+            for (std::size_t i = 0; i < now.size() && i < before_.size(); ++i)
+                changeSize_ = std::max(changeSize_, std::abs(int(now[i]) - int(before_[i])));
             return;
         }
         std::this_thread::sleep_for(200us);

@@ -23,6 +23,9 @@ public:
     bool start(int x, int y, std::chrono::milliseconds timeout);
     // Waits for the poll to end: when the square first differed, or nothing.
     std::optional<Clock::time_point> finish();
+    // The largest difference of one colour channel in the first changed
+    // picture of the square: 1-3 is a change no one would see.
+    int firstChangeSize() const { return changeSize_; }
 
     static constexpr int side = 48;
 
@@ -35,4 +38,5 @@ private:
     std::vector<std::uint8_t> before_;
     std::thread thread_;
     std::optional<Clock::time_point> changed_;
+    int changeSize_ = 0;
 };

@@ -41,6 +41,17 @@ double cpuSecondsOf(qint64 pid) {
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+int descriptorsOf(qint64 pid) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    return fds.exists()
+               ? int(fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size())
+               : -1;
+}
+
+int threadsOf(qint64 pid) {
+    return int(fieldOf(readProcFile(QStringLiteral("/proc/%1/status").arg(pid)), "Threads:"));
+}
+
 WakeUps wakeUpsOf(qint64 pid) {
     WakeUps counts;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));

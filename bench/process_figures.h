@@ -26,6 +26,10 @@ WakeUps wakeUpsOf(qint64 pid);
 // that ended since (an idle pool thread retiring) counts for nothing.
 long wakeUpsBetween(const WakeUps& before, const WakeUps& after);
 
+// Open file descriptors and threads of the process; -1 when unreadable.
+int descriptorsOf(qint64 pid);
+int threadsOf(qint64 pid);
+
 // Resident KiB per mapped file, largest first.
 struct MappedFile {
     QString path;

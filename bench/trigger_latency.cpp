@@ -3,7 +3,8 @@
 // dial's window is mapped, until its first paint, and until the pixels under
 // the pointer change on screen (what the user sees); resident memory after
 // start, after the openings and after an idle minute; idle CPU; and the
-// openings that follow the idle minute.
+// openings that follow the idle minute; and openings over an xterm, where
+// the pixels at the pointer start as a window's instead of the bare root's.
 // Prints figures against their targets; asserts nothing.
 #include "pointer_pixel_watch.h"
 #include "process_figures.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -54,12 +56,17 @@ struct Series {
     std::vector<double> painted;
     std::vector<double> pixels;
     std::vector<double> mapToPixels;
+    // How large the first change at the pointer was (the largest colour
+    // channel difference): 1-3 would be a frame no one sees.
+    std::vector<double> changeSize;
     int misses = 0;
 };
 
-void reportTimes(const char* name, const std::vector<double>& values, const char* target) {
-    std::printf("%-40s median %6.2f  p95 %6.2f  max %6.2f ms  (target %s)\n", name,
-                percentile(values, 0.5), percentile(values, 0.95), percentile(values, 1.0), target);
+void reportTimes(const char* name, const std::vector<double>& values, const char* target,
+                 const char* unit = "ms") {
+    std::printf("%-40s median %6.2f  p95 %6.2f  max %6.2f %s  (target %s)\n", name,
+                percentile(values, 0.5), percentile(values, 0.95), percentile(values, 1.0), unit,
+                target);
 }
 
 void reportSeries(const char* title, const Series& series) {
@@ -68,6 +75,7 @@ void reportSeries(const char* title, const Series& series) {
     reportTimes("  press to first paint", series.painted, "-");
     reportTimes("  press to pixels changed at the pointer", series.pixels, "median <= 8 ms");
     reportTimes("  panel mapped to pixels changed", series.mapToPixels, "median <= 1 ms");
+    reportTimes("  size of the first change (0-255)", series.changeSize, "-", "");
     if (!series.pixels.empty())
         std::printf("%-40s %6.2f ms  (target within 2 ms of the median)\n",
                     "  first opening: press to pixels", series.pixels.front());
@@ -95,6 +103,7 @@ Series measureOpenings(TriggerProbe& probe, PointerPixelWatch& watch,
             series.painted.push_back(ms(*painted - pressed));
             series.pixels.push_back(ms(*changed - pressed));
             series.mapToPixels.push_back(ms(*changed - *mapped));
+            series.changeSize.push_back(watch.firstChangeSize());
         } else {
             ++series.misses;
             std::fprintf(stderr, "run %d: %s\n", run,
@@ -110,6 +119,23 @@ Series measureOpenings(TriggerProbe& probe, PointerPixelWatch& watch,
     return series;
 }
 
+// An xterm, by default covering every pointer position measureOpenings uses,
+// so that the dial opens over a window instead of the bare root; null when
+// none starts.
+std::unique_ptr<QProcess> startXterm(PointerPixelWatch& watch, const QString& geometry) {
+    auto xterm = std::make_unique<QProcess>();
+    watch.start(640, 400, 3s);
+    xterm->start(QStringLiteral("xterm"), {QStringLiteral("-geometry"), geometry});
+    if (!xterm->waitForStarted(5000))
+        return nullptr;
+    // Mapped once the square at the pointer changes (or, placed elsewhere,
+    // after the watch gives up); then the window manager and the terminal
+    // finish drawing.
+    watch.finish();
+    std::this_thread::sleep_for(500ms);
+    return xterm;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +144,8 @@ int main(int argc, char** argv) {
     int runs = 30;
     int idleSeconds = 60;
     int laterRuns = 10;
+    int xtermRuns = 20;
+    QString xtermGeometry = QStringLiteral("130x50+320+230");
     QString binary = QStringLiteral(VELLARO_BINARY);
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--runs")
@@ -126,6 +154,10 @@ int main(int argc, char** argv) {
             idleSeconds = args[i + 1].toInt();
         else if (args[i] == "--later-runs")
             laterRuns = args[i + 1].toInt();
+        else if (args[i] == "--xterm-runs")
+            xtermRuns = args[i + 1].toInt();
+        else if (args[i] == "--xterm-geometry")
+            xtermGeometry = args[i + 1];
         else if (args[i] == "--binary")
             binary = args[i + 1];
     }
@@ -182,11 +214,23 @@ int main(int argc, char** argv) {
     const WakeUps wakeUpsAfter = wakeUpsOf(pid);
     const Resident rssIdle = residentOf(pid);
     const Series later = measureOpenings(probe, watch, hotKey, laterRuns);
+    Series overXterm;
+    std::unique_ptr<QProcess> xterm;
+    if (xtermRuns > 0) {
+        xterm = startXterm(watch, xtermGeometry);
+        if (xterm)
+            overXterm = measureOpenings(probe, watch, hotKey, xtermRuns);
+        else
+            std::fputs("trigger_latency: no xterm mapped under the pointer\n", stderr);
+    }
 
     std::printf("Vellaro trigger benchmark (%s)\n", qPrintable(binary));
     report("start-up to ready", ms(*ready - launched), "ms", "< 300 ms");
     reportSeries("Openings", openings);
     reportSeries("Openings after the idle minute", later);
+    if (xterm)
+        reportSeries(qPrintable(QStringLiteral("Openings with an xterm at ") + xtermGeometry),
+                     overXterm);
     reportResident("resident memory after start", rssStart, "< 40 MiB");
     reportResident("resident memory after the openings", rssOpenings, "-");
     reportResident("resident memory after the idle minute", rssIdle, "<= 32 MiB");
@@ -198,6 +242,10 @@ int main(int argc, char** argv) {
     for (const MappedFile& file : largestMappedFiles(pid, 10))
         std::printf("  %8.2f MiB  %s\n", file.residentKiB / 1024.0, qPrintable(file.path));
 
+    if (xterm) {
+        xterm->terminate();
+        xterm->waitForFinished(3000);
+    }
     vellaro.terminate();
     vellaro.waitForFinished(3000);
     return 0;

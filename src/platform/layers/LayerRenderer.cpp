@@ -1,6 +1,7 @@
 #include "platform/layers/LayerRenderer.h"
 
 #include "platform/layers/AlignedImage.h"
+#include "platform/layers/BandedImageDraw.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -153,7 +154,7 @@ void LayerRenderer::drawComposited(QPainter& painter, const Layer& layer, const 
     painter.setWorldTransform(QTransform::fromTranslate(pixels.x(), pixels.y()) *
                               QTransform::fromScale(1.0 / ratio, 1.0 / ratio) * plane.inverted() *
                               world);
-    painter.drawImage(QPointF(0, 0), content);
+    drawImageInBands(painter, QPointF(0, 0), content);
 }
 
 QRectF LayerRenderer::visualExtent(const Layer& layer, const LayerValues& values,
