@@ -84,9 +84,11 @@ public:
         free(reply);
         return ok;
     }
+    // Returns once the server has let go: a flushed request may still wait
+    // behind the panel's next grab in the server's queue.
     void ungrabPointer() {
         xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
-        xcb_flush(c_);
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
 
     void click(QPoint at, uint8_t button) {
