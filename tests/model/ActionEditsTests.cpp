@@ -1,18 +1,13 @@
 #include "model/ActionEdits.h"
 
-#include <functional>
+#include "RecordEditCase.h"
+
 #include <gtest/gtest.h>
 
 using namespace vellaro;
 
 TEST(ActionEdits, OrderAsGivenHidingAppendsUnhidingRemovesEveryCopy) {
-    struct Case {
-        const char* name;
-        std::function<void(VellaroSettings&)> before;
-        std::function<VellaroSettings(VellaroSettings)> edit;
-        std::function<void(VellaroSettings&)> after; // applied to `before`'s record
-    };
-    const Case cases[] = {
+    const test::RecordEditCase cases[] = {
         {"order then appended", nullptr,
          [](VellaroSettings s) {
              return withActionOrder(s, {"focus", "dark-mode"}, {"mic-mute"});
@@ -63,14 +58,5 @@ TEST(ActionEdits, OrderAsGivenHidingAppendsUnhidingRemovesEveryCopy) {
          [](VellaroSettings s) { return withActionUnhidden(s, "focus"); },
          [](VellaroSettings& s) { s.hiddenActions.clear(); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        VellaroSettings before;
-        if (c.before)
-            c.before(before);
-        VellaroSettings expected = before;
-        if (c.after)
-            c.after(expected);
-        EXPECT_EQ(c.edit(before), expected);
-    }
+    test::expectEdits(cases);
 }

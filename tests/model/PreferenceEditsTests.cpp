@@ -1,18 +1,13 @@
 #include "model/PreferenceEdits.h"
 
-#include <functional>
+#include "RecordEditCase.h"
+
 #include <gtest/gtest.h>
 
 using namespace vellaro;
 
 TEST(PreferenceEdits, EachEditSetsItsOwnFieldsOnly) {
-    struct Case {
-        const char* name;
-        std::function<void(VellaroSettings&)> before;
-        std::function<VellaroSettings(VellaroSettings)> edit;
-        std::function<void(VellaroSettings&)> after; // applied to `before`'s record
-    };
-    const Case cases[] = {
+    const test::RecordEditCase cases[] = {
         {"hot key stores code, mask and glyph text", nullptr,
          [](VellaroSettings s) {
              return withHotKey(s, {40, carbonShiftKey | carbonCommandKey, "k"});
@@ -82,13 +77,5 @@ TEST(PreferenceEdits, EachEditSetsItsOwnFieldsOnly) {
          [](VellaroSettings s) { return withSubmenuOpen(s, QString()); },
          [](VellaroSettings& s) { s.submenuOpen = SubmenuOpenMode::click; }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        VellaroSettings before;
-        if (c.before)
-            c.before(before);
-        VellaroSettings expected = before;
-        c.after(expected);
-        EXPECT_EQ(c.edit(before), expected);
-    }
+    test::expectEdits(cases);
 }

@@ -1,4 +1,6 @@
 #include "model/EffectiveSections.h"
+
+#include "JsonObjectText.h"
 #include "model/VellaroSettings.h"
 
 #include <QFile>
@@ -14,12 +16,7 @@ using K = SectionKind;
 
 namespace {
 
-QJsonObject parse(const char* text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-    return document.object();
-}
+using test::jsonObject;
 
 struct DecodeCase {
     const char* name;
@@ -128,7 +125,7 @@ TEST(SettingsDecoding, EachCaseDecodesKeyByKeyOrRejectsTheWholeObject) {
     for (const DecodeCase& c : decodeCases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const auto decoded = VellaroSettings::fromJson(parse(c.json), &error);
+        const auto decoded = VellaroSettings::fromJson(jsonObject(c.json), &error);
         if (!c.expected) {
             EXPECT_FALSE(decoded.has_value());
             EXPECT_FALSE(error.isEmpty());
@@ -143,7 +140,7 @@ TEST(SettingsDecoding, EachCaseDecodesKeyByKeyOrRejectsTheWholeObject) {
 
 TEST(SettingsDecoding, TheErrorNamesTheBadKey) {
     QString error;
-    ASSERT_FALSE(VellaroSettings::fromJson(parse(R"({"theme": "neon"})"), &error));
+    ASSERT_FALSE(VellaroSettings::fromJson(jsonObject(R"({"theme": "neon"})"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("\"theme\""))) << error.toStdString();
 }
 

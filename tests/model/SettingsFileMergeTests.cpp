@@ -1,20 +1,13 @@
 #include "model/SettingsFileMerge.h"
 
+#include "JsonObjectText.h"
+
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
 using namespace vellaro;
 
-namespace {
-
-QJsonObject parse(const char* text) {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-    return document.object();
-}
-
-} // namespace
+using test::jsonObject;
 
 TEST(SettingsFileMerge, AWriteKeepsEverythingOnlyWhenNoValueIsLostOrChanged) {
     struct Case {
@@ -51,19 +44,19 @@ TEST(SettingsFileMerge, AWriteKeepsEverythingOnlyWhenNoValueIsLostOrChanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(keepsEverything(parse(c.original), parse(c.written)), c.kept);
+        EXPECT_EQ(keepsEverything(jsonObject(c.original), jsonObject(c.written)), c.kept);
     }
 }
 
 TEST(SettingsFileMerge, UnknownKeysAreKeptUnderTheRecordsOwn) {
     const QJsonObject file =
-        parse(R"({"theme": "eclipse", "Theme": "x", "laterFeature": [1], "version": 3})");
+        jsonObject(R"({"theme": "eclipse", "Theme": "x", "laterFeature": [1], "version": 3})");
     const QJsonObject unknown = unknownSettingsKeys(file);
-    EXPECT_EQ(unknown, parse(R"({"Theme": "x", "laterFeature": [1]})"));
-    EXPECT_TRUE(unknownSettingsKeys(parse(R"({"theme": "eclipse"})")).isEmpty());
+    EXPECT_EQ(unknown, jsonObject(R"({"Theme": "x", "laterFeature": [1]})"));
+    EXPECT_TRUE(unknownSettingsKeys(jsonObject(R"({"theme": "eclipse"})")).isEmpty());
 
     // The record's keys win over a kept key of the same name.
-    EXPECT_EQ(withUnknownKeys(parse(R"({"theme": "pearl", "version": 3})"),
-                              parse(R"({"laterFeature": [1], "theme": "x"})")),
-              parse(R"({"laterFeature": [1], "theme": "pearl", "version": 3})"));
+    EXPECT_EQ(withUnknownKeys(jsonObject(R"({"theme": "pearl", "version": 3})"),
+                              jsonObject(R"({"laterFeature": [1], "theme": "x"})")),
+              jsonObject(R"({"laterFeature": [1], "theme": "pearl", "version": 3})"));
 }
