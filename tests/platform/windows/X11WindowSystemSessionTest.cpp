@@ -357,10 +357,16 @@ TEST_F(X11WindowSystemSessionTest, MonitorsWithTheirVisibleFrames) {
     }
 
     const test::SplitScreen split;
-    ASSERT_TRUE(test::waitUntil([&] { return system.monitors().size() == 2; }));
+    // The window manager works out the dock's strut on the new monitors
+    // after they appear: wait for the settled layout, then compare it.
+    const QList<Monitor> expected{
+        Monitor{split.left, QRect(0, 0, 720, 900), QRect(0, 30, 720, 870)},
+        Monitor{split.right, QRect(720, 0, 720, 900), QRect(720, 30, 720, 870)}};
+    test::waitUntil([&] { return system.monitors() == expected; });
     const QList<Monitor> two = system.monitors();
-    EXPECT_EQ(two[0], (Monitor{split.left, QRect(0, 0, 720, 900), QRect(0, 30, 720, 870)}));
-    EXPECT_EQ(two[1], (Monitor{split.right, QRect(720, 0, 720, 900), QRect(720, 30, 720, 870)}));
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[0], expected[0]);
+    EXPECT_EQ(two[1], expected[1]);
 }
 
 } // namespace
