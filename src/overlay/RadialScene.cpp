@@ -23,6 +23,25 @@ namespace {
 constexpr double restyleDuration = 0.14;
 // From the top of a title's first line to its second, in points.
 constexpr double titleLinePitch = 13;
+// The band a subtitle's line is fitted in.
+constexpr double subtitleHeight = 13;
+
+// Where a fan item's texts sit below its centre, in points: a title alone
+// sits lower than one with a subtitle or a second line under it; a title in
+// two lines above a subtitle starts higher and pushes the subtitle down.
+struct FanTextRows {
+    double titleTop = 7;
+    double subtitleTop = 16;
+    double iconLift = 0; // above where an item with a subtitle has its icon
+};
+
+FanTextRows fanTextRows(bool subtitle, bool twoLines) {
+    if (subtitle && twoLines)
+        return {-8, 19, 4};
+    if (subtitle || twoLines)
+        return {2, 16};
+    return {};
+}
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(float(alpha));
@@ -329,6 +348,14 @@ std::vector<QStringList> RadialScene::fanTitleLines(int parent, const std::vecto
                                                     double offset) const {
     const double s = scale_;
     const int count = int(items.size());
+    // Measured as the text layer draws: points taken as layer units.
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    const auto metricsOf = [&device](QFont font) {
+        font.setPointSizeF(font.pointSizeF() * 72.0 / device.logicalDpiY());
+        return QFontMetricsF(font, &device);
+    };
+    const QFontMetricsF titleMetrics = metricsOf(dialFont(11 * s, QFont::Medium));
+    const QFontMetricsF subtitleMetrics = metricsOf(dialFont(9 * s));
     std::vector<QString> titles;
     std::vector<FanLabelLines::Room> rooms;
     for (int i = 0; i < count; ++i) {
@@ -337,25 +364,25 @@ std::vector<QStringList> RadialScene::fanTitleLines(int parent, const std::vecto
             toPainterPath(layout_->fanItemPath(parent, i, count, offset, center_));
         const Point centre = layout_->fanItemCenter(parent, i, count, offset, center_);
         const bool sub = item.sublabel.has_value();
+        const FanTextRows oneLine = fanTextRows(sub, false);
+        const FanTextRows twoLines = fanTextRows(sub, true);
         FanLabelLines::Room room;
         room.oneLine =
-            FanTextFit::fit(path, centre.x, centre.y + (sub ? 2 : 7) * s, 16 * s, s).width;
-        // Two lines take the subtitle's place.
-        if (!sub)
-            room.twoLines =
-                FanTextFit::fit(path, centre.x, centre.y + 2 * s, (titleLinePitch + 16) * s, s)
-                    .width;
+            FanTextFit::fit(path, centre.x, centre.y + oneLine.titleTop * s, 16 * s, s).width;
+        room.twoLines = FanTextFit::fit(path, centre.x, centre.y + twoLines.titleTop * s,
+                                        (titleLinePitch + 16) * s, s)
+                            .width;
+        // A second line pushes the subtitle down: only where it still shows whole there.
+        if (sub && FanTextFit::fit(path, centre.x, centre.y + twoLines.subtitleTop * s,
+                                   subtitleHeight * s, s)
+                           .width < subtitleMetrics.horizontalAdvance(*item.sublabel) + 1)
+            room.twoLines = 0;
         titles.push_back(item.label());
         rooms.push_back(room);
     }
-    // Measured as the text layer draws: points taken as layer units.
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QFont font = dialFont(11 * s, QFont::Medium);
-    font.setPointSizeF(font.pointSizeF() * 72.0 / device.logicalDpiY());
-    const QFontMetricsF metrics(font, &device);
     // A unit to spare: drawn at a finer pixel ratio a text may come out a little wider.
-    return FanLabelLines::fit(titles, rooms, [&metrics](const QString& text) {
-        return metrics.horizontalAdvance(text) + 1;
+    return FanLabelLines::fit(titles, rooms, [&titleMetrics](const QString& text) {
+        return titleMetrics.horizontalAdvance(text) + 1;
     });
 }
 
@@ -394,10 +421,12 @@ void RadialScene::buildFanItem(int parent, int index, int count, const MenuItem&
     const Point centre = layout_->fanItemCenter(parent, index, count, offset, center_);
     const bool symbol = item.icon().isSymbol();
     const bool twoLines = titleLines.size() > 1;
+    const FanTextRows rows = fanTextRows(item.sublabel.has_value(), twoLines);
     // A title in two lines sits where a title with a subtitle does.
     const bool sub = item.sublabel.has_value() || twoLines;
     const double raise =
-        s * (showLabels ? (symbol ? (sub ? 20 : 13) : (sub ? 22 : 16)) : (symbol ? 2 : 3));
+        s * (showLabels ? (symbol ? (sub ? 20 : 13) : (sub ? 22 : 16)) + rows.iconLift
+                        : (symbol ? 2 : 3));
     const QPointF iconCentre(centre.x, centre.y - raise);
     const QImage icon = itemIcon(item);
     if (!icon.isNull())
@@ -410,7 +439,7 @@ void RadialScene::buildFanItem(int parent, int index, int count, const MenuItem&
         fan_->addSublayer(dot);
     }
 
-    const double top = centre.y + (sub ? 2 : 7) * s;
+    const double top = centre.y + rows.titleTop * s;
     const double bandHeight = (twoLines ? titleLinePitch + 16 : 16) * s;
     const FanTextFit title = FanTextFit::fit(path, centre.x, top, bandHeight, s);
     const auto titleLine = [&](const QString& text, double lineTop) {
@@ -426,8 +455,8 @@ void RadialScene::buildFanItem(int parent, int index, int count, const MenuItem&
         twoLines ? titleLine(titleLines.value(1), top + titleLinePitch * s) : nullptr);
 
     if (item.sublabel) {
-        const double subTop = centre.y + 16 * s;
-        const FanTextFit fit = FanTextFit::fit(path, centre.x, subTop, 13 * s, s);
+        const double subTop = centre.y + rows.subtitleTop * s;
+        const FanTextFit fit = FanTextFit::fit(path, centre.x, subTop, subtitleHeight * s, s);
         auto subtitle = makeText(*item.sublabel, dialFont(9 * s));
         subtitle->setForegroundColor(t.muted);
         subtitle->setFrame(QRectF(fit.centerX - fit.width / 2, subTop, fit.width, 14 * s));

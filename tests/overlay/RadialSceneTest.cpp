@@ -257,5 +257,52 @@ TEST_F(RadialFrame, TitlesOfOneFanStayApart) {
     EXPECT_GT(ink, 3);
 }
 
+// A title with a subtitle breaks onto two lines too, where both lines and the
+// subtitle, pushed below them, still fit: "Do Not Disturb" over "Via dunst"
+// rather than "Do Not D…". One too long for two lines stays one cut line.
+TEST_F(RadialFrame, ATitleWithASubtitleTakesTwoLinesAboveIt) {
+    const SectionKind kind = v.sections()[3];
+    f.provider(kind).change([](std::vector<MenuItem>& list) {
+        list.clear();
+        const std::pair<const char*, const char*> items[] = {
+            {"Do Not Disturb", "Via dunst"},
+            {"Enable Window Snapping Everywhere At Once", "Needs a window manager"},
+            {"Lock", "Now"}};
+        for (const auto& [title, subtitle] : items) {
+            MenuItem& item =
+                list.emplace_back(QString::fromUtf8(title), MenuItem::Icon::symbol("bolt"));
+            item.sublabel = QString::fromUtf8(subtitle);
+        }
+    });
+    v.send(MenuEvent::open());
+    v.send(MenuEvent::primaryAction(RadialHit::wedge(3)));
+    ASSERT_EQ(v.state(), MenuState::submenu(3));
+
+    const RadialScene& scene = inside(v).scene();
+    const auto subtitle = [&scene](const QString& text) -> const TextLayer* {
+        for (const auto& layer : scene.fanContainer()->sublayers())
+            if (const auto* line = dynamic_cast<const TextLayer*>(layer.get()))
+                if (line->text() == text)
+                    return line;
+        return nullptr;
+    };
+    const auto& titles = scene.fanLabels();
+    const auto& seconds = scene.fanLabelSecondLines();
+    ASSERT_EQ(titles.size(), 3u);
+
+    ASSERT_NE(seconds[0], nullptr) << titles[0]->text().toStdString();
+    EXPECT_EQ(titles[0]->text() + " " + seconds[0]->text(), "Do Not Disturb");
+    const TextLayer* via = subtitle("Via dunst");
+    ASSERT_NE(via, nullptr) << "the subtitle shows whole";
+    EXPECT_GT(seconds[0]->frame().top(), titles[0]->frame().top());
+    // Below the second line's text, not over it.
+    EXPECT_GE(via->frame().top(), seconds[0]->frame().top() + 12);
+
+    EXPECT_EQ(seconds[1], nullptr);
+    EXPECT_TRUE(titles[1]->text().endsWith(QChar(0x2026))) << titles[1]->text().toStdString();
+    EXPECT_EQ(seconds[2], nullptr);
+    EXPECT_EQ(titles[2]->text(), "Lock");
+}
+
 } // namespace
 } // namespace vellaro
