@@ -18,10 +18,6 @@ InstanceSelection::InstanceSelection(QObject* parent) : QObject(parent) {
     });
 }
 
-QString InstanceSelection::selectionName(int screen) {
-    return QString::fromLatin1(prefix) + QString::number(screen);
-}
-
 InstanceSelection::Outcome InstanceSelection::claimOrHandOver(const QString& display,
                                                               std::uint32_t actions,
                                                               std::chrono::milliseconds timeout) {

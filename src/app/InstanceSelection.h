@@ -45,8 +45,6 @@ public:
     // later launch.
     void listen(std::function<void(std::uint32_t actions)> onRequest);
 
-    static QString selectionName(int screen);
-
 private:
     X11ManagerSelection selection_;
     std::uint32_t requestType_ = 0;

@@ -90,18 +90,18 @@ XTestKeySender::FocusedClient XTestKeySender::focusedClient() {
     for (int i = 0; i < maximumAncestors; ++i) {
         if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT || window == root_)
             return {};
-        const X11Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256),
-            nullptr));
+        // Another client's window may go meanwhile: its error is dropped, not logged by Qt.
+        const auto property = x11Reply(
+            xcb_get_property_reply, connection_,
+            xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256));
         if (property && property->format == 8 &&
             xcb_get_property_value_length(property.get()) > 0) {
             return {window, windowClassNames(QByteArray(
                                 static_cast<const char*>(xcb_get_property_value(property.get())),
                                 xcb_get_property_value_length(property.get())))};
         }
-        const X11Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        const auto tree =
+            x11Reply(xcb_query_tree_reply, connection_, xcb_query_tree(connection_, window));
         window = tree ? tree->parent : xcb_window_t(XCB_NONE);
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Reply.h"
+#include "platform/x11/X11Screen.h"
 
 #include <QSysInfo>
 #include <cstring>
@@ -27,11 +28,13 @@ void makeOpaque(QImage& image) {
 } // namespace
 
 QImage X11RootImage::grab(const QRect& area) {
-    xcb_connection_t* c = X11Connection::qt().get();
+    const X11Connection qt = X11Connection::qt();
+    xcb_connection_t* c = qt.get();
     if (!c)
         return {};
     const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_t* root = xcb_setup_roots_iterator(setup).data;
+    // Qt's screen, which need not be the server's first.
+    const xcb_screen_t* root = X11Screen::find(c, qt.screenNumber());
     const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     if (!root || lsbFirst != (QSysInfo::ByteOrder == QSysInfo::LittleEndian))
         return {};

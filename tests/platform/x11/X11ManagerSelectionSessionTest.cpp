@@ -52,11 +52,12 @@ public:
         return found;
     }
 
-    // The conversion of `selection` to `target`: empty when refused.
-    std::optional<std::vector<std::uint32_t>> convert(std::uint32_t selection,
-                                                      std::uint32_t target) {
+    // The conversion of `selection` to `target` as asked at `time`: empty
+    // when refused.
+    std::optional<std::vector<std::uint32_t>> convert(std::uint32_t selection, std::uint32_t target,
+                                                      std::uint32_t time = XCB_CURRENT_TIME) {
         const std::uint32_t property = X11Atom::intern(c(), "_VELLARO_TEST_CONVERTED");
-        xcb_convert_selection(c(), window_, selection, target, property, XCB_CURRENT_TIME);
+        xcb_convert_selection(c(), window_, selection, target, property, time);
         xcb_flush(c());
         std::optional<std::uint32_t> answered;
         test::waitUntil([&] {
@@ -118,6 +119,9 @@ TEST(X11ManagerSelection, TakesAnnouncesAnswersAndNoticesItsLoss) {
               (std::vector<std::uint32_t>{targets, timestamp}));
     EXPECT_EQ(onlooker.convert(selection, timestamp), (std::vector<std::uint32_t>{time}));
     EXPECT_EQ(onlooker.convert(selection, utf8), std::nullopt);
+    // A request stamped before the take asks a selection this owner did not hold.
+    EXPECT_EQ(onlooker.convert(selection, timestamp, time), (std::vector<std::uint32_t>{time}));
+    EXPECT_EQ(onlooker.convert(selection, targets, time - 1), std::nullopt);
 
     // A second taker sees it held and leaves it.
     X11ManagerSelection second;
