@@ -1,4 +1,5 @@
 include(${CMAKE_CURRENT_LIST_DIR}/LeakCheck.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/MemcheckTest.cmake)
 
 # One static library per source folder, named vellaro_<folder>. Sources are
 # every .cpp/.h below the folder, so adding a file needs no CMake edit.

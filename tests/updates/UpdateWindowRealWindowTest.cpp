@@ -14,6 +14,10 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace vellaro {
 namespace {
 
@@ -38,6 +42,20 @@ struct UpdateRealWindow : ::testing::Test, test::UpdateWindowFixture {
         RealWindow shown(window());
         ASSERT_TRUE(shown.map()) << step << ": black share "
                                  << RealWindow::blackShare(shown.pixels());
+    }
+    // Every text shown fits its label: none is cut at the window's fixed width.
+    void expectTextWhole(const std::string& step) const {
+        for (const QLabel* label : window().findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QRect needed = label->fontMetrics().boundingRect(
+                QRect(0, 0, label->width(), 1000), label->wordWrap() ? int(Qt::TextWordWrap) : 0,
+                label->text());
+            EXPECT_LE(needed.height(), label->height())
+                << step << ": " << label->text().toStdString();
+            EXPECT_LE(needed.width(), label->width())
+                << step << ": " << label->text().toStdString();
+        }
     }
 };
 
@@ -87,20 +105,69 @@ TEST_F(UpdateRealWindow, ACopyItsInstallerUpdatesIsToldSoInBothThemes) {
         ASSERT_NE(Access::button(window(), QStringLiteral("OK")), nullptr);
         EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*Access::primaryButton(window()))));
         // The title is longer than one line at the window's fixed width: it shows whole.
-        for (const QLabel* label : window().findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->text() != Access::title(window()))
-                continue;
-            const QRect needed = label->fontMetrics().boundingRect(
-                QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
-            EXPECT_LE(needed.height(), label->height());
-            EXPECT_LE(needed.width(), label->width());
-        }
+        expectTextWhole("installer updates");
         shown.screenshot(theme == ThemeChoice::pearl ? "update-installer-updates-light"
                                                      : "update-installer-updates-dark");
         shown.click(*Access::button(window(), QStringLiteral("OK")));
         ASSERT_TRUE(waitUntil([&] { return !window().isVisible(); }));
     }
     EXPECT_EQ(received, (QStringList{"acknowledge", "acknowledge"}));
+}
+
+// Every screen an update passes through, as the window grows and shrinks
+// from one to the next in each theme: painted on screen, its texts whole and
+// its primary button (where it has one) drawn.
+TEST_F(UpdateRealWindow, EveryScreenOfAnUpdateShowsWholeInBothThemes) {
+    struct Screen {
+        const char* name;
+        UpdatePhase phase;
+        std::function<void(UpdateViewModel&)> prepare;
+    };
+    const std::vector<Screen> screens{
+        {"found-with-notes", UpdatePhase::found,
+         [](UpdateViewModel& m) {
+             m.setNotes({ReleaseNotes::parse(
+                 QStringLiteral("<h2>1.1</h2><h3>New</h3><ul><li>The dial opens faster on large "
+                                "monitors</li><li>Clipboard history keeps pinned entries "
+                                "across restarts</li></ul>"),
+                 QStringLiteral("1.1"))});
+         }},
+        {"downloading", UpdatePhase::downloading,
+         [](UpdateViewModel& m) { m.setReceivedLength(4'500'000); }},
+        {"extracting", UpdatePhase::extracting,
+         [](UpdateViewModel& m) { m.setExtractProgress(0.4); }},
+        {"ready-to-install", UpdatePhase::readyToInstall, [](UpdateViewModel&) {}},
+        {"installing", UpdatePhase::installing, [](UpdateViewModel&) {}},
+        {"failed", UpdatePhase::error,
+         [](UpdateViewModel& m) {
+             m.setErrorMessage(QStringLiteral("The download's signature did not match the "
+                                              "one published for this release."));
+         }},
+    };
+    model.setFoundVersion(QStringLiteral("1.1"));
+    model.setExpectedLength(12'000'000);
+    for (const ThemeChoice theme : {ThemeChoice::pearl, ThemeChoice::eclipse}) {
+        settings.setTheme(theme);
+        for (const Screen& screen : screens) {
+            const std::string step =
+                std::string(screen.name) + (theme == ThemeChoice::pearl ? "-light" : "-dark");
+            screen.prepare(model);
+            model.setPhase(screen.phase);
+            present(step.c_str());
+            RealWindow shown(window());
+            ASSERT_TRUE(shown.waitPainted()) << step;
+            expectTextWhole(step);
+            if (const UpdateButton* primary = Access::primaryButton(window())) {
+                EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*primary))) << step;
+            }
+            if (const ProgressCapsule* capsule = Access::capsule(window())) {
+                EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*capsule), 1)) << step;
+            }
+            shown.screenshot(QStringLiteral("update-") + QString::fromStdString(step));
+        }
+        controller.orderOut();
+        ASSERT_TRUE(waitUntil([&] { return !window().isVisible(); }));
+    }
 }
 
 } // namespace
