@@ -65,6 +65,7 @@ figures() {
         /press to pixels changed/ { print part "-pixels-median", $9; print part "-pixels-p95", $11 }
         /panel mapped to pixels changed/ { print part "-map-median", $7; print part "-map-p95", $9 }
         /first opening: press to pixels/ { print part "-first", $6 }
+        /first opening: press to mapped/ { print part "-first-mapped", $6; print part "-first-map", $11 }
         /^resident memory after the openings/ {
             print "openings-resident", $6; gsub(/,/, "", $9); print "openings-anonymous", $9 }
         /^resident memory after the idle minute/ {
@@ -88,6 +89,8 @@ spread() {
 
 rows=(
     "root-first:first opening, press to pixels (ms)"
+    "root-first-mapped:first opening, press to mapped (ms)"
+    "root-first-map:first opening, map to pixels (ms)"
     "root-pixels-median:press to pixels, median (ms)"
     "root-pixels-p95:press to pixels, p95 (ms)"
     "root-map-median:map to pixels over the root, median (ms)"

@@ -76,9 +76,15 @@ void reportSeries(const char* title, const Series& series) {
     reportTimes("  press to pixels changed at the pointer", series.pixels, "median <= 8 ms");
     reportTimes("  panel mapped to pixels changed", series.mapToPixels, "median <= 1 ms");
     reportTimes("  size of the first change (0-255)", series.changeSize, "-", "");
-    if (!series.pixels.empty())
+    if (!series.pixels.empty()) {
         std::printf("%-40s %6.2f ms  (target within 2 ms of the median)\n",
                     "  first opening: press to pixels", series.pixels.front());
+        // Where the first opening's time goes: before the map (the program)
+        // or after it (the X server's first drawing of the window).
+        std::printf("%-40s %6.2f ms, mapped to pixels %.2f ms\n",
+                    "  first opening: press to mapped", series.mapped.front(),
+                    series.mapToPixels.front());
+    }
 }
 
 // Opens the dial `runs` times with the hot key at a few pointer positions
