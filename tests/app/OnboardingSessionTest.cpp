@@ -3,16 +3,23 @@
 // rehearsal, which the real dial completes. The program's debug lines
 // (QT_LOGGING_RULES) tell what happened.
 #include "support/LoggedProgram.h"
+#include "support/RealWindow.h"
 #include "support/RunProgram.h"
+#include "support/ScreenPixels.h"
 #include "support/WaitUntil.h"
+#include "support/XcbTestClient.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace vellaro {
 namespace {
@@ -48,10 +55,25 @@ protected:
             .section('\n', 0, 0);
     }
 
+    // Where a viewable window of another program shows its client area on
+    // screen, as xwininfo tells it.
+    static std::optional<QRect> shownRect(const QString& window) {
+        const QString info = runProgram("xwininfo", {"-id", window});
+        if (!info.contains("Map State: IsViewable"))
+            return std::nullopt;
+        const auto field = [&info](const QString& name) {
+            const QRegularExpressionMatch match =
+                QRegularExpression(name + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+            return match.hasMatch() ? match.captured(1).toInt() : 0;
+        };
+        return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                     field("Height"));
+    }
+
     QString defaultsFile() const { return home.filePath("config/Vellaro/defaults.ini"); }
 
-    void startVellaro() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    void startVellaro(const QStringList& arguments = {}) {
+        env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home.path());
         env.insert("XDG_CONFIG_HOME", home.filePath("config"));
         env.insert("XDG_DATA_HOME", home.filePath("data"));
@@ -59,8 +81,8 @@ protected:
         env.insert(
             "QT_LOGGING_RULES",
             "vellaro.overlay.debug=true;vellaro.app.debug=true;vellaro.onboarding.debug=true");
-        ASSERT_TRUE(
-            test::startLogged(vellaro, log, env, QStringLiteral(VELLARO_BINARY), "Vellaro ready"))
+        ASSERT_TRUE(test::startLogged(vellaro, log, env, QStringLiteral(VELLARO_BINARY),
+                                      "Vellaro ready", arguments))
             << log.constData();
     }
 
@@ -75,6 +97,7 @@ protected:
     }
 
     QTemporaryDir home;
+    QProcessEnvironment env;
     QProcess xterm;
     QProcess vellaro;
     QByteArray log;
@@ -96,6 +119,39 @@ TEST_F(OnboardingSession, AFreshHomeOpensTheAssistantAndTheTriggerRaisesItInstea
     EXPECT_TRUE(waitUntil([&] { return runProgram("xdotool", {"getactivewindow"}) == assistant; }))
         << log.constData();
     EXPECT_FALSE(log.contains("posted \"vellaroOverlayDidShow\"")) << log.constData();
+}
+
+// Asked for the console on a first start, the program opens the assistant
+// over it; the assistant's pixels on screen (the root's, what a person sees)
+// are its own painting, not a black window over the console.
+TEST_F(OnboardingSession, OpenSettingsOnAFreshHomeShowsTheAssistantPaintedOverTheConsole) {
+    startVellaro({"--open-settings"});
+    ASSERT_TRUE(logged("Asked for the settings console")) << log.constData();
+    ASSERT_TRUE(logged("setup assistant page welcome")) << log.constData();
+    QString assistant;
+    ASSERT_TRUE(waitUntil([&] {
+        return !(assistant = windowNamed("^Welcome to Vellaro$")).isEmpty();
+    })) << log.constData();
+
+    // A later request handled by the running copy: the assistant's first
+    // paint is done by then, and what the window showed before it (whatever
+    // lay there at the map) is gone.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(QStringLiteral(VELLARO_BINARY), {"--setup"});
+    ASSERT_TRUE(second.waitForFinished(test::lastResortWaitMs));
+    ASSERT_TRUE(logged("Asked for the setup assistant")) << log.constData();
+
+    test::XcbTestClient screen;
+    QImage shown;
+    const bool painted = waitUntil([&] {
+        const std::optional<QRect> rect = shownRect(assistant);
+        shown = rect ? test::screenPixels(screen.connection(), *rect) : QImage();
+        return !shown.isNull() && test::RealWindow::blackShare(shown) < 0.01 &&
+               test::RealWindow::hasInk(shown);
+    });
+    EXPECT_TRUE(painted) << "black share " << test::RealWindow::blackShare(shown) << "\n"
+                         << log.constData();
 }
 
 TEST_F(OnboardingSession, ABegunSetupResumesAtTheRehearsalWhichTheRealDialCompletes) {

@@ -1,6 +1,7 @@
 #include "support/RealWindow.h"
 
 #include "support/RunProgram.h"
+#include "support/ScreenPixels.h"
 #include "support/WaitUntil.h"
 #include "support/XEventFence.h"
 #include "support/XServerRoundTrip.h"
@@ -165,28 +166,7 @@ void RealWindow::key(const QString& combination) {
 }
 
 QImage RealWindow::grab(QRect onScreen) const {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(client_.connection())).data;
-    onScreen &= QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-    if (onScreen.isEmpty())
-        return {};
-    xcb_connection_t* c = client_.connection();
-    auto image =
-        reply(xcb_get_image_reply(c,
-                                  xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, client_.root(),
-                                                static_cast<std::int16_t>(onScreen.x()),
-                                                static_cast<std::int16_t>(onScreen.y()),
-                                                static_cast<std::uint16_t>(onScreen.width()),
-                                                static_cast<std::uint16_t>(onScreen.height()), ~0u),
-                                  nullptr));
-    if (!image || image->depth < 24)
-        return {};
-    const int length = xcb_get_image_data_length(image.get());
-    const int stride = length / onScreen.height();
-    if (stride < onScreen.width() * 4)
-        return {};
-    return QImage(xcb_get_image_data(image.get()), onScreen.width(), onScreen.height(), stride,
-                  QImage::Format_RGB32)
-        .copy();
+    return screenPixels(client_.connection(), onScreen);
 }
 
 QImage RealWindow::pixels() const {
