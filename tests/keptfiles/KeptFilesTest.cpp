@@ -13,6 +13,7 @@
 #include "platform/session/Notifications.h"
 #include "platform/session/OwnedFile.h"
 #include "platform/session/SetAsideNotice.h"
+#include "platform/session/TemporaryName.h"
 #include "platform/updater/UpdateInstaller.h"
 #include "providers/apps/AppsStore.h"
 #include "support/BadPaths.h"
@@ -329,10 +330,16 @@ qint64 goneProcess() {
     return child;
 }
 
+// The host as our writer names it in its temporaries (a host name with dots
+// or other characters unfit for a file name is rewritten there).
 QString thisHost() {
-    char name[256] = {};
-    ::gethostname(name, sizeof name - 1);
-    return QString::fromLatin1(name);
+    const QString prefix = QStringLiteral("f.vellaro-save.");
+    const QString suffix =
+        QLatin1Char('.') + QString::number(::getpid()) + QStringLiteral(".XXXXXX");
+    const QString name = QFile::decodeName(TemporaryName::templateFor(QStringLiteral("f")));
+    if (!name.startsWith(prefix) || !name.endsWith(suffix))
+        return QString();
+    return name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
 }
 
 LeftoverFiles::Folders foldersUnder(const QString& root) {
@@ -362,6 +369,7 @@ TEST_F(KeptFiles, DefaultsWithGroupsUnderASizeLimitKeepTheOldBytesAndSayWhy) {
 
 TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
     const QString host = thisHost();
+    ASSERT_FALSE(host.isEmpty());
     const QString gone = QString::number(goneProcess());
     const QString running = QString::number(::getpid());
     // What a person may keep beside a file, and what is not ours to judge.
