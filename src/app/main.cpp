@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
         onlyCopy = true;
         break;
     }
-    // Leftovers of interrupted saves are ours to remove only while no other copy runs.
+    // Leftovers of interrupted saves: only the copy that owns this display looks (each
+    // temporary names its writer, and one whose writer still runs is left alone).
     if (onlyCopy)
         LeftoverFiles::remove();
 
