@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const X11WindowReader::ClientProperties client =
         X11WindowReader::parseClient(values, utf8String);
     FUZZ_CHECK(client.types.size() ==
-               (values.types.format == 32 ? values.types.value.size() / 4 : 0));
+               (values.types.format == 32 ? std::size_t(values.types.value.size() / 4) : 0));
     FUZZ_CHECK(values.resourcePid == 0 || client.owner.pid == values.resourcePid);
     FUZZ_CHECK(!client.clientMachine.contains('\0'));
     const std::uint32_t local =

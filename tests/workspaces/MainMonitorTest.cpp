@@ -26,7 +26,7 @@ TEST_P(MainMonitorTable, FollowsTheActiveWindowThenThePointer) {
     test::FakeWindowSystem windows;
     windows.monitorList = {{"L", left, left}, {"R", right, rightVisible}};
     if (row.activeFrame) {
-        windows.windows.append(ClientWindow{7, "Active", 1, true, false, {}, {}, {}, {}});
+        windows.windows.append(ClientWindow{.id = 7, .title = "Active", .pid = 1, .regular = true});
         windows.frameOf.insert(7, *row.activeFrame);
         windows.active = 7;
     }

@@ -58,10 +58,11 @@ TEST(ImageThumbnail, IsNeverLargerThanItsSideWhateverTheHeaderSays) {
         const QImage thumbnail = imageThumbnail(c.bytes);
         EXPECT_LE(thumbnail.width(), 512) << c.name;
         EXPECT_LE(thumbnail.height(), 512) << c.name;
-        if (!c.expected.isValid())
+        if (!c.expected.isValid()) {
             EXPECT_TRUE(thumbnail.isNull()) << c.name;
-        else if (!c.expected.isEmpty())
+        } else if (!c.expected.isEmpty()) {
             EXPECT_EQ(thumbnail.size(), c.expected) << c.name;
+        }
     }
 }
 

@@ -174,8 +174,9 @@ TEST(OwnedFile, LinksThatCannotBeFollowedSayWhy) {
         QString error;
         EXPECT_FALSE(OwnedFile::write(path, "x", 1024, &error));
         EXPECT_TRUE(error.startsWith(why)) << error.toStdString();
-        if (path != process)
+        if (path != process) {
             EXPECT_EQ(OwnedFile::read(path, 1024).error, why);
+        }
     }
 }
 
