@@ -1,10 +1,13 @@
 #include "platform/session/FreedesktopDesktop.h"
 
+#include "platform/session/ChildEnvironment.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
 
 namespace vellaro {
 
@@ -19,7 +22,17 @@ Desktop*& installed() {
 
 constexpr int revealTimeoutMs = 2000;
 
+// xdg-open started by us, so the program it opens gets the child environment
+// (Qt's own launch would hand on how Vellaro was launched); Qt's way is the
+// fallback where xdg-open cannot start.
 void openUrl(const QUrl& url) {
+    QProcess opener;
+    opener.setProgram(QStringLiteral("xdg-open"));
+    opener.setArguments({QString::fromUtf8(url.toEncoded())});
+    opener.setProcessEnvironment(ChildEnvironment::fromSystem());
+    opener.setStandardInputFile(QProcess::nullDevice());
+    if (opener.startDetached())
+        return;
     if (!QDesktopServices::openUrl(url))
         qCWarning(desktopLog) << "Could not open" << url.toDisplayString();
 }

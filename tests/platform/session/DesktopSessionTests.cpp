@@ -36,7 +36,8 @@ protected:
         const QString script = tools->filePath("xdg-open");
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.log\"\n");
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.log\"\n"
+                   "env >> \"$(dirname \"$0\")/environment.log\"\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(tools->path()) + ":" + qgetenv("PATH"));
@@ -57,7 +58,14 @@ protected:
         }
         return paths;
     }
-    void TearDown() override { QFile::remove(tools->filePath("opened.log")); }
+    static QByteArray environment() {
+        QFile log(tools->filePath("environment.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+    void TearDown() override {
+        QFile::remove(tools->filePath("opened.log"));
+        QFile::remove(tools->filePath("environment.log"));
+    }
 
     static QTemporaryDir* tools;
     QTemporaryDir files;
@@ -91,10 +99,29 @@ TEST_F(DesktopSessionTest, WithoutAFileManagerRevealOpensTheFolder) {
 }
 
 TEST_F(DesktopSessionTest, OpenHandsTheFileToXdgOpen) {
-    const QString path = files.filePath("notes.txt");
+    const QString path = files.filePath("notes 1.txt");
     desktop.open(QUrl::fromLocalFile(path));
     ASSERT_TRUE(waitUntil([&] { return !opened().isEmpty(); }));
     EXPECT_EQ(opened(), QStringList({path}));
+}
+
+TEST_F(DesktopSessionTest, WhatIsOpenedIsNotToldHowVellaroWasLaunched) {
+    // What a desktop launcher or an AppImage runtime sets on us.
+    const QByteArrayList launcher = {"GIO_LAUNCHED_DESKTOP_FILE",
+                                     "GIO_LAUNCHED_DESKTOP_FILE_PID",
+                                     "APPIMAGE",
+                                     "APPDIR",
+                                     "ARGV0",
+                                     "OWD"};
+    for (const QByteArray& name : launcher)
+        qputenv(name.constData(), "/launcher/value");
+    desktop.open(QUrl::fromLocalFile(files.filePath("notes.txt")));
+    for (const QByteArray& name : launcher)
+        qunsetenv(name.constData());
+
+    ASSERT_TRUE(waitUntil([&] { return environment().contains("PATH="); }));
+    for (const QByteArray& name : launcher)
+        EXPECT_FALSE(("\n" + environment()).contains("\n" + name + "=")) << name.constData();
 }
 
 } // namespace
