@@ -33,14 +33,14 @@ HttpsTransfer::~HttpsTransfer() {
     abort();
 }
 
-void HttpsTransfer::start(const QUrl& url) {
+void HttpsTransfer::start(const QUrl& url, const QUrl& chainStart) {
     deadlineTask_ = scheduler_.schedule(limits_.deadline, [this] {
         deadlineTask_ = 0;
         finish(QStringLiteral("The update server took too long to answer."));
     });
     lastActivity_ = scheduler_.now();
     watchForStall(stallTimeout);
-    chainStart_ = url;
+    chainStart_ = chainStart.isEmpty() ? url : chainStart;
     get(url);
 }
 

@@ -39,7 +39,10 @@ public:
     ~HttpsTransfer() override;
 
     // Starts at once; a refused address finishes on the next turn of the loop.
-    void start(const QUrl& url);
+    // `chainStart` is where the request came from when another fetch named
+    // `url` (a package named by the feed): a remote feed cannot send us to
+    // plain HTTP on this machine.
+    void start(const QUrl& url, const QUrl& chainStart = {});
     // Stops without finished().
     void abort();
 

@@ -250,7 +250,7 @@ void Updater::download() {
             c_.driver.showDownloadDidReceiveDataOfLength(quint64(bytes));
     });
     connect(transfer_.get(), &HttpsTransfer::finished, this, &Updater::downloaded);
-    transfer_->start(item_.url);
+    transfer_->start(item_.url, c_.host.appcastUrl);
     if (!visible_)
         return;
     // The driver may cancel from inside the call.

@@ -283,6 +283,31 @@ TEST_F(UpdaterEndToEnd, FollowsUpToFiveRedirectsThatStayOnHttps) {
     }
 }
 
+TEST_F(UpdaterEndToEnd, APackageOnPlainHttpHereIsFetchedOnlyForAFeedFromHere) {
+    const QUrl package(QStringLiteral("http://127.0.0.1:9/vellaro-1.1.tar.xz"));
+    const QString refusal =
+        QStringLiteral("Updates are only fetched over HTTPS (refused %1).").arg(package.toString());
+    struct Row {
+        const char* feed;
+        bool refused;
+    };
+    for (const Row& row : {Row{"https://updates.example.org/appcast.xml", true},
+                           Row{"http://127.0.0.1:8000/appcast.xml", false}}) {
+        SCOPED_TRACE(row.feed);
+        QNetworkAccessManager network;
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        HttpsTransfer transfer(network, scheduler, sink, {1024, Updater::downloadDeadline},
+                               {certificates->ca()});
+        std::optional<QString> error;
+        QObject::connect(&transfer, &HttpsTransfer::finished,
+                         [&](const QString& text) { error = text; });
+        transfer.start(package, QUrl(QString::fromLatin1(row.feed)));
+        ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
+        EXPECT_EQ(*error == refusal, row.refused) << error->toStdString();
+    }
+}
+
 TEST_F(UpdaterEndToEnd, ATricklingFeedIsEndedByTheCheckDeadline) {
     // A byte every 10 s never stalls the transfer; the deadline ends it.
     server->serve("/appcast.xml",
