@@ -26,7 +26,12 @@ TEST_P(MainMonitorTable, FollowsTheActiveWindowThenThePointer) {
     test::FakeWindowSystem windows;
     windows.monitorList = {{"L", left, left}, {"R", right, rightVisible}};
     if (row.activeFrame) {
-        windows.windows.append(ClientWindow{.id = 7, .title = "Active", .pid = 1, .regular = true});
+        ClientWindow active;
+        active.id = 7;
+        active.title = "Active";
+        active.pid = 1;
+        active.regular = true;
+        windows.windows.append(active);
         windows.frameOf.insert(7, *row.activeFrame);
         windows.active = 7;
     }
