@@ -6,6 +6,13 @@
 // openings that follow the idle minute; and openings over an xterm, where
 // the pixels at the pointer start as a window's instead of the bare root's.
 // Prints figures against their targets; asserts nothing.
+//
+// On a fresh X server the first key XTest types costs the server and every
+// client about 10 ms before the key is seen (the core keyboard changes to
+// XTest's own device, whose description each client takes in again); a
+// desktop has typed long before its first hot key. So one Shift is typed
+// before the openings; --cold-keyboard 1 leaves it out and the first opening
+// then carries that cost.
 #include "pointer_pixel_watch.h"
 #include "process_figures.h"
 #include "trigger_probe.h"
@@ -151,6 +158,7 @@ int main(int argc, char** argv) {
     int idleSeconds = 60;
     int laterRuns = 10;
     int xtermRuns = 20;
+    bool coldKeyboard = false;
     QString xtermGeometry = QStringLiteral("130x50+320+230");
     QString binary = QStringLiteral(VELLARO_BINARY);
     for (int i = 1; i + 1 < args.size(); i += 2) {
@@ -162,6 +170,8 @@ int main(int argc, char** argv) {
             laterRuns = args[i + 1].toInt();
         else if (args[i] == "--xterm-runs")
             xtermRuns = args[i + 1].toInt();
+        else if (args[i] == "--cold-keyboard")
+            coldKeyboard = args[i + 1].toInt() != 0;
         else if (args[i] == "--xterm-geometry")
             xtermGeometry = args[i + 1];
         else if (args[i] == "--binary")
@@ -209,6 +219,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto hotKey = configuredHotKey();
+    if (!coldKeyboard) {
+        probe.tap(0xffe1); // Shift_L
+        std::this_thread::sleep_for(500ms);
+    }
     const Series openings = measureOpenings(probe, watch, hotKey, runs);
     std::this_thread::sleep_for(1s);
     const Resident rssOpenings = residentOf(pid);
@@ -232,6 +246,8 @@ int main(int argc, char** argv) {
 
     std::printf("Vellaro trigger benchmark (%s)\n", qPrintable(binary));
     report("start-up to ready", ms(*ready - launched), "ms", "< 300 ms");
+    std::printf("keyboard before the first opening: %s\n",
+                coldKeyboard ? "no key typed yet (--cold-keyboard)" : "one Shift typed");
     reportSeries("Openings", openings);
     reportSeries("Openings after the idle minute", later);
     if (xterm)
