@@ -7,12 +7,11 @@
 // the pixels at the pointer start as a window's instead of the bare root's.
 // Prints figures against their targets; asserts nothing.
 //
-// On a fresh X server the first key XTest types costs the server and every
-// client about 10 ms before the key is seen (the core keyboard changes to
-// XTest's own device, whose description each client takes in again); a
-// desktop has typed long before its first hot key. So one Shift is typed
-// before the openings; --cold-keyboard 1 leaves it out and the first opening
-// then carries that cost.
+// On a fresh X server the first key XTest types reaches Vellaro about 10 ms
+// late, and no later key does: the server then switches the core keyboard to
+// XTest's own device. A desktop has typed long before its first hot key, so
+// one Shift is typed before the openings; --cold-keyboard 1 leaves it out and
+// the first opening then carries that cost.
 #include "pointer_pixel_watch.h"
 #include "process_figures.h"
 #include "trigger_probe.h"
