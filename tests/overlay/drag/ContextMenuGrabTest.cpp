@@ -60,17 +60,7 @@ protected:
         hands.movePointer(core.x(), core.y());
         const QPoint item = onScreen(d.item(0));
         hands.movePointer(item.x(), item.y());
-        // Once in a full suite beside stress-ng the one motion was never seen as a
-        // hover; the pointer moves over the item again until it is, since what this
-        // test checks is the menu and the grabs, not a single motion.
-        int nudge = 0;
-        ASSERT_TRUE(pumpUntil([&] {
-            if (v.state() == MenuState::submenu(2, 0))
-                return true;
-            if (++nudge % 20 == 0)
-                hands.movePointer(item.x() + (nudge / 20) % 2, item.y());
-            return false;
-        }));
+        ASSERT_TRUE(pumpUntil([&] { return v.state() == MenuState::submenu(2, 0); }));
         hands.button(3, true);
         hands.button(3, false);
         ASSERT_TRUE(pumpUntil([] {
