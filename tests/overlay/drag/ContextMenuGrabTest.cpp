@@ -12,6 +12,7 @@
 #include "support/XcbTestClient.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
@@ -60,7 +61,13 @@ protected:
         hands.movePointer(core.x(), core.y());
         const QPoint item = onScreen(d.item(0));
         hands.movePointer(item.x(), item.y());
-        ASSERT_TRUE(pumpUntil([&] { return v.state() == MenuState::submenu(2, 0); }));
+        ASSERT_TRUE(pumpUntil([&] { return v.state() == MenuState::submenu(2, 0); }))
+            << "pointer at " << QCursor::pos().x() << "," << QCursor::pos().y() << ", item at "
+            << item.x() << "," << item.y() << ", panel at " << panel.geometry().x() << ","
+            << panel.geometry().y() << ", dial " << ::testing::PrintToString(v.state())
+            << ", Qt's mouse grabber "
+            << (QWidget::mouseGrabber() ? QWidget::mouseGrabber()->metaObject()->className()
+                                        : "none");
         hands.button(3, true);
         hands.button(3, false);
         ASSERT_TRUE(pumpUntil([] {
