@@ -59,21 +59,39 @@ protected:
         // From the middle, so the pointer moves onto the item whatever went before.
         const QPoint core = onScreen(v.center());
         hands.movePointer(core.x(), core.y());
-        const QPoint item = onScreen(d.item(0));
-        hands.movePointer(item.x(), item.y());
-        ASSERT_TRUE(pumpUntil([&] { return v.state() == MenuState::submenu(2, 0); }))
-            << "pointer at " << QCursor::pos().x() << "," << QCursor::pos().y() << ", item at "
-            << item.x() << "," << item.y() << ", panel at " << panel.geometry().x() << ","
-            << panel.geometry().y() << ", dial " << ::testing::PrintToString(v.state())
-            << ", Qt's mouse grabber "
-            << (QWidget::mouseGrabber() ? QWidget::mouseGrabber()->metaObject()->className()
-                                        : "none");
+        ASSERT_TRUE(hoverTheFirstItem());
         hands.button(3, true);
         hands.button(3, false);
         ASSERT_TRUE(pumpUntil([] {
             return qobject_cast<QMenu*>(QApplication::activePopupWidget());
         })) << "a secondary click on the item pops its menu up";
         EXPECT_TRUE(v.contextMenuOpen());
+    }
+
+    // Moves the pointer onto the open fan's first item until the dial hovers
+    // it. The fan lays its items out again when its provider's answer comes,
+    // which under load can be after it opened: the pointer follows the item.
+    ::testing::AssertionResult hoverTheFirstItem() {
+        QPoint item = onScreen(d.item(0));
+        hands.movePointer(item.x(), item.y());
+        const bool hovered = pumpUntil([&] {
+            if (v.state() == MenuState::submenu(2, 0))
+                return true;
+            if (const QPoint now = onScreen(d.item(0)); now != item) {
+                item = now;
+                hands.movePointer(item.x(), item.y());
+            }
+            return false;
+        });
+        if (hovered)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "pointer at " << QCursor::pos().x() << "," << QCursor::pos().y()
+               << ", first item at " << item.x() << "," << item.y() << ", panel at "
+               << panel.geometry().x() << "," << panel.geometry().y() << ", dial "
+               << ::testing::PrintToString(v.state()) << ", Qt's mouse grabber "
+               << (QWidget::mouseGrabber() ? QWidget::mouseGrabber()->metaObject()->className()
+                                           : "none");
     }
 
     void tap(std::uint32_t key) {
@@ -114,9 +132,7 @@ TEST_F(ContextMenuUnderTheGrab, TheMenuTakesTheInputAndGivesItBack) {
     // A click outside the menu (here outside the ring, where a click closes
     // the dial) only closes the menu.
     v.send(MenuEvent::primaryAction(RadialHit::wedge(2)));
-    const QPoint item = onScreen(d.item(0));
-    hands.movePointer(item.x(), item.y());
-    ASSERT_TRUE(pumpUntil([&] { return v.state() == MenuState::submenu(2, 0); }));
+    ASSERT_TRUE(hoverTheFirstItem());
     hands.button(3, true);
     hands.button(3, false);
     ASSERT_TRUE(pumpUntil([&] { return v.contextMenuOpen(); }));
