@@ -36,8 +36,9 @@ protected:
         const QString script = tools->filePath("xdg-open");
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.log\"\n"
-                   "env >> \"$(dirname \"$0\")/environment.log\"\n");
+        // The environment first, so it is whole once the opened file is logged.
+        file.write("#!/bin/sh\nenv > \"$(dirname \"$0\")/environment.log\"\n"
+                   "printf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/opened.log\"\n");
         file.close();
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", QFile::encodeName(tools->path()) + ":" + qgetenv("PATH"));
@@ -119,7 +120,8 @@ TEST_F(DesktopSessionTest, WhatIsOpenedIsNotToldHowVellaroWasLaunched) {
     for (const QByteArray& name : launcher)
         qunsetenv(name.constData());
 
-    ASSERT_TRUE(waitUntil([&] { return environment().contains("PATH="); }));
+    ASSERT_TRUE(waitUntil([&] { return !opened().isEmpty(); }));
+    ASSERT_TRUE(environment().contains("PATH="));
     for (const QByteArray& name : launcher)
         EXPECT_FALSE(("\n" + environment()).contains("\n" + name + "=")) << name.constData();
 }
