@@ -562,8 +562,13 @@ TEST_F(ContextPanelRealWindow, LongTextsFitTheSlimColumn) {
         const QStringList lines = label.captionLines(label.width());
         EXPECT_EQ(lines.join(QLatin1Char(' ')), caption) << "elided at " << label.width();
         EXPECT_GE(label.height(), label.heightForWidth(label.width()));
-        EXPECT_TRUE(waitUntil([&] { return RealWindow::hasInk(console->pixels(label)); }))
-            << caption.toStdString() << " at " << label.mapTo(label.window(), QPoint()).y() << " "
+        // The open box may still be growing the scroll area's content under load: scroll
+        // again until the row is really on screen.
+        EXPECT_TRUE(waitUntil([&] {
+            panel().scrollArea().ensureWidgetVisible(row);
+            return RealWindow::hasInk(console->pixels(label));
+        })) << caption.toStdString()
+            << " at " << label.mapTo(label.window(), QPoint()).y() << " "
             << console->screenshot("caption-unseen").toStdString();
     }
     shot("context-panel-advanced-light");
