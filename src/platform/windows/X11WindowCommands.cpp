@@ -1,5 +1,7 @@
 #include "platform/windows/X11WindowCommands.h"
 
+#include "platform/x11/X11SendEvent.h"
+
 #include <xcb/xcb.h>
 
 namespace vellaro {
@@ -26,9 +28,9 @@ void X11WindowCommands::sendToRoot(std::uint32_t window, std::uint32_t type,
     message.type = type;
     for (std::size_t i = 0; i < data.size(); ++i)
         message.data.data32[i] = data[i];
-    xcb_send_event(connection_, 0, root_,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    x11SendEvent(connection_, root_,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 message);
     xcb_flush(connection_);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/x11/X11Atom.h"
 #include "platform/x11/X11Reply.h"
 #include "platform/x11/X11SelectionNotify.h"
+#include "platform/x11/X11SendEvent.h"
+#include "platform/x11/X11ServerTime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -114,8 +116,7 @@ void X11ManagerSelection::announce(std::uint32_t time) {
     event.data.data32[0] = time;
     event.data.data32[1] = selection_;
     event.data.data32[2] = window_;
-    xcb_send_event(connection_.get(), 0, connection_.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    x11SendEvent(connection_.get(), connection_.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
     xcb_flush(connection_.get());
 }
 
@@ -129,7 +130,7 @@ X11ManagerSelection::Answer X11ManagerSelection::sendAndWait(std::uint32_t owner
     if (x11Check(c, xcb_change_window_attributes_checked(c, owner, XCB_CW_EVENT_MASK, watch)))
         return Answer::failed;
     // No event mask: the event goes to the client that made the window.
-    if (x11Check(c, xcb_send_event_checked(c, 0, owner, XCB_EVENT_MASK_NO_EVENT, message.data())))
+    if (x11Check(c, x11SendEventChecked(c, owner, XCB_EVENT_MASK_NO_EVENT, message)))
         return Answer::failed;
     const QDeadlineTimer deadline(timeout);
     for (;;) {
@@ -151,7 +152,7 @@ X11ManagerSelection::Answer X11ManagerSelection::sendAndWait(std::uint32_t owner
 }
 
 void X11ManagerSelection::send(std::uint32_t window, const std::array<char, 32>& message) {
-    xcb_send_event(connection_.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, message.data());
+    x11SendEvent(connection_.get(), window, XCB_EVENT_MASK_NO_EVENT, message);
     xcb_flush(connection_.get());
 }
 
@@ -206,8 +207,9 @@ void X11ManagerSelection::answer(const xcb_selection_request_event_t& request) {
     // A manager selection converts to its targets and the time it was taken;
     // anything else, or a request from before we took it, is refused.
     xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
-    const bool current = owned_ && request.selection == selection_ &&
-                         (request.time == XCB_CURRENT_TIME || request.time >= acquiredAt_);
+    const bool current =
+        owned_ && request.selection == selection_ &&
+        (request.time == XCB_CURRENT_TIME || x11TimeIsAtOrAfter(request.time, acquiredAt_));
     if (current && request.target == targetsAtom_) {
         const std::uint32_t targets[] = {targetsAtom_, timestampAtom_};
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM,

@@ -1,5 +1,7 @@
 #include "platform/x11/X11SelectionNotify.h"
 
+#include "platform/x11/X11SendEvent.h"
+
 #include <xcb/xcb.h>
 
 namespace vellaro {
@@ -14,8 +16,7 @@ void X11SelectionNotify::send(xcb_connection_t* connection,
     notify.selection = request.selection;
     notify.target = request.target;
     notify.property = property;
-    xcb_send_event(connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&notify));
+    x11SendEvent(connection, request.requestor, XCB_EVENT_MASK_NO_EVENT, notify);
 }
 
 } // namespace vellaro

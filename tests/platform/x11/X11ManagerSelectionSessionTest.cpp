@@ -62,9 +62,14 @@ public:
         std::optional<std::uint32_t> answered;
         test::waitUntil([&] {
             while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(c())})
-                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY)
+                if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
                     answered = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get())
                                    ->property;
+                    // The event is 24 bytes; the 8 after it on the wire come from the
+                    // owner and must carry nothing of its memory.
+                    const auto* wire = reinterpret_cast<const std::uint8_t*>(event.get());
+                    tailAfterNotify.assign(wire + sizeof(xcb_selection_notify_event_t), wire + 32);
+                }
             return answered.has_value();
         });
         if (!answered || *answered == XCB_ATOM_NONE)
@@ -83,6 +88,9 @@ public:
         X11Reply<xcb_get_input_focus_reply_t>(
             xcb_get_input_focus_reply(c(), xcb_get_input_focus(c()), nullptr));
     }
+
+    // The bytes past the last SelectionNotify's own fields, as received.
+    std::vector<std::uint8_t> tailAfterNotify;
 
 private:
     X11Connection connection_;
@@ -119,6 +127,7 @@ TEST(X11ManagerSelection, TakesAnnouncesAnswersAndNoticesItsLoss) {
               (std::vector<std::uint32_t>{targets, timestamp}));
     EXPECT_EQ(onlooker.convert(selection, timestamp), (std::vector<std::uint32_t>{time}));
     EXPECT_EQ(onlooker.convert(selection, utf8), std::nullopt);
+    EXPECT_EQ(onlooker.tailAfterNotify, std::vector<std::uint8_t>(8, 0));
     // A request stamped before the take asks a selection this owner did not hold.
     EXPECT_EQ(onlooker.convert(selection, timestamp, time), (std::vector<std::uint32_t>{time}));
     EXPECT_EQ(onlooker.convert(selection, targets, time - 1), std::nullopt);
