@@ -185,8 +185,9 @@ TEST_F(VellaroStart, TwoCopiesStartedTogetherLeaveOne) {
     second.waitForFinished(5000);
 }
 
-// A stopped (or stuck) copy holds the display: a launch says so and fails
-// instead of leaving silently; the request waits and is done once it runs on.
+// A stopped (or stuck) copy holds the display: a launch says so, naming its
+// process, and fails instead of leaving silently; the request waits and is
+// done once it runs on.
 TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunch) {
     startFirst();
     ASSERT_EQ(::kill(pid_t(first_.processId()), SIGSTOP), 0);
@@ -196,6 +197,10 @@ TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunch) {
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(log.startsWith("vellaro: Vellaro is running on this display but did not answer "
                                "within 10 seconds; it may be stopped or stuck"))
+        << log.constData();
+    // The process to end, as `kill` wants it.
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("(process %1, its window is 0x").arg(first_.processId()).toLatin1()))
         << log.constData();
     EXPECT_TRUE(waitUntil([&] { return firstLog_.contains("Asked for the settings console"); }))
         << firstLog_.constData();
