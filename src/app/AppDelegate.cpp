@@ -24,7 +24,7 @@ namespace vellaro {
 
 AppDelegate::AppDelegate(Services services, LaunchRequest request, QObject* parent)
     : QObject(parent), s_(std::move(services)), request_(std::move(request)),
-      refusedTriggers_(s_.notifyDesktop) {}
+      refusedTriggers_([this](const QString& text) { tellDesktop(text); }) {}
 
 AppDelegate::~AppDelegate() {
     s_.hotKeys.onHotKeyDown = nullptr;
@@ -44,10 +44,24 @@ OverlayController::DialSettings AppDelegate::dialSettings(const SettingsStore& s
 }
 
 QString AppDelegate::hintText() const {
+    if (!unsupportedSession_.isEmpty())
+        return HintLine::unsupportedSession();
     const VellaroSettings& settings = s_.settings.settings();
-    return HintLine::text(settings.clampedMouseTriggerButton(), settings.hotKeyCode,
-                          settings.hotKeyModifiers,
+    const int button = settings.clampedMouseTriggerButton();
+    HintLine::Button state = HintLine::Button::unheld;
+    if (s_.mouseTrigger.isArmed() && s_.mouseTrigger.activeButton() == button)
+        state = HintLine::Button::works;
+    else if (s_.mouseTrigger.isTaken())
+        state = HintLine::Button::taken;
+    return HintLine::text(button, state, settings.hotKeyCode, settings.hotKeyModifiers,
                           s_.hotKeys.statusOf(settings.hotKeyCode, settings.hotKeyModifiers));
+}
+
+void AppDelegate::tellDesktop(const QString& text) {
+    // Also where no notification server runs: the terminal or the journal.
+    qCWarning(appLog).noquote() << text;
+    if (s_.notifyDesktop)
+        s_.notifyDesktop(text);
 }
 
 void AppDelegate::openAtPointer() {
@@ -79,11 +93,12 @@ void AppDelegate::registerTriggers() {
     s_.hotKeys.onHotKeyDown = [this] { overlay_->triggerDown(s_.hotKeys.eventTime()); };
     s_.hotKeys.onHotKeyUp = [this] { overlay_->triggerUp(s_.hotKeys.eventTime()); };
     const VellaroSettings& settings = s_.settings.settings();
+    // In a Wayland session every trigger fails: its notice says why, alone.
+    const bool tell = unsupportedSession_.isEmpty();
     std::optional<RefusedTriggerNotice::HotKeyRefusal> refusedKey;
     if (const std::int32_t status =
             s_.hotKeys.registerHotKey(settings.hotKeyCode, settings.hotKeyModifiers);
-        status != 0) {
-        qCWarning(appLog).noquote() << hintText();
+        status != 0 && tell) {
         refusedKey = RefusedTriggerNotice::HotKeyRefusal{
             HotKeyText::shortcutText(settings.hotKeyCode, settings.hotKeyModifiers), status};
     }
@@ -95,6 +110,12 @@ void AppDelegate::registerTriggers() {
     std::optional<int> refusedButton;
     s_.mouseTrigger.onRefused = [&refusedButton](int button) { refusedButton = button; };
     s_.mouseTrigger.apply();
+    s_.mouseTrigger.onRefused = nullptr;
+    if (!tell)
+        return;
+    // Once both were tried: the line names only what works.
+    if (refusedKey || refusedButton)
+        qCWarning(appLog).noquote() << hintText();
     s_.mouseTrigger.onRefused = [this](int button) { refusedTriggers_.tell(std::nullopt, button); };
     refusedTriggers_.tell(refusedKey, refusedButton);
 }
@@ -120,13 +141,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     s_.hapticsNudge.showIfNeeded();
 
+    unsupportedSession_ = s_.unsupportedSession ? s_.unsupportedSession() : QString();
+    if (!unsupportedSession_.isEmpty())
+        tellDesktop(unsupportedSession_);
     registerTriggers();
-    if (const QString why = s_.unsupportedSession ? s_.unsupportedSession() : QString();
-        !why.isEmpty()) {
-        qCWarning(appLog).noquote() << why;
-        if (s_.notifyDesktop)
-            s_.notifyDesktop(why);
-    }
 
     settingsObserver_ = s_.settings.addObserver([this] {
         overlay_->settingsDidChange();

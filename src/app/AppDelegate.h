@@ -67,8 +67,12 @@ public:
 
 private:
     void registerTriggers();
+    // A notification, written to the log as well.
+    void tellDesktop(const QString& text);
 
     Services s_;
+    // Why this session cannot hold the triggers; asked once, at launch.
+    QString unsupportedSession_;
     LaunchRequest request_;
     RefusedTriggerNotice refusedTriggers_;
     std::unique_ptr<StatusItem> statusItem_;

@@ -41,4 +41,12 @@ bool ConsoleTriggersService::isWindowAccessTrusted() {
     return trust_.isTrusted();
 }
 
+bool ConsoleTriggersService::hotKeyIsTaken(std::uint32_t keyCode, std::uint32_t modifiers) {
+    return hotKey_.statusOf(keyCode, modifiers) == HotKeyGrabber::statusKeyTaken;
+}
+
+bool ConsoleTriggersService::mouseTriggerIsTaken() {
+    return mouse_.isTaken();
+}
+
 } // namespace vellaro

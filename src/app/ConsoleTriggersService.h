@@ -23,6 +23,8 @@ public:
     void suspendMouseTrigger() override;
     bool resumeMouseTrigger() override;
     bool isWindowAccessTrusted() override;
+    bool hotKeyIsTaken(std::uint32_t keyCode, std::uint32_t modifiers) override;
+    bool mouseTriggerIsTaken() override;
 
 private:
     HotKeyCenter& hotKey_;

@@ -5,6 +5,8 @@
 #include "model/HotKeyText.h"
 #include "platform/input/HotKeyGrabber.h"
 
+#include <QStringList>
+
 namespace vellaro {
 
 QString HintLine::refusal(std::int32_t status) {
@@ -14,22 +16,35 @@ QString HintLine::refusal(std::int32_t status) {
     case HotKeyCenter::statusNeedsModifier:
         return QStringLiteral(" is not usable: a hot key needs Ctrl, Alt or Super");
     default:
-        return QStringLiteral(" is taken by another program");
+        return taken();
     }
 }
 
-QString HintLine::text(int mouseTriggerButton, std::uint32_t hotKeyCode,
+QString HintLine::taken() {
+    return QStringLiteral(" is taken by another app");
+}
+
+QString HintLine::unsupportedSession() {
+    return QStringLiteral("No trigger works in a Wayland session");
+}
+
+QString HintLine::text(int mouseTriggerButton, Button button, std::uint32_t hotKeyCode,
                        std::uint32_t hotKeyModifiers, std::int32_t hotKeyStatus) {
+    QStringList working;
+    QStringList refused;
+    const QString buttonName = MouseTriggerCenter::buttonName(mouseTriggerButton);
+    if (mouseTriggerButton >= 2 && button == Button::works)
+        working << buttonName;
     const QString hotKey = HotKeyText::shortcutText(hotKeyCode, hotKeyModifiers);
-    QString line = QStringLiteral("Open: ");
-    if (hotKeyStatus == HotKeyCenter::statusOk) {
-        if (mouseTriggerButton >= 2)
-            line += MouseTriggerCenter::buttonName(mouseTriggerButton) + QStringLiteral(" or ");
-        return line + hotKey;
-    }
-    if (mouseTriggerButton >= 2)
-        line += MouseTriggerCenter::buttonName(mouseTriggerButton) + QStringLiteral(" · ");
-    return line + hotKey + refusal(hotKeyStatus);
+    if (hotKeyStatus == HotKeyCenter::statusOk)
+        working << hotKey;
+    else
+        refused << hotKey + refusal(hotKeyStatus);
+    if (mouseTriggerButton >= 2 && button == Button::taken)
+        refused << buttonName + taken();
+    if (!working.isEmpty())
+        refused.prepend(QStringLiteral("Open: ") + working.join(QStringLiteral(" or ")));
+    return refused.join(QStringLiteral(" · "));
 }
 
 } // namespace vellaro

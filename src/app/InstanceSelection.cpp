@@ -2,6 +2,7 @@
 
 #include "app/HandOverMessage.h"
 #include "app/Logging.h"
+#include "platform/windows/X11ClientPid.h"
 
 #include <xcb/xcb.h>
 
@@ -49,12 +50,15 @@ InstanceSelection::Outcome InstanceSelection::claimOrHandOver(const QString& dis
         case X11ManagerSelection::Answer::ownerGone:
         case X11ManagerSelection::Answer::failed:
             continue;
-        case X11ManagerSelection::Answer::none:
+        case X11ManagerSelection::Answer::none: {
+            const std::uint32_t pid = X11ClientPid::of(selection_.connection(), owner);
             error_ = QStringLiteral("Vellaro is running on this display but did not answer within "
-                                    "%1 seconds; it may be stopped or stuck (its window is 0x%2)")
+                                    "%1 seconds; it may be stopped or stuck (%2its window is 0x%3)")
                          .arg(timeout.count() / 1000.0)
+                         .arg(pid != 0 ? QStringLiteral("process %1, ").arg(pid) : QString())
                          .arg(owner, 0, 16);
             return Outcome::noAnswer;
+        }
         }
     }
     error_ = QStringLiteral("the running copy did not take the request");

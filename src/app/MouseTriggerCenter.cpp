@@ -50,6 +50,7 @@ void MouseTriggerCenter::apply() {
     applied_ = true;
     const int button = configuredButton_();
     if (button < 2) {
+        taken_ = false;
         if (!activeButton_ && !armed_)
             return;
         disarm();
@@ -61,6 +62,7 @@ void MouseTriggerCenter::apply() {
         return;
     disarm();
     activeButton_ = button;
+    taken_ = false;
     if (!trusted) {
         qCInfo(mouseTriggerLog) << "Mouse trigger configured but Window access is not granted";
         return;
@@ -89,9 +91,9 @@ void MouseTriggerCenter::apply() {
 }
 
 void MouseTriggerCenter::refused(int button) {
+    taken_ = true;
     qCCritical(mouseTriggerLog).noquote()
-        << "Could not grab the"
-        << buttonName(button) + QStringLiteral(": another program holds it");
+        << "Could not grab the" << buttonName(button) + QStringLiteral(" is taken by another app");
     if (const auto tell = onRefused)
         tell(button);
 }
@@ -112,6 +114,7 @@ ButtonGrabber::GrabResult MouseTriggerCenter::resume() {
     const ButtonGrabber::GrabResult result = grabber_.resume();
     if (!armed_)
         return result;
+    taken_ = false;
     if (result == ButtonGrabber::GrabResult::buttonTaken)
         refused(activeButton_.value_or(-1));
     // A refused button is not held: a later apply() tries again.

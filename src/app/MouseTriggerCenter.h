@@ -39,6 +39,8 @@ public:
 
     std::optional<int> activeButton() const { return activeButton_; }
     bool isArmed() const { return armed_; }
+    // Another program held the button at the last try.
+    bool isTaken() const { return taken_; }
     bool isSuspended() const { return suspended_; }
 
     // MouseButtonText::buttonName.
@@ -64,6 +66,7 @@ private:
     bool applied_ = false; // apply() ran: from then on a change of the grant re-applies
     QMetaObject::Connection trustChanged_;
     bool suspended_ = false;
+    bool taken_ = false;
 };
 
 } // namespace vellaro

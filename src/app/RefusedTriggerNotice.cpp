@@ -28,8 +28,8 @@ QString RefusedTriggerNotice::text(const std::optional<HotKeyRefusal>& hotKey,
     if (hotKey)
         sentences << hotKey->shortcut + HintLine::refusal(hotKey->status) + QLatin1Char('.');
     if (button)
-        sentences << QStringLiteral("The %1 is held by another program.")
-                         .arg(MouseButtonText::buttonName(*button));
+        sentences << QStringLiteral("The ") + MouseButtonText::buttonName(*button) +
+                         HintLine::taken() + QLatin1Char('.');
     if (sentences.isEmpty())
         return QString();
     // Without a status area, starting Vellaro again is the way to its settings.

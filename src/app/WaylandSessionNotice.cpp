@@ -1,10 +1,15 @@
 #include "app/WaylandSessionNotice.h"
 
+#include "platform/windows/XWaylandServer.h"
+#include "platform/x11/X11Connection.h"
+
 namespace vellaro {
 
-QString WaylandSessionNotice::text(const QString& xdgSessionType, const QString& waylandDisplay) {
-    if (xdgSessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) != 0 &&
-        waylandDisplay.isEmpty())
+QString WaylandSessionNotice::text(const QString& xdgSessionType,
+                                   std::optional<bool> serverIsXWayland) {
+    const bool wayland = serverIsXWayland.value_or(
+        xdgSessionType.compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0);
+    if (!wayland)
         return QString();
     return QStringLiteral(
         "Wayland sessions are not supported: here the hot key, the mouse trigger and the dial "
@@ -13,7 +18,11 @@ QString WaylandSessionNotice::text(const QString& xdgSessionType, const QString&
 }
 
 QString WaylandSessionNotice::ofThisSession() {
-    return text(qEnvironmentVariable("XDG_SESSION_TYPE"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+    const X11Connection display = X11Connection::open();
+    std::optional<bool> xWayland;
+    if (display.isValid())
+        xWayland = XWaylandServer::isServerOf(display.get(), display.root());
+    return text(qEnvironmentVariable("XDG_SESSION_TYPE"), xWayland);
 }
 
 } // namespace vellaro

@@ -1,5 +1,6 @@
 #include "app/X11Display.h"
 
+#include "platform/windows/XWaylandServer.h"
 #include "platform/x11/X11Connection.h"
 
 namespace vellaro {
@@ -10,6 +11,11 @@ bool X11Display::neededButMissing() {
         return false;
     // A screen the server does not have (":0.1") would make Qt abort.
     return !X11Connection::open().isValid();
+}
+
+bool X11Display::isPlainXServer() {
+    const X11Connection display = X11Connection::open();
+    return display.isValid() && !XWaylandServer::isServerOf(display.get(), display.root());
 }
 
 } // namespace vellaro

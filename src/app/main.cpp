@@ -44,6 +44,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 using namespace vellaro;
 
@@ -129,7 +130,18 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vellaro"));
     QApplication::setOrganizationName(QStringLiteral("Vellaro"));
     QApplication::setDesktopFileName(QStringLiteral("org.vellaro.Vellaro"));
-    QApplication app(argc, argv);
+    // Qt would take its Wayland plug-in for a stray WAYLAND_DISPLAY; on a
+    // plain X server every trigger needs Qt on X.
+    std::vector<char*> qtArguments(argv, argv + argc);
+    static char platformOption[] = "-platform";
+    static char xcbPlatform[] = "xcb";
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && X11Display::isPlainXServer()) {
+        qtArguments.push_back(platformOption);
+        qtArguments.push_back(xcbPlatform);
+    }
+    int qtArgumentCount = int(qtArguments.size());
+    qtArguments.push_back(nullptr);
+    QApplication app(qtArgumentCount, qtArguments.data());
     QuitSignals quitSignals;
     QApplication::setQuitOnLastWindowClosed(false);
     MenuDataSource::setSharedProviderFactory(&makeSectionProvider);

@@ -101,9 +101,16 @@ QString HotkeyPage::mouseNote() const {
 
 QStringList HotkeyPage::capTexts() const {
     QStringList texts;
-    for (QLabel* cap : triggerRow_->findChildren<QLabel*>(QStringLiteral("keyCap")))
+    for (QLabel* cap : findChildren<QLabel*>(QStringLiteral("keyCap")))
         texts << cap->text();
     return texts;
+}
+
+QString HotkeyPage::triggerRowText() const {
+    QStringList words;
+    for (QLabel* label : triggerRow_->findChildren<QLabel*>())
+        words << label->text();
+    return words.join(QLatin1Char(' '));
 }
 
 bool HotkeyPage::showsMouseChip() const {
@@ -124,9 +131,11 @@ void HotkeyPage::render() {
     qDeleteAll(triggerRow_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     auto* row = static_cast<QHBoxLayout*>(triggerRow_->layout());
     row->setContentsMargins(0, 0, 0, 0);
-    // Only triggers that work are offered: a button another program holds is left out.
+    // Only triggers that work are offered: a button another program holds is
+    // left out, and a refused key's caps stand with the warning instead.
     const bool mouseWorks =
         settings.mouseTriggerButton >= 2 && s_.shell.storedMouseTriggerIsArmed();
+    const bool keyWorks = s_.shell.storedHotKeyIsRegistered();
     mouseNote_->setVisible(mouseWorks);
     // A button's name is long: narrower caps keep the row within the page.
     const int padding = mouseWorks ? 10 : 14;
@@ -137,19 +146,30 @@ void HotkeyPage::render() {
         chip->setObjectName(QStringLiteral("mouseChip"));
         chip->setFont(widgetFont(13, QFont::Medium));
         row->addWidget(chip);
-        auto* orWord = new QLabel(QStringLiteral("or"));
-        orWord->setFont(widgetFont(11.5));
-        orWord->setContentsMargins(2, 0, 2, 0);
-        orWord->setStyleSheet(QStringLiteral("color:%1;").arg(pal_.muted.name()));
-        row->addWidget(orWord);
+        if (keyWorks) {
+            auto* orWord = new QLabel(QStringLiteral("or"));
+            orWord->setFont(widgetFont(11.5));
+            orWord->setContentsMargins(2, 0, 2, 0);
+            orWord->setStyleSheet(QStringLiteral("color:%1;").arg(pal_.muted.name()));
+            row->addWidget(orWord);
+        }
     }
-    for (const QString& piece :
-         HotKeyText::shortcutParts(settings.hotKeyCode, settings.hotKeyModifiers))
-        row->addWidget(keyCap(piece, pal_, padding));
 
     qDeleteAll(outcome_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     QLayout* outcome = outcome_->layout();
-    if (s_.shell.storedHotKeyIsRegistered()) {
+    QHBoxLayout* caps = row;
+    if (!keyWorks) {
+        auto* refusedRow = new QWidget;
+        caps = new QHBoxLayout(refusedRow);
+        caps->setContentsMargins(0, 0, 0, 0);
+        caps->setSpacing(8);
+        static_cast<QVBoxLayout*>(outcome)->addWidget(refusedRow, 0, Qt::AlignHCenter);
+    }
+    for (const QString& piece :
+         HotKeyText::shortcutParts(settings.hotKeyCode, settings.hotKeyModifiers))
+        caps->addWidget(keyCap(piece, pal_, padding));
+
+    if (keyWorks) {
         if (opened_) {
             auto* learned = new QLabel(QStringLiteral("✓ Trigger learned."));
             learned->setFont(widgetFont(11.5, QFont::DemiBold));

@@ -191,19 +191,52 @@ TEST_F(AppDelegateTest, RequestsOfLaterLaunchesOpenTheirWindows) {
     EXPECT_EQ(journal, Journal({"settings console", "setup restart", "update check"}));
 }
 
-TEST_F(AppDelegateTest, RefusedHotKeyShowsInTheHint) {
-    hotKeyGrabber.nextStatus = HotKeyGrabber::statusKeyTaken;
-    auto delegate = launch({});
-    EXPECT_EQ(delegate->hintText(),
-              "Open: Forward button (9) · Ctrl+Alt+Space is taken by another program");
-    Q_EMIT delegate->statusItem()->menu()->aboutToShow();
-    EXPECT_EQ(delegate->statusItem()->hintItem()->text(), delegate->hintText());
+// The status menu offers only what works, after a refused key or button,
+// and follows when one can be had again.
+TEST_F(AppDelegateTest, TheHintOffersOnlyTheTriggersThatWork) {
+    struct Case {
+        const char* name;
+        std::uint32_t keyCode; // a key of its own: a key once registered stays so
+        std::int32_t keyStatus;
+        ButtonGrabber::GrabResult button;
+        bool trusted;
+        const char* hint;
+    };
+    const auto taken = ButtonGrabber::GrabResult::buttonTaken;
+    const auto grabbed = ButtonGrabber::GrabResult::grabbed;
+    const Case cases[] = {
+        {"both work", 0, HotKeyGrabber::statusOk, grabbed, true,
+         "Open: Forward button (9) or Ctrl+Alt+A"},
+        {"key taken", 1, HotKeyGrabber::statusKeyTaken, grabbed, true,
+         "Open: Forward button (9) · Ctrl+Alt+S is taken by another app"},
+        {"button taken", 2, HotKeyGrabber::statusOk, taken, true,
+         "Open: Ctrl+Alt+D · Forward button (9) is taken by another app"},
+        {"both taken", 3, HotKeyGrabber::statusKeyTaken, taken, true,
+         "Ctrl+Alt+F is taken by another app · Forward button (9) is taken by another app"},
+        {"no window access yet", 5, HotKeyGrabber::statusOk, grabbed, false, "Open: Ctrl+Alt+G"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.setHotKey({c.keyCode, carbonControlKey | carbonOptionKey, " "});
+        hotKeyGrabber.nextStatus = c.keyStatus;
+        buttonGrabber.refusal = c.button;
+        trust.trusted = c.trusted;
+        auto delegate = launch({});
+        EXPECT_EQ(delegate->hintText(), c.hint);
+        Q_EMIT delegate->statusItem()->menu()->aboutToShow();
+        EXPECT_EQ(delegate->statusItem()->hintItem()->text(), delegate->hintText());
 
-    // Once the key can be had, a settings save registers it and the hint
-    // goes back to normal.
-    hotKeyGrabber.nextStatus = HotKeyGrabber::statusOk;
-    store.setTheme(ThemeChoice::pearl);
-    EXPECT_EQ(delegate->hintText(), "Open: Forward button (9) or Ctrl+Alt+Space");
+        // Once both can be had, a save takes them and the hint offers both.
+        hotKeyGrabber.nextStatus = HotKeyGrabber::statusOk;
+        buttonGrabber.refusal = grabbed;
+        trust.trusted = true;
+        Q_EMIT trust.changed();
+        store.setTheme(ThemeChoice::pearl);
+        EXPECT_TRUE(delegate->hintText().startsWith("Open: Forward button (9) or Ctrl+Alt+"))
+            << delegate->hintText().toStdString();
+        delegate.reset();
+        mouseTrigger.disarm();
+    }
 }
 
 // A refusal goes to the desktop's notifications, status area or not, once
@@ -227,7 +260,7 @@ TEST_F(AppDelegateTest, ARefusedTriggerIsPostedOncePerStart) {
          carbonOptionKey,
          HotKeyGrabber::statusKeyTaken,
          grabbed,
-         {QStringLiteral("Alt+Space is taken by another program. Choose another shortcut ") +
+         {QStringLiteral("Alt+Space is taken by another app. Choose another shortcut ") +
           QString::fromUtf8(where)}},
         {"no such key",
          49,
@@ -249,15 +282,15 @@ TEST_F(AppDelegateTest, ARefusedTriggerIsPostedOncePerStart) {
          carbonOptionKey,
          HotKeyGrabber::statusKeyTaken,
          taken,
-         {QStringLiteral("Alt+Space is taken by another program. The Forward button (9) is held "
-                         "by another program. Choose other triggers ") +
+         {QStringLiteral("Alt+Space is taken by another app. The Forward button (9) is taken "
+                         "by another app. Choose other triggers ") +
           QString::fromUtf8(where)}},
         {"button taken",
          49,
          carbonOptionKey,
          HotKeyGrabber::statusOk,
          taken,
-         {QStringLiteral("The Forward button (9) is held by another program. Choose another "
+         {QStringLiteral("The Forward button (9) is taken by another app. Choose another "
                          "button, or none, ") +
           QString::fromUtf8(where)}},
         {"registered", 49, carbonOptionKey, HotKeyGrabber::statusOk, grabbed, {}},
@@ -297,29 +330,39 @@ TEST_F(AppDelegateTest, AButtonRefusedLaterIsToldThen) {
     trust.trusted = true;
     Q_EMIT trust.changed();
     ASSERT_EQ(desktopNotices.size(), 1);
-    EXPECT_TRUE(desktopNotices[0].startsWith("The Forward button (9) is held by another program."))
+    EXPECT_TRUE(desktopNotices[0].startsWith("The Forward button (9) is taken by another app."))
         << desktopNotices[0].toStdString();
 }
 
-TEST_F(AppDelegateTest, AWaylandSessionIsToldOnce) {
+// There nothing of ours can hold a trigger: the refusals that follow are
+// not news, so the Wayland notice is all that is said.
+TEST_F(AppDelegateTest, AWaylandSessionIsToldOnlyThat) {
     unsupportedSession = QStringLiteral("Wayland sessions are not supported");
+    hotKeyGrabber.nextStatus = HotKeyGrabber::statusKeyTaken;
+    buttonGrabber.refusal = ButtonGrabber::GrabResult::buttonTaken;
     auto delegate = launch({});
     EXPECT_EQ(desktopNotices, QStringList{"Wayland sessions are not supported"});
+    store.setTheme(ThemeChoice::pearl); // a save tries the triggers again
+    EXPECT_EQ(desktopNotices, QStringList{"Wayland sessions are not supported"});
+    EXPECT_EQ(delegate->hintText(), "No trigger works in a Wayland session");
 }
 
-TEST(WaylandSessionNotice, OnlyAWaylandSessionIsTold) {
+TEST(WaylandSessionNotice, TheXServerDecidesWhenThereIsOne) {
     struct Case {
         const char* type;
-        const char* waylandDisplay;
+        std::optional<bool> xWayland; // none: no X server answered
         bool told;
     };
-    const Case cases[] = {{"x11", "", false},     {"", "", false},       {"tty", "", false},
-                          {"wayland", "", true},  {"Wayland", "", true}, {"x11", "wayland-0", true},
-                          {"", "wayland-1", true}};
+    const Case cases[] = {
+        {"x11", false, false}, // a stray WAYLAND_DISPLAY changes nothing
+        {"", false, false},      {"wayland", false, false}, // a nested X server
+        {"wayland", true, true}, {"x11", true, true},       {"", true, true}, {"wayland", {}, true},
+        {"Wayland", {}, true},   {"x11", {}, false},        {"", {}, false},  {"tty", {}, false},
+    };
     for (const auto& c : cases) {
-        const QString text = WaylandSessionNotice::text(QString::fromUtf8(c.type),
-                                                        QString::fromUtf8(c.waylandDisplay));
-        EXPECT_EQ(!text.isEmpty(), c.told) << c.type << " " << c.waylandDisplay;
+        const QString text = WaylandSessionNotice::text(QString::fromUtf8(c.type), c.xWayland);
+        EXPECT_EQ(!text.isEmpty(), c.told)
+            << c.type << " " << (c.xWayland ? (*c.xWayland ? "xwayland" : "x server") : "none");
         if (c.told) {
             EXPECT_TRUE(text.contains("X11 session")) << text.toStdString();
         }

@@ -91,7 +91,7 @@ TEST_F(StatusItemTest, ALeftClickOpensTheSameMenu) {
 
 TEST_F(StatusItemTest, HintIsRetitledWhenTheMenuOpens) {
     item();
-    hint = QStringLiteral("Open: Alt+Space is taken by another program");
+    hint = QStringLiteral("Open: Alt+Space is taken by another app");
     Q_EMIT item().menu()->aboutToShow();
     EXPECT_EQ(item().hintItem()->text(), hint);
 }

@@ -162,12 +162,14 @@ TEST_F(MouseTriggerCenterTest, RefusedGrabIsTriedAgainOnTheNextApply) {
     grabber.refusal = ButtonGrabber::GrabResult::buttonTaken;
     center.apply();
     EXPECT_FALSE(center.isArmed());
+    EXPECT_TRUE(center.isTaken());
     EXPECT_EQ(center.activeButton(), 2);
     grabber.refusal = ButtonGrabber::GrabResult::grabbed;
     takeCalls();
     center.apply();
     EXPECT_EQ(takeCalls(), QStringList{"grab 2"});
     EXPECT_TRUE(center.isArmed());
+    EXPECT_FALSE(center.isTaken());
 }
 
 TEST_F(MouseTriggerCenterTest, SaveWhileRecordingDoesNotRearmTheTrigger) {
@@ -191,11 +193,13 @@ TEST_F(MouseTriggerCenterTest, ResumeTellsWhetherTheButtonWasTaken) {
     grabber.refusal = ButtonGrabber::GrabResult::buttonTaken; // another program grabbed it
     EXPECT_EQ(center.resume(), ButtonGrabber::GrabResult::buttonTaken);
     EXPECT_FALSE(center.isArmed());
+    EXPECT_TRUE(center.isTaken());
     grabber.refusal = ButtonGrabber::GrabResult::grabbed;
     takeCalls();
     center.apply(); // tried again
     EXPECT_EQ(takeCalls(), QStringList{"grab 2"});
     EXPECT_TRUE(center.isArmed());
+    EXPECT_FALSE(center.isTaken());
     center.suspend();
     EXPECT_EQ(center.resume(), ButtonGrabber::GrabResult::grabbed);
 }
@@ -228,31 +232,42 @@ TEST(MouseTriggerCenter, ButtonNames) {
         EXPECT_EQ(MouseTriggerCenter::buttonName(button), QString::fromUtf8(name)) << button;
 }
 
-TEST(HintLine, NamesTheTriggersAndWhyAKeyWasRefused) {
+// Only the triggers that work are offered; a refused one follows with why.
+TEST(HintLine, OffersOnlyTheTriggersThatWork) {
     constexpr std::uint32_t ctrlAlt = 6144, alt = 2048, super = 256;
+    using Button = HintLine::Button;
     struct Case {
         int button;
+        Button state;
         std::uint32_t keyCode;
         std::uint32_t modifiers;
         std::int32_t status;
         const char* expected;
     };
     const Case cases[] = {
-        {4, 49, ctrlAlt, 0, "Open: Forward button (9) or Ctrl+Alt+Space"},
-        {2, 49, alt, 0, "Open: Middle button (2) or Alt+Space"},
-        {-1, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
-        {1, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
-        {2, 40, 6400, 0, "Open: Middle button (2) or Ctrl+Alt+Super+K"},
-        {3, 49, super, 0, "Open: Back button (8) or Super+Space"},
-        {2, 49, alt, -9878, "Open: Middle button (2) · Alt+Space is taken by another program"},
-        {-1, 49, alt, -9878, "Open: Alt+Space is taken by another program"},
-        {2, 127, alt, -9879,
+        {4, Button::works, 49, ctrlAlt, 0, "Open: Forward button (9) or Ctrl+Alt+Space"},
+        {2, Button::works, 49, alt, 0, "Open: Middle button (2) or Alt+Space"},
+        {-1, Button::unheld, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
+        {1, Button::unheld, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
+        {2, Button::works, 40, 6400, 0, "Open: Middle button (2) or Ctrl+Alt+Super+K"},
+        {3, Button::works, 49, super, 0, "Open: Back button (8) or Super+Space"},
+        {2, Button::works, 49, alt, -9878,
+         "Open: Middle button (2) · Alt+Space is taken by another app"},
+        {-1, Button::unheld, 49, alt, -9878, "Alt+Space is taken by another app"},
+        {2, Button::works, 127, alt, -9879,
          "Open: Middle button (2) · Alt+Key 127 does not exist on this keyboard"},
-        {2, 0, 0, HotKeyCenter::statusNeedsModifier,
+        {2, Button::works, 0, 0, HotKeyCenter::statusNeedsModifier,
          "Open: Middle button (2) · A is not usable: a hot key needs Ctrl, Alt or Super"},
+        // The button another program holds, or one not held yet (no window
+        // access), is not offered.
+        {4, Button::taken, 49, ctrlAlt, 0,
+         "Open: Ctrl+Alt+Space · Forward button (9) is taken by another app"},
+        {4, Button::unheld, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
+        {4, Button::taken, 49, ctrlAlt, -9878,
+         "Ctrl+Alt+Space is taken by another app · Forward button (9) is taken by another app"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(HintLine::text(c.button, c.keyCode, c.modifiers, c.status),
+        EXPECT_EQ(HintLine::text(c.button, c.state, c.keyCode, c.modifiers, c.status),
                   QString::fromUtf8(c.expected))
             << c.expected;
     }

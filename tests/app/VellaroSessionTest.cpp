@@ -176,7 +176,7 @@ TEST_F(VellaroSession, HotKeyTakenByTheDesktopIsReported) {
     configureHotKeyAltSpace();
     startVellaro();
     EXPECT_TRUE(log.contains("Could not register hot key (status -9878)")) << log.constData();
-    EXPECT_TRUE(log.contains("Open: Forward button (9) · Alt+Space is taken by another program"))
+    EXPECT_TRUE(log.contains("Open: Forward button (9) · Alt+Space is taken by another app"))
         << log.constData();
     // The mouse trigger still opens the dial.
     pointAt(centre);

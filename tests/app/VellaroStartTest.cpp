@@ -10,7 +10,9 @@
 #include "support/XcbProperty.h"
 #include "support/XcbTestClient.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -183,8 +185,9 @@ TEST_F(VellaroStart, TwoCopiesStartedTogetherLeaveOne) {
     second.waitForFinished(5000);
 }
 
-// A stopped (or stuck) copy holds the display: a launch says so and fails
-// instead of leaving silently; the request waits and is done once it runs on.
+// A stopped (or stuck) copy holds the display: a launch says so, naming its
+// process, and fails instead of leaving silently; the request waits and is
+// done once it runs on.
 TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunch) {
     startFirst();
     ASSERT_EQ(::kill(pid_t(first_.processId()), SIGSTOP), 0);
@@ -194,6 +197,10 @@ TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunch) {
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(log.startsWith("vellaro: Vellaro is running on this display but did not answer "
                                "within 10 seconds; it may be stopped or stuck"))
+        << log.constData();
+    // The process to end, as `kill` wants it.
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("(process %1, its window is 0x").arg(first_.processId()).toLatin1()))
         << log.constData();
     EXPECT_TRUE(waitUntil([&] { return firstLog_.contains("Asked for the settings console"); }))
         << firstLog_.constData();
@@ -378,7 +385,7 @@ TEST_F(VellaroStart, ARefusedHotKeyWithoutAStatusAreaIsNotifiedOnce) {
     ASSERT_TRUE(firstLog_.contains("No status area")) << firstLog_.constData();
     ASSERT_TRUE(waitUntil([&] { return !server.received.isEmpty(); }));
     EXPECT_EQ(server.received,
-              QStringList{"Vellaro: Alt+Space is taken by another program. Choose another "
+              QStringList{"Vellaro: Alt+Space is taken by another app. Choose another "
                           "shortcut in Vellaro's settings: start Vellaro again, or choose "
                           "Settings… in its status menu."});
 }
@@ -404,10 +411,113 @@ TEST_F(VellaroStart, TriggersTakenFirstAreNotifiedWithAStatusArea) {
     EXPECT_FALSE(firstLog_.contains("No status area")) << firstLog_.constData();
     ASSERT_TRUE(waitUntil([&] { return !server.received.isEmpty(); }));
     EXPECT_EQ(server.received,
-              QStringList{"Vellaro: Ctrl+Alt+Space is taken by another program. The Forward "
-                          "button (9) is held by another program. Choose other triggers in "
+              QStringList{"Vellaro: Ctrl+Alt+Space is taken by another app. The Forward "
+                          "button (9) is taken by another app. Choose other triggers in "
                           "Vellaro's settings: start Vellaro again, or choose Settings… in its "
                           "status menu."});
+}
+
+// A headless Wayland compositor (weston) with its XWayland server.
+class Weston {
+public:
+    Weston() {
+        QStringList arguments{QStringLiteral("--backend=headless-backend.so"),
+                              QStringLiteral("--socket=wayland-test"), QStringLiteral("--xwayland"),
+                              QStringLiteral("--idle-time=0")};
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process_, &QProcess::readyRead, [this] { log_ += process_.readAll(); });
+        process_.start(QStringLiteral("weston"), arguments);
+    }
+    ~Weston() {
+        process_.terminate();
+        process_.waitForFinished(5000);
+    }
+
+    // XWayland's display, ":N", once weston announced it; empty if never.
+    QString xDisplay() {
+        static const QByteArray said = "xserver listening on display ";
+        waitUntil([&] { return log_.contains(said); }, 30000);
+        const qsizetype at = log_.indexOf(said);
+        return at < 0
+                   ? QString()
+                   : QString::fromLatin1(log_.mid(at + said.size()).split('\n').front()).trimmed();
+    }
+    QString waylandDisplay() const { return runtime_.filePath(QStringLiteral("wayland-test")); }
+    const QByteArray& log() const { return log_; }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess process_;
+    QByteArray log_;
+};
+
+// Quits the copy on `display` and takes in the notifications it posted.
+void quitAndCollect(QProcess& running, const QString& display) {
+    QProcess quit;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    quit.setProcessEnvironment(env);
+    quit.start(QStringLiteral(VELLARO_BINARY), {QStringLiteral("--quit")});
+    EXPECT_TRUE(quit.waitForFinished(30000));
+    EXPECT_TRUE(running.waitForFinished(30000));
+    // Whatever it sent reached the bus before it ended; one round trip
+    // later it has reached us too.
+    QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.x"));
+    QCoreApplication::processEvents();
+}
+
+// In a Wayland session, with Qt on its Wayland plug-in, every trigger fails:
+// the person is told that, and only that.
+TEST_F(VellaroStart, AWaylandSessionIsToldOnlyThat) {
+    NotificationServer server;
+    ASSERT_TRUE(server.serve());
+    Weston weston;
+    const QString xDisplay = weston.xDisplay();
+    ASSERT_FALSE(xDisplay.isEmpty()) << weston.log().constData();
+
+    test::VellaroHome::markSetupDone();
+    start(first_, firstLog_,
+          {{QStringLiteral("DISPLAY"), xDisplay},
+           {QStringLiteral("WAYLAND_DISPLAY"), weston.waylandDisplay()},
+           {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+           {QStringLiteral("QT_QPA_PLATFORM"), QString()}});
+    ASSERT_TRUE(waitUntil([&] { return firstLog_.contains("Vellaro ready"); }, 30000))
+        << firstLog_.constData();
+    ASSERT_TRUE(waitUntil([&] { return !server.received.isEmpty(); })) << firstLog_.constData();
+    quitAndCollect(first_, xDisplay);
+    ASSERT_EQ(server.received.size(), 1) << server.received.join('\n').toStdString();
+    EXPECT_TRUE(server.received[0].startsWith("Vellaro: Wayland sessions are not supported"))
+        << server.received[0].toStdString();
+}
+
+// A WAYLAND_DISPLAY left behind by a nested compositor, in an X11 session on
+// a plain X server: everything works, and nothing is said.
+TEST_F(VellaroStart, AStrayWaylandDisplayOnX11SaysNothing) {
+    NotificationServer server;
+    ASSERT_TRUE(server.serve());
+    Weston weston;
+    ASSERT_FALSE(weston.xDisplay().isEmpty()) << weston.log().constData();
+
+    const std::vector<std::pair<QString, QString>> sessions[] = {
+        {{QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11")}},
+        {{QStringLiteral("XDG_SESSION_TYPE"), QString()}},
+    };
+    for (auto changes : sessions) {
+        SCOPED_TRACE((changes[0].first + '=' + changes[0].second).toStdString());
+        changes.push_back({QStringLiteral("WAYLAND_DISPLAY"), weston.waylandDisplay()});
+        test::VellaroHome::markSetupDone();
+        QProcess vellaro;
+        QByteArray log;
+        start(vellaro, log, changes);
+        ASSERT_TRUE(waitUntil([&] { return log.contains("Vellaro ready"); }, 30000))
+            << log.constData();
+        quitAndCollect(vellaro, qEnvironmentVariable("DISPLAY"));
+        EXPECT_EQ(server.received, QStringList()) << log.constData();
+        EXPECT_FALSE(log.contains("Wayland")) << log.constData();
+    }
 }
 
 } // namespace

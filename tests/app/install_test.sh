@@ -3,8 +3,9 @@
 # desktop entry validates and names the installed binary, the icon is there in
 # every size, launching the entry while Vellaro runs opens its settings
 # console, and scripts/uninstall removes every installed file and the folders
-# the install made. A packager's DESTDIR staging is uninstalled from the
-# stage, the real prefix untouched. Argument: the build folder.
+# the install made. A packager's DESTDIR staging, relative to where the
+# install ran, is uninstalled from the stage from any folder, the real prefix
+# untouched. Argument: the build folder.
 set -euo pipefail
 build=$1
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -57,17 +58,28 @@ bash "$source_dir/scripts/uninstall" "$build" >/dev/null
 left=$(find "$prefix" -mindepth 1)
 [ -z "$left" ] || fail "left behind: $left"
 
-# A packager stages a copy while a real one is installed at the same prefix.
+# A packager stages a copy while a real one is installed at the same prefix,
+# naming the stage relative to the folder the install runs in; uninstall
+# runs from another folder.
 cmake --install "$build" --prefix "$prefix" >/dev/null
-stage=$TMPDIR/stage
-DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
+mkdir -p "$TMPDIR/packaging" "$TMPDIR/elsewhere"
+stage=$TMPDIR/packaging/stage
+(cd "$TMPDIR/packaging" && DESTDIR=stage cmake --install "$build" --prefix "$prefix" >/dev/null)
 [ -x "$stage$prefix/bin/vellaro" ] || fail "nothing was staged"
 real=$(cd "$prefix" && find . -printf '%p %s\n' | sort)
-if DESTDIR=$TMPDIR/elsewhere bash "$source_dir/scripts/uninstall" "$build" >/dev/null 2>&1; then
+cd "$TMPDIR/elsewhere"
+if DESTDIR=stage bash "$source_dir/scripts/uninstall" "$build" >/dev/null 2>&1; then
     fail "uninstall took another DESTDIR than the install's"
 fi
-bash "$source_dir/scripts/uninstall" "$build" >/dev/null
+said=$(bash "$source_dir/scripts/uninstall" "$build") || fail "the stage was not uninstalled: $said"
 left=$(find "$stage$prefix" -mindepth 1)
 [ -z "$left" ] || fail "left in the stage: $left"
 [ "$(cd "$prefix" && find . -printf '%p %s\n' | sort)" = "$real" ] || fail "the real install changed"
+grep -qF "removed from $stage$prefix" <<<"$said" || fail "uninstall did not say where: $said"
+# Asked again, with the real install still in place: nothing removed, and why.
+if said=$(bash "$source_dir/scripts/uninstall" "$build" 2>&1); then
+    fail "uninstall removing nothing ended with status 0"
+fi
+grep -qF "nothing removed" <<<"$said" && grep -qF "remembers only its last install" <<<"$said" ||
+    fail "uninstall did not say why it removed nothing: $said"
 echo "install_test: ok"

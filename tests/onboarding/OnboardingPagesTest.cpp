@@ -189,6 +189,34 @@ TEST_F(HotkeyTest, CapsNameTheKeysAndEveryCharacterHasAGlyph) {
     }
 }
 
+// The row offers only what works: a refused key (IceWM holds Ctrl+Alt+Space)
+// stands with the warning, never after "or".
+TEST_F(HotkeyTest, TheRowOffersOnlyTheTriggersThatWork) {
+    struct Case {
+        const char* what;
+        bool keyRegistered, mouseArmed;
+        const char* row;
+        bool warning;
+    };
+    const Case cases[] = {
+        {"both", true, true, "Middle button (2) or Ctrl Alt Space", false},
+        {"the key refused", false, true, "Middle button (2)", true},
+        {"the button refused", true, false, "Ctrl Alt Space", false},
+        {"neither", false, false, "", true},
+    };
+    settings.setMouseTriggerButton(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell.registered = c.keyRegistered;
+        shell.mouseArmed = c.mouseArmed;
+        auto page = makePage();
+        EXPECT_EQ(page->triggerRowText(), c.row);
+        EXPECT_EQ(page->showsWarning(), c.warning);
+        // The key's caps are there either way: offered, or named by the warning.
+        EXPECT_EQ(page->capTexts(), QStringList({"Ctrl", "Alt", "Space"}));
+    }
+}
+
 TEST_F(HotkeyTest, WarnsWheneverTheStoredKeyIsNotTheRegisteredOne) {
     auto page = makePage();
     EXPECT_FALSE(page->showsWarning());

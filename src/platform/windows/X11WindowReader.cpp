@@ -1,5 +1,6 @@
 #include "platform/windows/X11WindowReader.h"
 
+#include "platform/windows/X11ClientPid.h"
 #include "platform/windows/X11Properties.h"
 
 #include <QByteArray>
@@ -14,19 +15,6 @@ namespace {
 
 std::uint32_t firstOrZero(const std::vector<std::uint32_t>& values) {
     return values.empty() ? 0 : values.front();
-}
-
-// The pid X-Resource knows for the client that created `window`, 0 when none.
-std::uint32_t localClientPid(const X11Reply<xcb_res_query_client_ids_reply_t>& reply) {
-    if (!reply)
-        return 0;
-    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem;
-         xcb_res_client_id_value_next(&ids)) {
-        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-            xcb_res_client_id_value_value_length(ids.data) >= 1)
-            return *xcb_res_client_id_value_value(ids.data);
-    }
-    return 0;
 }
 
 } // namespace
@@ -177,8 +165,8 @@ X11WindowReader::clientProperties(const std::vector<std::uint32_t>& windows) con
                             value(cookie.states),       value(cookie.wmState),
                             value(cookie.clientMachine)};
         if (cookie.clientIds)
-            values.resourcePid = localClientPid(
-                x11Reply(xcb_res_query_client_ids_reply, connection_, *cookie.clientIds));
+            values.resourcePid = X11ClientPid::fromResourceReply(
+                x11Reply(xcb_res_query_client_ids_reply, connection_, *cookie.clientIds).get());
         clients.push_back(parseClient(values, atoms_[X11Atoms::Utf8String]));
     }
     return clients;

@@ -45,8 +45,8 @@ bool X11ManagerSelection::open(const QString& display, const QByteArray& prefix,
     const int screen = connection_.screenNumber();
     name_ = QString::fromLatin1(prefix) + QString::number(screen);
     const QByteArray name = name_.toLatin1();
-    const auto atoms = X11Atom::intern(
-        c, {std::string_view(name.constData(), name.size()), "MANAGER", "TARGETS", "TIMESTAMP"});
+    const auto atoms = X11Atom::intern(c, {std::string_view(name.constData(), name.size()),
+                                           "MANAGER", "TARGETS", "TIMESTAMP", "_NET_WM_PID"});
     selection_ = atoms[0];
     managerAtom_ = atoms[1];
     targetsAtom_ = atoms[2];
@@ -64,6 +64,10 @@ bool X11ManagerSelection::open(const QString& display, const QByteArray& prefix,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         std::uint32_t(title.size()), title.constData());
+    // Where X-Resource is missing, a later launch still names this process.
+    const std::uint32_t pid = std::uint32_t(QCoreApplication::applicationPid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window_, atoms[4], XCB_ATOM_CARDINAL, 32, 1,
+                        &pid);
     return true;
 }
 

@@ -39,6 +39,7 @@ public:
 
     QString name() const { return name_; }
     std::uint32_t window() const { return window_; }
+    xcb_connection_t* connection() const { return connection_.get(); }
     std::uint32_t selection() const { return selection_; }
     // Atoms of this connection, for the messages its callers exchange.
     std::uint32_t atom(std::string_view name) const;

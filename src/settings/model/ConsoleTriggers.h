@@ -23,6 +23,12 @@ public:
     // Takes the configured button again; true when another program holds it.
     virtual bool resumeMouseTrigger() = 0;
     virtual bool isWindowAccessTrusted() = 0;
+    // Whether another program held this hot key, or the configured button,
+    // when it was last tried: its chip says so.
+    virtual bool hotKeyIsTaken(std::uint32_t /*keyCode*/, std::uint32_t /*modifiers*/) {
+        return false;
+    }
+    virtual bool mouseTriggerIsTaken() { return false; }
 };
 
 } // namespace vellaro

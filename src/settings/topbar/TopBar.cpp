@@ -265,6 +265,15 @@ void TopBar::setMessage(std::optional<QString> message) {
     warning_->setText(message_.value_or(QString()));
 }
 
+namespace {
+
+// After the name of a trigger another program holds (X does not say which).
+QString takenMark(bool taken) {
+    return taken ? QStringLiteral(" · taken") : QString();
+}
+
+} // namespace
+
 void TopBar::follow() {
     const VellaroSettings& settings = model_.settings();
     VelChipButton::Look mouse = mouseChip_->look();
@@ -274,14 +283,17 @@ void TopBar::follow() {
     else if (settings.mouseTriggerButton < 2)
         mouse.label = QStringLiteral("None");
     else
-        mouse.label = MouseButtonText::buttonName(settings.mouseTriggerButton);
+        mouse.label = MouseButtonText::buttonName(settings.mouseTriggerButton) +
+                      takenMark(services_.triggers.mouseTriggerIsTaken());
     mouseChip_->setLook(mouse);
 
     VelChipButton::Look hotKey = hotKeyChip_->look();
     hotKey.active = recording_;
     hotKey.label = recording_
                        ? QStringLiteral("Press keys…")
-                       : HotKeyText::shortcutText(settings.hotKeyCode, settings.hotKeyModifiers);
+                       : HotKeyText::shortcutText(settings.hotKeyCode, settings.hotKeyModifiers) +
+                             takenMark(services_.triggers.hotKeyIsTaken(settings.hotKeyCode,
+                                                                        settings.hotKeyModifiers));
     hotKeyChip_->setLook(hotKey);
     prompt_->setVisible(recording_);
 }

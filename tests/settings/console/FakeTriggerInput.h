@@ -10,6 +10,8 @@
 
 #include <QStringList>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace vellaro::test {
 
@@ -32,6 +34,12 @@ public:
         return buttonTaken;
     }
     bool isWindowAccessTrusted() override { return trusted; }
+    // What another program holds: a hot key (Mac code and mask), the button.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> takenHotKey;
+    bool hotKeyIsTaken(std::uint32_t code, std::uint32_t mask) override {
+        return takenHotKey == std::pair(code, mask);
+    }
+    bool mouseTriggerIsTaken() override { return buttonTaken; }
     QStringList take() { return std::exchange(calls, {}); }
 };
 

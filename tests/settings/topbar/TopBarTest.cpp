@@ -232,6 +232,49 @@ TEST_F(TopBarTest, MouseChipNamesTheTrigger) {
     EXPECT_TRUE(bar().mouseChip().look().active);
 }
 
+// A trigger another program holds is not shown as if it worked; a new one
+// that can be had clears the mark.
+TEST_F(TopBarTest, TheChipOfARefusedTriggerSaysItIsTaken) {
+    settings.setMouseTriggerButton(4);
+    const VellaroSettings& stored = model().settings();
+    const std::pair<std::uint32_t, std::uint32_t> storedKey{stored.hotKeyCode,
+                                                            stored.hotKeyModifiers};
+    struct Case {
+        const char* what;
+        bool keyTaken, buttonTaken;
+        const char* keyChip;
+        const char* mouseChip;
+    };
+    const Case cases[] = {
+        {"both work", false, false, "Ctrl+Alt+Space", "Forward button (9)"},
+        {"key taken", true, false, "Ctrl+Alt+Space · taken", "Forward button (9)"},
+        {"button taken", false, true, "Ctrl+Alt+Space", "Forward button (9) · taken"},
+        {"both taken", true, true, "Ctrl+Alt+Space · taken", "Forward button (9) · taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        triggers.takenHotKey.reset();
+        if (c.keyTaken)
+            triggers.takenHotKey = storedKey;
+        triggers.buttonTaken = c.buttonTaken;
+        settings.setTheme(ThemeChoice::pearl); // any change: the bar looks again
+        EXPECT_EQ(bar().hotKeyChip().look().label, c.keyChip);
+        EXPECT_EQ(bar().mouseChip().look().label, c.mouseChip);
+    }
+
+    // Ctrl+Alt+K registers: stored, and the chip names it plainly.
+    clickChip(bar().hotKeyChip());
+    press(Qt::Key_K, 45, xControl | xAlt);
+    EXPECT_FALSE(bar().isRecording());
+    EXPECT_EQ(bar().hotKeyChip().look().label, "Ctrl+Alt+K");
+    // A button that can be had clears the mouse chip's mark.
+    triggers.buttonTaken = false;
+    clickChip(bar().mouseChip());
+    buttons.press(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar().mouseChip().look().label, "Back button (8)");
+}
+
 TEST_F(TopBarTest, MouseChipTwiceStoresNothing) {
     const QByteArray before = settingsFile();
     clickChip(bar().mouseChip());
