@@ -8,10 +8,16 @@
 #include "workspaces/DesktopWindowAccess.h"
 #include "workspaces/WindowAccess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace vellaro {
 namespace {
@@ -103,6 +109,106 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerCase{"RemoteNamingItsOwnPid", "elsewhere.example", false, false},
                       OwnerCase{"ThisHostClaimingAnotherPid", "", true, false}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// Windows whose server-named process is not the program behind them: the
+// capture records them without a command line.
+class UnprovenOwnerSessionTest : public CommandLineOwnerSessionTest {
+protected:
+    // The walk's view of the window and what a capture records for it.
+    static std::pair<ClientWindow, SweepTarget> recorded(const QString& title) {
+        std::optional<ClientWindow> seen;
+        EXPECT_TRUE(waitUntil(
+            [&] { return (seen = test::SessionPrograms::windowTitled(title)).has_value(); }, 60000))
+            << title.toStdString();
+        if (!seen)
+            return {};
+        for (const SweepTarget& target : desktopWindowAccess().sweepTargets())
+            if (target.pid == seen->pid)
+                return {*seen, target};
+        ADD_FAILURE() << "no target for " << title.toStdString();
+        return {*seen, {}};
+    }
+
+    static void expectNoCommandLine(const ClientWindow& window, const SweepTarget& target) {
+        EXPECT_EQ(window.localPid, 0u);
+        EXPECT_EQ(target.appPath, std::nullopt) << target.appPath.value_or(QString()).toStdString();
+        EXPECT_EQ(target.commandLine, std::nullopt);
+    }
+};
+
+// The client forks, hands its connection to the child and exits; its pid
+// then goes to another program, which the server still names.
+TEST_F(UnprovenOwnerSessionTest, APidReusedAfterTheClientHandedItsConnectionOn) {
+    QProcess* client = programs.start(QStringLiteral(HANDED_OVER_CLIENT), {"HandedOver"});
+    ASSERT_TRUE(client->waitForFinished(30000));
+    const pid_t serverPid = pid_t(recorded("HandedOver").first.pid);
+    const pid_t holder = pid_t(client->readAllStandardOutput().trimmed().toInt());
+    ASSERT_GT(holder, 0);
+    const auto stopHolder = qScopeGuard([&] { ::kill(holder, SIGTERM); });
+    ASSERT_GT(serverPid, 0);
+
+    // The kernel hands out the pid after ns_last_pid next, when no one forks
+    // between; a pid another program took first is reused all the same.
+    const auto taken = [&] { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(serverPid)); };
+    QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    for (int attempt = 0; attempt < 50 && !taken(); ++attempt) {
+        if (!lastPid.open(QIODevice::WriteOnly)) {
+            GTEST_SKIP() << "cannot set the next pid (" << lastPid.errorString().toStdString()
+                         << "): needs root in the pid namespace";
+        }
+        lastPid.write(QByteArray::number(serverPid - 1));
+        lastPid.close();
+        QProcess* started = programs.start(QStringLiteral("/bin/sleep"), {"300"});
+        if (started->waitForStarted() && pid_t(started->processId()) != serverPid)
+            started->kill();
+    }
+    if (!taken())
+        GTEST_SKIP() << "could not have pid " << serverPid << " reused";
+
+    const auto [window, target] = recorded("HandedOver");
+    EXPECT_EQ(window.pid, std::uint32_t(serverPid));
+    expectNoCommandLine(window, target);
+}
+
+// A client through a local proxy, as ssh -X makes: the server names the
+// proxy, and the window claims no pid of its own (xeyes sets none).
+TEST_F(UnprovenOwnerSessionTest, AClientThroughALocalProxy) {
+    const QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    ASSERT_TRUE(display.startsWith(':'));
+    const QString serverSocket =
+        QStringLiteral("/tmp/.X11-unix/X") + display.mid(1).section('.', 0, 0);
+    int number = 500 + int(::getpid() % 400);
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    const QString proxySocket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+    QProcess* proxy = programs.start(
+        QStringLiteral("socat"),
+        {QStringLiteral("UNIX-LISTEN:%1,fork").arg(proxySocket), "UNIX-CONNECT:" + serverSocket});
+    ASSERT_TRUE(proxy->waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(proxySocket); }));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number));
+    test::SessionPrograms proxied(environment);
+    proxied.start(QStringLiteral("xeyes"), {"-title", "Proxied"});
+    const auto [window, target] = recorded("Proxied");
+    // The server's word names socat, the process it accepted.
+    EXPECT_EQ(
+        QFileInfo(QStringLiteral("/proc/%1/exe").arg(window.pid)).symLinkTarget().section('/', -1),
+        QStringLiteral("socat"));
+    expectNoCommandLine(window, target);
+}
+
+// Another user's program on our display: never run as ours.
+TEST_F(UnprovenOwnerSessionTest, AnotherUsersProcess) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "cannot start a program as another user without root";
+    programs.start(QStringLiteral("setpriv"), {"--reuid=nobody", "--regid=nogroup",
+                                               "--clear-groups", "xclock", "-title", "OtherUsers"});
+    const auto [window, target] = recorded("OtherUsers");
+    ASSERT_NE(window.pid, 0u);
+    expectNoCommandLine(window, target);
+}
 
 } // namespace
 } // namespace vellaro

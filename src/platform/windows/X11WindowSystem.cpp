@@ -1,5 +1,6 @@
 #include "platform/windows/X11WindowSystem.h"
 
+#include "platform/windows/DisplaySocketHolders.h"
 #include "platform/windows/Logging.h"
 #include "platform/windows/VerifiedLocalPid.h"
 #include "platform/windows/X11Atoms.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <xcb/randr.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
@@ -71,6 +73,7 @@ QList<ClientWindow> X11WindowSystem::clientWindows() {
     const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
     QList<ClientWindow> windows;
     windows.reserve(static_cast<qsizetype>(listed.size()));
+    std::optional<DisplaySocketHolders> holders;
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const X11WindowReader::ClientProperties& client = properties[i];
         const bool ordinaryType = client.types.empty() ||
@@ -82,6 +85,12 @@ QList<ClientWindow> X11WindowSystem::clientWindows() {
         window.pid = client.owner.pid;
         window.localPid =
             verifiedLocalPid(client.resourcePid, client.claimedPid, client.clientMachine, host);
+        if (window.localPid != 0) {
+            if (!holders)
+                holders.emplace(xcb_get_file_descriptor(connection_.get()));
+            if (!holders->holds(window.localPid))
+                window.localPid = 0;
+        }
         window.regular =
             ordinaryType && !contains(client.states, atoms[X11Atoms::NetWmStateSkipTaskbar]);
         window.minimized = client.wmState == iconicState;
