@@ -10,7 +10,8 @@ namespace vellaro {
 // Runs the entry's Exec line as a detached process, never through a shell:
 // in its Path= folder, inside a terminal (x-terminal-emulator, else xterm,
 // with -e) when Terminal=true, and with GIO_LAUNCHED_DESKTOP_FILE naming the
-// entry so its windows are recognised.
+// entry and GIO_LAUNCHED_DESKTOP_FILE_PID its process, so its windows, and
+// not its children's, are recognised.
 class ProcessAppLauncher final : public AppLauncher {
 public:
     bool launch(const DesktopEntry& entry, QString* error) override;
@@ -22,7 +23,7 @@ public:
     static std::optional<QStringList> commandLine(const DesktopEntry& entry, QString* error);
 
 private:
-    static bool start(const DesktopEntry& entry, QStringList command, bool activates,
+    static bool start(const DesktopEntry& entry, const QStringList& command, bool activates,
                       QString* error);
 };
 

@@ -92,6 +92,7 @@ protected:
             ::kill(static_cast<pid_t>(launchedPid), SIGKILL);
         // A step that failed before the pid was read still owns an xterm.
         killProcessesNaming(QByteArrayLiteral("Vellaro Fixture Term"));
+        killProcessesNaming(QByteArrayLiteral("VellaroGame"));
         if (otherTerm.state() != QProcess::NotRunning) {
             otherTerm.kill();
             otherTerm.waitForFinished(5000);
@@ -182,6 +183,39 @@ TEST_F(AppsSessionTest, LaunchActivateHideAndQuitAPinnedApp) {
     EXPECT_FALSE(provider.items().front().showsRunningDot);
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(test::waitUntil([&] { return processEnded(launchedPid); }));
+}
+
+// A pinned launcher starts a game and exits; the game inherits the
+// launcher's environment. Its window is the game's, not the launcher's: the
+// launcher shows no dot, and choosing it starts it again.
+TEST_F(AppsSessionTest, AProgramStartedByALaunchedAppIsNotTakenForIt) {
+    write("vellaro-game-launcher",
+          "Name=Game Launcher\nExec=sh -c \"xterm -class VellaroGame -T VellaroGame & exit 0\"\n");
+    const AppCatalog catalog(AppCatalog::Options{{data.path()}, {}, {}});
+    auto identity = std::make_shared<const AppIdentity>(
+        catalog.scan(), [catalog](const QString& path) { return catalog.idForPath(path); });
+    X11RunningApps running(identity);
+    CountingLauncher launcher;
+    test::FakeDesktop desktop;
+    const QString launcherId = QStringLiteral("vellaro-game-launcher");
+    AppsConfiguration pins;
+    pins.pinned.push_back({launcherId, "Game Launcher", catalog.find(launcherId)->path});
+    AppsStore(folder.path() + "/apps.json", {}).save(pins);
+    AppsProvider provider(
+        std::make_unique<AppsStore>(folder.path() + "/apps.json", AppsStore::Defaults()),
+        std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
+        AppsProvider::Services{catalog, running, launcher, desktop, {}, {}});
+
+    for (int launches = 1; launches <= 2; ++launches) {
+        provider.items().front().action();
+        EXPECT_EQ(launcher.launches, launches) << "a second choice starts it again";
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return running.windows(QStringLiteral("VellaroGame")).size() == launches; },
+            30000))
+            << "the game's window is named by its own class";
+        EXPECT_FALSE(running.isRunning(launcherId));
+        EXPECT_FALSE(provider.items().front().showsRunningDot);
+    }
 }
 
 // The shared instance starts with a bare resolver and takes the installed
