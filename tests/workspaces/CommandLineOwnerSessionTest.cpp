@@ -42,7 +42,7 @@ struct OwnerCase {
     bool recordsCommand;
 };
 
-class CommandLineOwnerSessionTest : public ::testing::TestWithParam<OwnerCase> {
+class SessionWindowsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // No desktop entries: each program is recorded by its command line.
@@ -51,6 +51,9 @@ protected:
     }
     test::SessionPrograms programs;
 };
+
+class CommandLineOwnerSessionTest : public SessionWindowsTest,
+                                    public ::testing::WithParamInterface<OwnerCase> {};
 
 TEST_P(CommandLineOwnerSessionTest, RecordsOnlyTheServersLocalClient) {
     const OwnerCase& c = GetParam();
@@ -94,6 +97,8 @@ TEST_P(CommandLineOwnerSessionTest, RecordsOnlyTheServersLocalClient) {
         EXPECT_TRUE(target->appPath->endsWith(QStringLiteral("/xterm")))
             << target->appPath.value_or(QString()).toStdString();
         EXPECT_EQ(target->arguments, QStringList({QStringLiteral("-T"), title}));
+        // Where it ran, so relative arguments name the same files again.
+        EXPECT_EQ(target->workingDirectory, QFile::encodeName(QDir::currentPath()));
     } else {
         EXPECT_EQ(seen->localPid, 0u);
         EXPECT_EQ(target->appPath, std::nullopt)
@@ -112,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Windows whose server-named process is not the program behind them: the
 // capture records them without a command line.
-class UnprovenOwnerSessionTest : public CommandLineOwnerSessionTest {
+class UnprovenOwnerSessionTest : public SessionWindowsTest {
 protected:
     // The walk's view of the window and what a capture records for it.
     static std::pair<ClientWindow, SweepTarget> recorded(const QString& title) {
@@ -129,17 +134,22 @@ protected:
         return {*seen, {}};
     }
 
-    static void expectNoCommandLine(const ClientWindow& window, const SweepTarget& target) {
-        EXPECT_EQ(window.localPid, 0u);
+    static void expectNothingToStart(const SweepTarget& target) {
         EXPECT_EQ(target.appPath, std::nullopt) << target.appPath.value_or(QString()).toStdString();
         EXPECT_EQ(target.commandLine, std::nullopt);
+        EXPECT_EQ(target.workingDirectory, std::nullopt);
+    }
+    static void expectNoCommandLine(const ClientWindow& window, const SweepTarget& target) {
+        EXPECT_EQ(window.localPid, 0u);
+        expectNothingToStart(target);
     }
 };
 
 // The client forks, hands its connection to the child and exits; its pid
 // then goes to another program, which the server still names.
 TEST_F(UnprovenOwnerSessionTest, APidReusedAfterTheClientHandedItsConnectionOn) {
-    QProcess* client = programs.start(QStringLiteral(HANDED_OVER_CLIENT), {"HandedOver"});
+    QProcess* client =
+        programs.start(QStringLiteral(WINDOW_OWNER_CLIENT), {"hand-over", "HandedOver"});
     ASSERT_TRUE(client->waitForFinished(30000));
     const pid_t serverPid = pid_t(recorded("HandedOver").first.pid);
     const pid_t holder = pid_t(client->readAllStandardOutput().trimmed().toInt());
@@ -209,6 +219,61 @@ TEST_F(UnprovenOwnerSessionTest, AnotherUsersProcess) {
     ASSERT_NE(window.pid, 0u);
     expectNoCommandLine(window, target);
 }
+
+// A program that blanked its command line left nothing to start it with.
+TEST_F(UnprovenOwnerSessionTest, ACommandLineOfNulsOnly) {
+    QProcess* client = programs.start(QStringLiteral(WINDOW_OWNER_CLIENT), {"blank", "Blanked"});
+    ASSERT_TRUE(waitUntil([&] { return client->readAllStandardOutput().contains("blank"); }));
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(client->processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray line = cmdline.readAll();
+    ASSERT_FALSE(line.isEmpty());
+    ASSERT_EQ(line.count('\0'), line.size());
+    const auto [window, target] = recorded("Blanked");
+    EXPECT_EQ(window.localPid, std::uint32_t(client->processId())) << "it does own the window";
+    expectNothingToStart(target);
+}
+
+struct ReplacedCase {
+    const char* title;
+    bool installedAgain; // a package upgrade; else removed
+};
+
+class ReplacedProgramSessionTest : public UnprovenOwnerSessionTest,
+                                   public ::testing::WithParamInterface<ReplacedCase> {};
+
+// The program file of a running process is replaced or removed: the kernel
+// then names it "PATH (deleted)".
+TEST_P(ReplacedProgramSessionTest, RecordsThePathOnlyWhereTheProgramIsAgain) {
+    const ReplacedCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("xclock"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/xclock"), program));
+    const QString title = QString::fromUtf8(c.title);
+    QProcess* clock = programs.start(program, {"-title", title});
+    ASSERT_TRUE(clock->waitForStarted());
+    ASSERT_TRUE(
+        waitUntil([&] { return test::SessionPrograms::windowTitled(title).has_value(); }, 60000));
+    ASSERT_TRUE(QFile::remove(program));
+    if (c.installedAgain) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/xclock"), program));
+    }
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(clock->processId()))
+                    .symLinkTarget()
+                    .endsWith(QStringLiteral(" (deleted)")));
+
+    const auto [window, target] = recorded(title);
+    if (!c.installedAgain)
+        return expectNothingToStart(target);
+    EXPECT_EQ(target.appPath, program);
+    ASSERT_TRUE(target.commandLine);
+    EXPECT_EQ(target.commandLine->front(), QFile::encodeName(program));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplacedProgramSessionTest,
+                         ::testing::Values(ReplacedCase{"UpgradedInPlace", true},
+                                           ReplacedCase{"Removed", false}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 } // namespace
 } // namespace vellaro

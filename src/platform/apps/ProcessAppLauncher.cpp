@@ -5,6 +5,7 @@
 #include "platform/session/ChildEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -61,10 +62,14 @@ bool ProcessAppLauncher::open(const DesktopEntry& entry, const QList<QUrl>& docu
 }
 
 bool ProcessAppLauncher::runCommand(const QString& program, const QList<QByteArray>& argv,
-                                    QString* error) {
+                                    const QByteArray& workingDirectory, QString* error) {
     QProcessEnvironment environment = ChildEnvironment::fromSystem();
     environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), unfocusedStartupId());
-    return DetachedCommand::start(QFile::encodeName(program), argv, environment, error);
+    DetachedCommand::Place place;
+    place.fallbackDirectory = QFile::encodeName(QDir::homePath());
+    place.workingDirectory =
+        workingDirectory.isEmpty() ? place.fallbackDirectory : workingDirectory;
+    return DetachedCommand::start(QFile::encodeName(program), argv, environment, error, place);
 }
 
 bool ProcessAppLauncher::start(const DesktopEntry& entry, const QStringList& command,

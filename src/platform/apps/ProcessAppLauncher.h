@@ -17,7 +17,8 @@ public:
     bool launch(const DesktopEntry& entry, QString* error) override;
     bool open(const DesktopEntry& entry, const QList<QUrl>& documents, bool activates,
               QString* error) override;
-    bool runCommand(const QString& program, const QList<QByteArray>& argv, QString* error) override;
+    bool runCommand(const QString& program, const QList<QByteArray>& argv,
+                    const QByteArray& workingDirectory, QString* error) override;
 
     // The program and its arguments for the entry; none when Exec is malformed.
     static std::optional<QStringList> commandLine(const DesktopEntry& entry, QString* error);

@@ -1,8 +1,11 @@
-// A client that hands its X connection to a child and exits, as daemonising
-// programs do: handed_over_client TITLE maps a window titled TITLE that
-// names this host and claims this process's pid, forks, prints the child's
-// pid and exits. The child keeps the connection and the window until it is
-// stopped.
+// A client whose process is not what it was: window_owner_client MODE TITLE
+// maps a window titled TITLE that names this host and claims this process's
+// pid, then
+//   hand-over: forks, prints the child's pid and exits, as daemonising
+//              programs do; the child keeps the connection and the window;
+//   blank:     blanks its command line to NULs, as programs that hide their
+//              arguments do, prints "blank" and keeps the window.
+// Either runs until stopped.
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -30,8 +33,10 @@ void setText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2)
+    if (argc != 3)
         return 64;
+    const bool handOver = std::strcmp(argv[1], "hand-over") == 0;
+    const char* title = argv[2];
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 1;
@@ -39,8 +44,8 @@ int main(int argc, char** argv) {
     const xcb_window_t window = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 40, 40, 200, 100, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    setText(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, argv[1]);
-    setText(c, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), argv[1]);
+    setText(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, title);
+    setText(c, window, atom(c, "_NET_WM_NAME"), atom(c, "UTF8_STRING"), title);
     setText(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, "handed\0HandedOver");
     char host[256] = {};
     gethostname(host, sizeof host - 1);
@@ -51,6 +56,16 @@ int main(int argc, char** argv) {
     xcb_map_window(c, window);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     std::fflush(stdout);
+    if (!handOver) {
+        // The arguments lie one after another; the kernel reads them from there.
+        char* end = argv[argc - 1] + std::strlen(argv[argc - 1]);
+        std::memset(argv[0], 0, std::size_t(end - argv[0]));
+        std::puts("blank");
+        std::fflush(stdout);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(c))
+            std::free(event);
+        return 0;
+    }
     const pid_t child = fork();
     if (child < 0)
         return 1;
