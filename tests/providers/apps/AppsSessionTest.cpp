@@ -126,7 +126,7 @@ TEST_F(AppsSessionTest, LaunchActivateHideAndQuitAPinnedApp) {
     AppsProvider provider(
         std::make_unique<AppsStore>(folder.path() + "/apps.json", AppsStore::Defaults()),
         std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
-        AppsProvider::Services{catalog, running, launcher, desktop, {}, {}});
+        AppsProvider::Services{catalog, running, launcher, desktop, {}, {}, {}});
     int changes = 0;
     provider.setOnChange([&] { ++changes; });
     ASSERT_FALSE(provider.items().front().showsRunningDot);
@@ -204,7 +204,7 @@ TEST_F(AppsSessionTest, AProgramStartedByALaunchedAppIsNotTakenForIt) {
     AppsProvider provider(
         std::make_unique<AppsStore>(folder.path() + "/apps.json", AppsStore::Defaults()),
         std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
-        AppsProvider::Services{catalog, running, launcher, desktop, {}, {}});
+        AppsProvider::Services{catalog, running, launcher, desktop, {}, {}, {}});
 
     for (int launches = 1; launches <= 2; ++launches) {
         provider.items().front().action();
