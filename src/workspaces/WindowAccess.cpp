@@ -129,7 +129,14 @@ WindowAccess::WindowAccess(WindowSystem& windows, IdentityOf identityOf, Desktop
 
 QList<SweepTarget> WindowAccess::sweepTargets(const std::optional<QSet<QString>>& only) const {
     QList<SweepTarget> targets;
-    for (const OwnedWindow& owned : walkableWindows(windows_, identityOf_, ownPid_)) {
+    const QList<OwnedWindow> walkable = walkableWindows(windows_, identityOf_, ownPid_);
+    // Only a process known to own its window may name what restore runs.
+    QSet<std::uint32_t> claimed;
+    for (const OwnedWindow& candidate : walkable)
+        if (candidate.window.localPid != 0 && (!only || only->contains(candidate.identity)))
+            claimed.insert(candidate.window.localPid);
+    const QSet<std::uint32_t> holders = windows_.connectionHolders(claimed);
+    for (const OwnedWindow& owned : walkable) {
         if (only && !only->contains(owned.identity))
             continue;
         const bool seen = std::any_of(targets.cbegin(), targets.cend(), [&](const SweepTarget& t) {
@@ -140,8 +147,7 @@ QList<SweepTarget> WindowAccess::sweepTargets(const std::optional<QSet<QString>>
         SweepTarget target{owned.window.pid, owned.identity, std::nullopt};
         const QString entry = entryPath_ ? entryPath_(owned.identity) : QString();
         if (entry.isEmpty()) {
-            // Only a process known to own the window may name what restore runs.
-            if (owned.window.localPid != 0)
+            if (holders.contains(owned.window.localPid))
                 recordProgram(owned.window.localPid, target);
         } else {
             target.appPath = entry;

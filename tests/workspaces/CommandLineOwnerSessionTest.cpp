@@ -177,7 +177,7 @@ TEST_F(UnprovenOwnerSessionTest, APidReusedAfterTheClientHandedItsConnectionOn) 
 
     const auto [window, target] = recorded("HandedOver");
     EXPECT_EQ(window.pid, std::uint32_t(serverPid));
-    expectNoCommandLine(window, target);
+    expectNothingToStart(target);
 }
 
 // A client through a local proxy, as ssh -X makes: the server names the
@@ -217,7 +217,7 @@ TEST_F(UnprovenOwnerSessionTest, AnotherUsersProcess) {
                                                "--clear-groups", "xclock", "-title", "OtherUsers"});
     const auto [window, target] = recorded("OtherUsers");
     ASSERT_NE(window.pid, 0u);
-    expectNoCommandLine(window, target);
+    expectNothingToStart(target);
 }
 
 // A program that blanked its command line left nothing to start it with.

@@ -14,7 +14,6 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <xcb/randr.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
@@ -73,7 +72,6 @@ QList<ClientWindow> X11WindowSystem::clientWindows() {
     const QByteArray host = QSysInfo::machineHostName().toLocal8Bit();
     QList<ClientWindow> windows;
     windows.reserve(static_cast<qsizetype>(listed.size()));
-    std::optional<DisplaySocketHolders> holders;
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const X11WindowReader::ClientProperties& client = properties[i];
         const bool ordinaryType = client.types.empty() ||
@@ -85,12 +83,6 @@ QList<ClientWindow> X11WindowSystem::clientWindows() {
         window.pid = client.owner.pid;
         window.localPid =
             verifiedLocalPid(client.resourcePid, client.claimedPid, client.clientMachine, host);
-        if (window.localPid != 0) {
-            if (!holders)
-                holders.emplace(xcb_get_file_descriptor(connection_.get()));
-            if (!holders->holds(window.localPid))
-                window.localPid = 0;
-        }
         window.regular =
             ordinaryType && !contains(client.states, atoms[X11Atoms::NetWmStateSkipTaskbar]);
         window.minimized = client.wmState == iconicState;
@@ -101,6 +93,17 @@ QList<ClientWindow> X11WindowSystem::clientWindows() {
         windows.append(std::move(window));
     }
     return windows;
+}
+
+QSet<std::uint32_t> X11WindowSystem::connectionHolders(const QSet<std::uint32_t>& pids) {
+    QSet<std::uint32_t> holding;
+    if (!isConnected() || pids.isEmpty())
+        return holding;
+    const DisplaySocketHolders holders(xcb_get_file_descriptor(connection_.get()));
+    for (const std::uint32_t pid : pids)
+        if (holders.holds(pid))
+            holding.insert(pid);
+    return holding;
 }
 
 std::optional<QRect> X11WindowSystem::frame(WindowId window) {
