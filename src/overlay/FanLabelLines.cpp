@@ -53,6 +53,28 @@ std::optional<QStringList> twoLines(const QStringList& words, double width,
 
 // One line that keeps the words after those shared with another title.
 QString keepingTheDifference(const QStringList& words, qsizetype shared, double width,
+                             const Measure& measure);
+
+// Two lines for a title that is cut even on two: as many words as fit on
+// the first, the rest on the second, cut there as one line would be. None
+// when not even the first word fits a line.
+std::optional<QStringList> twoLinesCut(const QStringList& words, qsizetype shared, double width,
+                                       const Measure& measure) {
+    qsizetype first = 0;
+    while (first + 1 < words.size() &&
+           measure(words.mid(0, first + 1).join(QLatin1Char(' '))) <= width)
+        ++first;
+    if (first == 0)
+        return std::nullopt;
+    const QString second = keepingTheDifference(
+        words.mid(first), std::max<qsizetype>(0, shared - first), width, measure);
+    if (second.isEmpty())
+        return std::nullopt;
+    return QStringList{words.mid(0, first).join(QLatin1Char(' ')), second};
+}
+
+// One line that keeps the words after those shared with another title.
+QString keepingTheDifference(const QStringList& words, qsizetype shared, double width,
                              const Measure& measure) {
     const QString whole = words.join(QLatin1Char(' '));
     if (shared == 0 || shared >= words.size())
@@ -137,13 +159,17 @@ std::vector<QStringList> fit(const std::vector<QString>& titles, const std::vect
             lines.push_back({titles[i]});
             continue;
         }
+        const qsizetype extension = extensionStart(titles[i]);
         if (room.twoLines > 0) {
-            if (auto broken = twoLines(words[i], room.twoLines, measure)) {
+            std::optional<QStringList> broken = twoLines(words[i], room.twoLines, measure);
+            // A cut title uses the second line too, to show more of itself.
+            if (!broken && extension <= 0)
+                broken = twoLinesCut(words[i], sharedLead(i, words), room.twoLines, measure);
+            if (broken) {
                 lines.push_back(std::move(*broken));
                 continue;
             }
         }
-        const qsizetype extension = extensionStart(titles[i]);
         if (extension > 0)
             lines.push_back({fileNameElided(titles[i], extension, sharedLead(i, titles),
                                             room.oneLine, measure)});

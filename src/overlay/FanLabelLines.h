@@ -9,7 +9,9 @@ namespace vellaro {
 
 // How the titles of one fan are set so that its items stay apart: a title
 // too wide for its item breaks onto two lines where the item has room for
-// them and both fit; otherwise it is cut short, and where it begins like another
+// them, cut on the second when even two do not hold it (a single word, a
+// file name and a first word wider than a line keep to one line); otherwise
+// it is cut short on one line, and where it begins like another
 // title of the fan the shared words are shortened, not the word that tells
 // the two apart ("Screensh… Area", "Screensh… Window"). A file name is cut in
 // its middle, keeping its extension and what tells it from the others

@@ -24,6 +24,9 @@ struct AppRecord {
     // was started with, so a relaunch runs exactly that; `arguments` stays
     // beside it for versions that know only that key.
     std::optional<QList<QByteArray>> commandLine = std::nullopt;
+    // The folder that process was in, as bytes: a relaunch starts there, so
+    // relative arguments name the same files.
+    std::optional<QByteArray> workingDirectory = std::nullopt;
 
     friend bool operator==(const AppRecord&, const AppRecord&) = default;
 };

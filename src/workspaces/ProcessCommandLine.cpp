@@ -11,7 +11,11 @@ std::optional<QList<QByteArray>> ProcessCommandLine::parse(const QByteArray& byt
     // Each argument ends with a NUL; a process that rewrote its title may
     // leave the last one open.
     const QByteArray body = bytes.endsWith('\0') ? bytes.chopped(1) : bytes;
-    return body.split('\0');
+    QList<QByteArray> arguments = body.split('\0');
+    // A process that blanked its argv left no program name, and no command.
+    if (arguments.front().isEmpty())
+        return std::nullopt;
+    return arguments;
 }
 
 qint64 ProcessCommandLine::systemLimit() {

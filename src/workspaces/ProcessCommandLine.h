@@ -18,7 +18,8 @@ public:
         QList<QByteArray> arguments;
     };
 
-    // The arguments in the bytes of a cmdline file; none when it holds none.
+    // The arguments in the bytes of a cmdline file; none when it holds none
+    // or its argv[0] is empty.
     static std::optional<QList<QByteArray>> parse(const QByteArray& bytes);
 
     // The longest command line the system lets a program start with.

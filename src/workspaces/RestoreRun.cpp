@@ -138,7 +138,8 @@ void RestoreRun::launchMissing(const MatchReport& firstPass) {
 void RestoreRun::launch(const AppRecord& app, const QList<QUrl>& documents) {
     if (app.commandLine && !app.commandLine->isEmpty() && isRecordedExecutable(app.appPath)) {
         QString error;
-        if (!services_.launcher.runCommand(*app.appPath, *app.commandLine, &error))
+        if (!services_.launcher.runCommand(*app.appPath, *app.commandLine,
+                                           app.workingDirectory.value_or(QByteArray()), &error))
             qCCritical(lcWorkspaces).noquote()
                 << QStringLiteral("Launch failed for %1: %2").arg(app.bundleID, error);
         return;

@@ -19,6 +19,7 @@ struct SweepTarget {
     // and its whole command line as bytes, argv[0] first.
     std::optional<QStringList> arguments = std::nullopt;
     std::optional<QList<QByteArray>> commandLine = std::nullopt;
+    std::optional<QByteArray> workingDirectory = std::nullopt; // with the command line
     friend bool operator==(const SweepTarget&, const SweepTarget&) = default;
 };
 

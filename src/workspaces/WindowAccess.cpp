@@ -4,9 +4,10 @@
 #include "workspaces/ProcessCommandLine.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vellaro {
 
@@ -33,27 +34,81 @@ QList<OwnedWindow> walkableWindows(WindowSystem& windows,
     return result;
 }
 
-std::optional<QString> executableOf(std::uint32_t pid) {
-    const QString target = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    if (target.isEmpty())
-        return std::nullopt;
-    return target;
+// Where a /proc link of `pid` points, as bytes; empty when unreadable.
+QByteArray linkOf(std::uint32_t pid, const char* name) {
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + '/' + name;
+    QByteArray target(4096, Qt::Uninitialized);
+    while (true) {
+        const ssize_t size = ::readlink(link.constData(), target.data(), size_t(target.size()));
+        if (size < 0)
+            return {};
+        if (size < target.size())
+            return target.left(size);
+        if (target.size() >= 65536)
+            return {};
+        target.resize(target.size() * 2);
+    }
 }
 
-// Records the process's command line in `target`; nothing when it cannot be
-// read. A command line too long to read whole leaves the program unrecorded
-// (no path either): a relaunch with part of it, or none, would do something
-// else.
-void recordCommandLine(std::uint32_t pid, SweepTarget& target) {
+const QByteArray deletedSuffix = QByteArrayLiteral(" (deleted)");
+
+QByteArray fileName(const QByteArray& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The program file of process `pid`, run as `argv0`. The kernel names a
+// file removed or replaced since the process started "PATH (deleted)": a
+// program upgraded in place is at PATH again, and counts when the process
+// runs under its name; anything else is no program to start.
+std::optional<QString> executableOf(std::uint32_t pid, const QByteArray& argv0) {
+    const QByteArray target = linkOf(pid, "exe");
+    if (target.isEmpty())
+        return std::nullopt;
+    if (!target.endsWith(deletedSuffix))
+        return QFile::decodeName(target);
+    const QByteArray exe = "/proc/" + QByteArray::number(pid) + "/exe";
+    struct stat running {};
+    struct stat named {};
+    // A file whose name really ends so.
+    if (::stat(exe.constData(), &running) == 0 && ::stat(target.constData(), &named) == 0 &&
+        running.st_dev == named.st_dev && running.st_ino == named.st_ino)
+        return QFile::decodeName(target);
+    const QByteArray path = target.chopped(deletedSuffix.size());
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    const QByteArray processName = comm.open(QIODevice::ReadOnly) ? comm.read(64).trimmed() : "";
+    const QByteArray name = fileName(path);
+    const bool sameName =
+        name == fileName(argv0) || (!processName.isEmpty() && name.left(15) == processName);
+    if (!sameName || ::stat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode) ||
+        ::access(path.constData(), X_OK) != 0)
+        return std::nullopt;
+    return QFile::decodeName(path);
+}
+
+// The folder process `pid` is in; none when it was removed since.
+std::optional<QByteArray> workingDirectoryOf(std::uint32_t pid) {
+    const QByteArray folder = linkOf(pid, "cwd");
+    if (folder.isEmpty() || folder.endsWith(deletedSuffix))
+        return std::nullopt;
+    return folder;
+}
+
+// Records the program of process `pid` in `target`: its executable, its
+// command line and its folder, or nothing. A command line too long to read
+// whole, or one blanked by the process, leaves the program unrecorded: a
+// relaunch with part of it, or none, would do something else.
+void recordProgram(std::uint32_t pid, SweepTarget& target) {
     ProcessCommandLine::Result line = ProcessCommandLine::read(pid);
     if (line.status == ProcessCommandLine::Status::TooLong) {
         qCWarning(lcWorkspaces).noquote()
             << QStringLiteral("Command line of %1 is longer than the system allows; not recorded")
-                   .arg(target.appPath.value_or(QString()));
-        target.appPath.reset();
+                   .arg(QFile::decodeName(linkOf(pid, "exe")));
         return;
     }
     if (line.status != ProcessCommandLine::Status::Read)
+        return;
+    target.appPath = executableOf(pid, line.arguments.front());
+    if (!target.appPath)
         return;
     if (line.arguments.size() >= 2) {
         QStringList arguments;
@@ -62,6 +117,7 @@ void recordCommandLine(std::uint32_t pid, SweepTarget& target) {
         target.arguments = std::move(arguments);
     }
     target.commandLine = std::move(line.arguments);
+    target.workingDirectory = workingDirectoryOf(pid);
 }
 
 } // namespace
@@ -73,7 +129,14 @@ WindowAccess::WindowAccess(WindowSystem& windows, IdentityOf identityOf, Desktop
 
 QList<SweepTarget> WindowAccess::sweepTargets(const std::optional<QSet<QString>>& only) const {
     QList<SweepTarget> targets;
-    for (const OwnedWindow& owned : walkableWindows(windows_, identityOf_, ownPid_)) {
+    const QList<OwnedWindow> walkable = walkableWindows(windows_, identityOf_, ownPid_);
+    // Only a process known to own its window may name what restore runs.
+    QSet<std::uint32_t> claimed;
+    for (const OwnedWindow& candidate : walkable)
+        if (candidate.window.localPid != 0 && (!only || only->contains(candidate.identity)))
+            claimed.insert(candidate.window.localPid);
+    const QSet<std::uint32_t> holders = windows_.connectionHolders(claimed);
+    for (const OwnedWindow& owned : walkable) {
         if (only && !only->contains(owned.identity))
             continue;
         const bool seen = std::any_of(targets.cbegin(), targets.cend(), [&](const SweepTarget& t) {
@@ -84,12 +147,8 @@ QList<SweepTarget> WindowAccess::sweepTargets(const std::optional<QSet<QString>>
         SweepTarget target{owned.window.pid, owned.identity, std::nullopt};
         const QString entry = entryPath_ ? entryPath_(owned.identity) : QString();
         if (entry.isEmpty()) {
-            // Only a process known to own the window may name what restore runs.
-            const std::uint32_t local = owned.window.localPid;
-            if (local != 0)
-                target.appPath = executableOf(local);
-            if (target.appPath)
-                recordCommandLine(local, target);
+            if (holders.contains(owned.window.localPid))
+                recordProgram(owned.window.localPid, target);
         } else {
             target.appPath = entry;
         }

@@ -199,6 +199,14 @@ bool decodeApp(Decoder& d, const QJsonValue& value, const QString& where, AppRec
         }
         out->commandLine = bytes;
     }
+    if (d.has(object, QStringLiteral("workingDirectory"))) {
+        const std::optional<QByteArray> folder =
+            commandArgument(object.value(QStringLiteral("workingDirectory")));
+        if (!folder)
+            return d.fail(prefix, QStringLiteral("workingDirectory"),
+                          "is neither a string nor {\"base64\": string}");
+        out->workingDirectory = *folder;
+    }
     QJsonArray windows;
     if (!d.array(object, QStringLiteral("windows"), prefix, &windows))
         return false;
@@ -272,6 +280,9 @@ QJsonObject encodeApp(const AppRecord& app) {
             line.append(commandArgumentJson(argument));
         object.insert(QStringLiteral("commandLine"), line);
     }
+    if (app.workingDirectory)
+        object.insert(QStringLiteral("workingDirectory"),
+                      commandArgumentJson(*app.workingDirectory));
     return object;
 }
 

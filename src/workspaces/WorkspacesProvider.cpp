@@ -260,7 +260,8 @@ Workspace WorkspacesProvider::snapshotOf(const QList<SweepTarget>& targets,
                             target ? target->appPath : std::nullopt,
                             {},
                             target ? target->arguments : std::nullopt,
-                            target ? target->commandLine : std::nullopt});
+                            target ? target->commandLine : std::nullopt,
+                            target ? target->workingDirectory : std::nullopt});
         }
         apps[*found].windows.push_back(
             {window.window.title, window.window.frame, window.isMinimized, window.documentURL});

@@ -129,7 +129,7 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
     AppsProvider apps(
         std::make_unique<AppsStore>(folder.path() + "/apps.json", AppsStore::Defaults()),
         std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
-        AppsProvider::Services{catalog, running, launcher, desktop, {}, {}});
+        AppsProvider::Services{catalog, running, launcher, desktop, {}, {}, {}});
     AddAppPickerController picker(apps);
     picker.show();
     check("picker", *picker.window(), false);

@@ -3,6 +3,7 @@
 #include "platform/windows/WindowSystem.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace vellaro::test {
@@ -21,6 +22,11 @@ public:
     QStringList requests;
 
     QList<ClientWindow> clientWindows() override { return windows; }
+    // Every pid asked about holds its connection unless this says otherwise.
+    std::optional<QSet<std::uint32_t>> holders;
+    QSet<std::uint32_t> connectionHolders(const QSet<std::uint32_t>& pids) override {
+        return holders ? pids & *holders : pids;
+    }
 
     std::optional<QRect> frame(WindowId window) override {
         if (!exists(window) || !frameOf.contains(window))

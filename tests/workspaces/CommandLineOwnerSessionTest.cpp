@@ -8,10 +8,16 @@
 #include "workspaces/DesktopWindowAccess.h"
 #include "workspaces/WindowAccess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace vellaro {
 namespace {
@@ -36,7 +42,7 @@ struct OwnerCase {
     bool recordsCommand;
 };
 
-class CommandLineOwnerSessionTest : public ::testing::TestWithParam<OwnerCase> {
+class SessionWindowsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // No desktop entries: each program is recorded by its command line.
@@ -45,6 +51,9 @@ protected:
     }
     test::SessionPrograms programs;
 };
+
+class CommandLineOwnerSessionTest : public SessionWindowsTest,
+                                    public ::testing::WithParamInterface<OwnerCase> {};
 
 TEST_P(CommandLineOwnerSessionTest, RecordsOnlyTheServersLocalClient) {
     const OwnerCase& c = GetParam();
@@ -88,6 +97,8 @@ TEST_P(CommandLineOwnerSessionTest, RecordsOnlyTheServersLocalClient) {
         EXPECT_TRUE(target->appPath->endsWith(QStringLiteral("/xterm")))
             << target->appPath.value_or(QString()).toStdString();
         EXPECT_EQ(target->arguments, QStringList({QStringLiteral("-T"), title}));
+        // Where it ran, so relative arguments name the same files again.
+        EXPECT_EQ(target->workingDirectory, QFile::encodeName(QDir::currentPath()));
     } else {
         EXPECT_EQ(seen->localPid, 0u);
         EXPECT_EQ(target->appPath, std::nullopt)
@@ -103,6 +114,166 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerCase{"RemoteNamingItsOwnPid", "elsewhere.example", false, false},
                       OwnerCase{"ThisHostClaimingAnotherPid", "", true, false}),
     [](const auto& info) { return std::string(info.param.title); });
+
+// Windows whose server-named process is not the program behind them: the
+// capture records them without a command line.
+class UnprovenOwnerSessionTest : public SessionWindowsTest {
+protected:
+    // The walk's view of the window and what a capture records for it.
+    static std::pair<ClientWindow, SweepTarget> recorded(const QString& title) {
+        std::optional<ClientWindow> seen;
+        EXPECT_TRUE(waitUntil(
+            [&] { return (seen = test::SessionPrograms::windowTitled(title)).has_value(); }, 60000))
+            << title.toStdString();
+        if (!seen)
+            return {};
+        for (const SweepTarget& target : desktopWindowAccess().sweepTargets())
+            if (target.pid == seen->pid)
+                return {*seen, target};
+        ADD_FAILURE() << "no target for " << title.toStdString();
+        return {*seen, {}};
+    }
+
+    static void expectNothingToStart(const SweepTarget& target) {
+        EXPECT_EQ(target.appPath, std::nullopt) << target.appPath.value_or(QString()).toStdString();
+        EXPECT_EQ(target.commandLine, std::nullopt);
+        EXPECT_EQ(target.workingDirectory, std::nullopt);
+    }
+    static void expectNoCommandLine(const ClientWindow& window, const SweepTarget& target) {
+        EXPECT_EQ(window.localPid, 0u);
+        expectNothingToStart(target);
+    }
+};
+
+// The client forks, hands its connection to the child and exits; its pid
+// then goes to another program, which the server still names.
+TEST_F(UnprovenOwnerSessionTest, APidReusedAfterTheClientHandedItsConnectionOn) {
+    QProcess* client =
+        programs.start(QStringLiteral(WINDOW_OWNER_CLIENT), {"hand-over", "HandedOver"});
+    ASSERT_TRUE(client->waitForFinished(30000));
+    const pid_t serverPid = pid_t(recorded("HandedOver").first.pid);
+    const pid_t holder = pid_t(client->readAllStandardOutput().trimmed().toInt());
+    ASSERT_GT(holder, 0);
+    const auto stopHolder = qScopeGuard([&] { ::kill(holder, SIGTERM); });
+    ASSERT_GT(serverPid, 0);
+
+    // The kernel hands out the pid after ns_last_pid next, when no one forks
+    // between; a pid another program took first is reused all the same.
+    const auto taken = [&] { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(serverPid)); };
+    QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+    for (int attempt = 0; attempt < 50 && !taken(); ++attempt) {
+        if (!lastPid.open(QIODevice::WriteOnly)) {
+            GTEST_SKIP() << "cannot set the next pid (" << lastPid.errorString().toStdString()
+                         << "): needs root in the pid namespace";
+        }
+        lastPid.write(QByteArray::number(serverPid - 1));
+        lastPid.close();
+        QProcess* started = programs.start(QStringLiteral("/bin/sleep"), {"300"});
+        if (started->waitForStarted() && pid_t(started->processId()) != serverPid)
+            started->kill();
+    }
+    if (!taken())
+        GTEST_SKIP() << "could not have pid " << serverPid << " reused";
+
+    const auto [window, target] = recorded("HandedOver");
+    EXPECT_EQ(window.pid, std::uint32_t(serverPid));
+    expectNothingToStart(target);
+}
+
+// A client through a local proxy, as ssh -X makes: the server names the
+// proxy, and the window claims no pid of its own (xeyes sets none).
+TEST_F(UnprovenOwnerSessionTest, AClientThroughALocalProxy) {
+    const QString display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
+    ASSERT_TRUE(display.startsWith(':'));
+    const QString serverSocket =
+        QStringLiteral("/tmp/.X11-unix/X") + display.mid(1).section('.', 0, 0);
+    int number = 500 + int(::getpid() % 400);
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    const QString proxySocket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+    QProcess* proxy = programs.start(
+        QStringLiteral("socat"),
+        {QStringLiteral("UNIX-LISTEN:%1,fork").arg(proxySocket), "UNIX-CONNECT:" + serverSocket});
+    ASSERT_TRUE(proxy->waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(proxySocket); }));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number));
+    test::SessionPrograms proxied(environment);
+    proxied.start(QStringLiteral("xeyes"), {"-title", "Proxied"});
+    const auto [window, target] = recorded("Proxied");
+    // The server's word names socat, the process it accepted.
+    EXPECT_EQ(
+        QFileInfo(QStringLiteral("/proc/%1/exe").arg(window.pid)).symLinkTarget().section('/', -1),
+        QStringLiteral("socat"));
+    expectNoCommandLine(window, target);
+}
+
+// Another user's program on our display: never run as ours.
+TEST_F(UnprovenOwnerSessionTest, AnotherUsersProcess) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "cannot start a program as another user without root";
+    programs.start(QStringLiteral("setpriv"), {"--reuid=nobody", "--regid=nogroup",
+                                               "--clear-groups", "xclock", "-title", "OtherUsers"});
+    const auto [window, target] = recorded("OtherUsers");
+    ASSERT_NE(window.pid, 0u);
+    expectNothingToStart(target);
+}
+
+// A program that blanked its command line left nothing to start it with.
+TEST_F(UnprovenOwnerSessionTest, ACommandLineOfNulsOnly) {
+    QProcess* client = programs.start(QStringLiteral(WINDOW_OWNER_CLIENT), {"blank", "Blanked"});
+    ASSERT_TRUE(waitUntil([&] { return client->readAllStandardOutput().contains("blank"); }));
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(client->processId()));
+    ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly));
+    const QByteArray line = cmdline.readAll();
+    ASSERT_FALSE(line.isEmpty());
+    ASSERT_EQ(line.count('\0'), line.size());
+    const auto [window, target] = recorded("Blanked");
+    EXPECT_EQ(window.localPid, std::uint32_t(client->processId())) << "it does own the window";
+    expectNothingToStart(target);
+}
+
+struct ReplacedCase {
+    const char* title;
+    bool installedAgain; // a package upgrade; else removed
+};
+
+class ReplacedProgramSessionTest : public UnprovenOwnerSessionTest,
+                                   public ::testing::WithParamInterface<ReplacedCase> {};
+
+// The program file of a running process is replaced or removed: the kernel
+// then names it "PATH (deleted)".
+TEST_P(ReplacedProgramSessionTest, RecordsThePathOnlyWhereTheProgramIsAgain) {
+    const ReplacedCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("xclock"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/xclock"), program));
+    const QString title = QString::fromUtf8(c.title);
+    QProcess* clock = programs.start(program, {"-title", title});
+    ASSERT_TRUE(clock->waitForStarted());
+    ASSERT_TRUE(
+        waitUntil([&] { return test::SessionPrograms::windowTitled(title).has_value(); }, 60000));
+    ASSERT_TRUE(QFile::remove(program));
+    if (c.installedAgain) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/xclock"), program));
+    }
+    ASSERT_TRUE(QFileInfo(QStringLiteral("/proc/%1/exe").arg(clock->processId()))
+                    .symLinkTarget()
+                    .endsWith(QStringLiteral(" (deleted)")));
+
+    const auto [window, target] = recorded(title);
+    if (!c.installedAgain)
+        return expectNothingToStart(target);
+    EXPECT_EQ(target.appPath, program);
+    ASSERT_TRUE(target.commandLine);
+    EXPECT_EQ(target.commandLine->front(), QFile::encodeName(program));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplacedProgramSessionTest,
+                         ::testing::Values(ReplacedCase{"UpgradedInPlace", true},
+                                           ReplacedCase{"Removed", false}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 } // namespace
 } // namespace vellaro

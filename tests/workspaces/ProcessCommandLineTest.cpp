@@ -1,6 +1,7 @@
 #include "workspaces/ProcessCommandLine.h"
 
 #include "platform/apps/DetachedCommand.h"
+#include "platform/apps/ProcessAppLauncher.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace vellaro {
@@ -42,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 QList<QByteArray>{"prog", "", "b", ""}},
                       ParseCase{"RewrittenTitleWithoutEnd", bytes("worker: idle"),
                                 QList<QByteArray>{"worker: idle"}},
+                      ParseCase{"NulsOnly", QByteArray(66, '\0'), std::nullopt},
+                      ParseCase{"EmptyProgramName", bytes("\0-c\0code\0"), std::nullopt},
                       ParseCase{"BytesKeptAsTheyAre", bytes("/bin/cat\0caf\xe9.txt\0"),
                                 QList<QByteArray>{"/bin/cat", "caf\xe9.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -116,6 +120,54 @@ TEST(ProcessCommandLineTest, AProgramThatCannotRunIsRefused) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(DetachedCommand::start("/bin/true", {}, QProcessEnvironment(), &error));
 }
+
+struct FolderCase {
+    const char* name;
+    bool folderExists;
+};
+
+class RelaunchPlaceTest : public ::testing::TestWithParam<FolderCase> {};
+
+// A relaunched program starts in the folder its process had, or at home when
+// that is gone, and holds none of our descriptors beyond the standard three
+// (here a file and a pipe that are not closed on exec).
+TEST_P(RelaunchPlaceTest, StartsInTheRecordedFolderWithOnlyTheStandardDescriptors) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("work"));
+    if (GetParam().folderExists) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    const int file = ::open("/dev/null", O_RDONLY);
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    ASSERT_GE(file, 0);
+
+    const QString report = dir.filePath(QStringLiteral("report"));
+    const QList<QByteArray> argv{
+        "sh", "-c", "exec > \"$1.part\"; pwd -P; ls /proc/$$/fd; mv \"$1.part\" \"$1\"", "sh",
+        QFile::encodeName(report)};
+    ProcessAppLauncher launcher;
+    QString error;
+    const bool started =
+        launcher.runCommand(QStringLiteral("/bin/sh"), argv, QFile::encodeName(folder), &error);
+    ::close(file);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    ASSERT_TRUE(started) << error.toStdString();
+    QFile written(report);
+    ASSERT_TRUE(test::waitUntil([&] { return written.exists(); }));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = written.readAll().trimmed().split('\n');
+    const QString expected = GetParam().folderExists ? QDir(folder).canonicalPath()
+                                                     : QDir(QDir::homePath()).canonicalPath();
+    EXPECT_EQ(QFile::decodeName(lines.takeFirst()), expected);
+    EXPECT_EQ(lines, QList<QByteArray>({"0", "1", "2"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RelaunchPlaceTest,
+                         ::testing::Values(FolderCase{"TheFolderItHad", true},
+                                           FolderCase{"HomeWhenTheFolderIsGone", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellaro

@@ -42,7 +42,7 @@ public:
     }
 
     bool runCommand(const QString& program, const QList<QByteArray>& argv,
-                    QString* error) override {
+                    const QByteArray& /*workingDirectory*/, QString* error) override {
         commands.append({program.toUtf8()});
         commands.back().append(argv);
         if (!failure.isEmpty())

@@ -104,6 +104,24 @@ TEST_F(WindowAccessTest, AppPathIsTheDesktopEntryElseTheExecutable) {
     EXPECT_EQ(targets[3].arguments, std::nullopt);
 }
 
+// The server's pid of a client that handed its connection on may be
+// another program's by now: only a process still holding it is recorded.
+TEST_F(WindowAccessTest, OnlyAProcessHoldingItsConnectionNamesAProgram) {
+    const auto self = static_cast<std::uint32_t>(QCoreApplication::applicationPid());
+    fake.windows = {window(1, self, term)};
+    fake.holders = QSet<std::uint32_t>{};
+    const QList<SweepTarget> unproven = access.sweepTargets();
+    ASSERT_EQ(unproven.size(), 1);
+    EXPECT_EQ(unproven[0].appPath, std::nullopt);
+    EXPECT_EQ(unproven[0].commandLine, std::nullopt);
+
+    fake.holders = QSet<std::uint32_t>{self};
+    const QList<SweepTarget> held = access.sweepTargets();
+    ASSERT_EQ(held.size(), 1);
+    EXPECT_EQ(held[0].appPath, QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    EXPECT_TRUE(held[0].commandLine);
+}
+
 TEST_F(WindowAccessTest, LiveWindowsAreTheTitledReadableOnes) {
     fake.windows = {window(1, 7, term, QStringLiteral("one")),
                     window(2, 5, editor, QStringLiteral("doc")),

@@ -20,6 +20,7 @@
 #include "workspaces/RestoreReportView.h"
 #include "workspaces/WorkspacesProvider.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,10 +45,17 @@ protected:
 };
 
 TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
-    // No desktop entries (Debian's xterm has one): each program is recorded
-    // by its executable and command line.
-    QTemporaryDir noEntries;
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(noEntries.path()));
+    // Only xeyes has a desktop entry (Debian's xterm has one too): the others
+    // are recorded by their executables and command lines. xeyes claims no
+    // pid, so only its entry can start it again.
+    QTemporaryDir entries;
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(entries.path()));
+    ASSERT_TRUE(QDir(entries.path()).mkpath("applications"));
+    QFile eyesEntry(entries.filePath("applications/xeyes.desktop"));
+    ASSERT_TRUE(eyesEntry.open(QIODevice::WriteOnly));
+    eyesEntry.write("[Desktop Entry]\nType=Application\nName=Eyes\n"
+                    "Exec=xeyes -geometry 150x100+40+60\n");
+    eyesEntry.close();
     X11WindowSystem& system = X11WindowSystem::shared();
     ASSERT_TRUE(X11WindowAccessTrust::shared().isTrusted());
     QProcess* eyes = programs.startEyesClockAndNotes();
@@ -112,7 +120,8 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
     EXPECT_EQ(savedArguments.value("xterm"),
               QJsonArray({"-T", "Notes", "-geometry", "60x10+40+400"}))
         << QJsonDocument(apps).toJson().toStdString();
-    EXPECT_EQ(savedArguments.value("xeyes"), QJsonArray({"-geometry", "150x100+40+60"}));
+    EXPECT_TRUE(savedArguments.contains("xeyes.desktop"));
+    EXPECT_EQ(savedArguments.value("xeyes.desktop"), QJsonValue(QJsonValue::Undefined));
 
     // Quit xeyes and the Notes xterm, move the clock and minimise it.
     eyes->kill();

@@ -57,7 +57,8 @@ WorkspacesConfiguration twoWorkspaces() {
          QStringList{QStringLiteral("-T"), QStringLiteral("Notes"),
                      QStringLiteral(u"caf\ufffd.txt")},
          // A Latin-1 file name on a UTF-8 system comes back byte for byte.
-         QList<QByteArray>{"xterm", "-T", "Notes", "caf\xe9.txt"}},
+         QList<QByteArray>{"xterm", "-T", "Notes", "caf\xe9.txt"},
+         QByteArray("/home/ada/caf\xe9")},
         {QStringLiteral("xeyes"),
          std::nullopt,
          {{QStringLiteral("xeyes"), QRectF(10, 20, 150, 100), false, std::nullopt}}},
@@ -178,6 +179,8 @@ TEST_F(WorkspacesStoreTest, RejectsTheWholeFileAndMovesItAsideBeforeTheFirstSave
         {app + "commandLine", QJsonArray{"xterm", QJsonObject{{"hex", "6361"}}}},
         {app + "commandLine",
          QJsonArray{"xterm", QJsonObject{{"base64", "Y2Fm"}, {"text", "caf"}}}},
+        {app + "workingDirectory", QJsonArray{"/home"}},
+        {app + "workingDirectory", QJsonObject{{"base64", "not base64!"}}},
         {app + "windows/0", QJsonArray{}},
         {window + "isMinimized", "false"},
         {window + "isMinimized", 0},

@@ -76,7 +76,8 @@ QString AppIdentity::launchedDesktopFileIn(const QByteArray& environ, quint32 pi
     }
     if (!file || file->isEmpty())
         return {};
-    if (launchedPid && *launchedPid != QByteArray::number(pid))
+    // Without the pid the file may be any ancestor's, inherited.
+    if (!launchedPid || *launchedPid != QByteArray::number(pid))
         return {};
     return QString::fromLocal8Bit(*file);
 }

@@ -43,9 +43,9 @@ public:
     // empty when unset, unreadable or inherited (see below).
     static QString launchedDesktopFile(quint32 pid,
                                        const QString& procRoot = QStringLiteral("/proc"));
-    // The same from the bytes of an environ file of process `pid`. A launcher
-    // that names the pid it launched (GIO_LAUNCHED_DESKTOP_FILE_PID) names
-    // another program's file when the pid differs: a child that inherited it.
+    // The same from the bytes of an environ file of process `pid`, only when
+    // GIO_LAUNCHED_DESKTOP_FILE_PID names that process: a child inherits
+    // both, and a file without the pid may be any ancestor's.
     static QString launchedDesktopFileIn(const QByteArray& environ, quint32 pid);
 
 private:

@@ -32,10 +32,11 @@ public:
     }
 
     // Runs `program` with exactly this argument vector (argv[0] first, bytes
-    // as recorded), asking that its window not take the focus. A launcher
-    // that cannot refuses.
+    // as recorded), in `workingDirectory` (the home folder when it is empty or
+    // cannot be entered), asking that its window not take the focus. A
+    // launcher that cannot refuses.
     virtual bool runCommand(const QString& /*program*/, const QList<QByteArray>& /*argv*/,
-                            QString* error) {
+                            const QByteArray& /*workingDirectory*/, QString* error) {
         if (error)
             *error = QStringLiteral("this launcher cannot run command lines");
         return false;

@@ -1,9 +1,13 @@
 #include "platform/apps/DetachedCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,10 +32,34 @@ void reportAndExit(int fd, int code) {
     ::_exit(code);
 }
 
+// Writes `value` in decimal at `out`, ended by a NUL; safe after fork.
+void writeDecimal(char* out, long value) {
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    *out = '\0';
+}
+
+// Marks every descriptor above 2 to close at exec; the report pipe stays
+// open until then. `highest` is the fallback's bound where the kernel has no
+// close_range.
+void closeAboveStandardOnExec(long highest) {
+    if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    for (long fd = 3; fd < highest; ++fd)
+        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+}
+
 } // namespace
 
 bool DetachedCommand::start(const QByteArray& program, const QList<QByteArray>& argv,
-                            const QProcessEnvironment& environment, QString* error) {
+                            const QProcessEnvironment& environment, QString* error,
+                            const Place& place) {
     const auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -44,10 +72,24 @@ bool DetachedCommand::start(const QByteArray& program, const QList<QByteArray>& 
     std::vector<QByteArray> arguments(argv.begin(), argv.end());
     std::vector<QByteArray> variables;
     for (const QString& name : environment.keys())
-        variables.push_back((name + QLatin1Char('=') + environment.value(name)).toLocal8Bit());
+        if (name.toLocal8Bit() != place.pidVariable)
+            variables.push_back((name + QLatin1Char('=') + environment.value(name)).toLocal8Bit());
+    // Room for the pid, written once the program's process exists.
+    qsizetype pidAt = -1;
+    if (!place.pidVariable.isEmpty()) {
+        variables.push_back(place.pidVariable + '=' + QByteArray(24, '\0'));
+        pidAt = place.pidVariable.size() + 1;
+    }
     QByteArray path = program;
+    QByteArray folder = place.workingDirectory;
+    QByteArray fallback = place.fallbackDirectory;
     std::vector<char*> argumentPointers = pointersTo(arguments);
     std::vector<char*> variablePointers = pointersTo(variables);
+    char* pidText = pidAt < 0 ? nullptr : variables.back().data() + pidAt;
+    rlimit files{};
+    const long highest = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                             ? long(std::min<rlim_t>(files.rlim_cur, 1 << 20))
+                             : 1 << 16;
 
     // Tells the exec's failure; closed by a successful exec.
     int report[2];
@@ -73,6 +115,12 @@ bool DetachedCommand::start(const QByteArray& program, const QList<QByteArray>& 
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGPIPE, SIG_DFL);
+        if (!folder.isEmpty() && ::chdir(folder.constData()) != 0 &&
+            (fallback.isEmpty() || ::chdir(fallback.constData()) != 0))
+            reportAndExit(report[1], 127);
+        if (pidText)
+            writeDecimal(pidText, long(::getpid()));
+        closeAboveStandardOnExec(highest);
         ::execve(path.constData(), argumentPointers.data(), variablePointers.data());
         reportAndExit(report[1], 127);
     }

@@ -5,8 +5,8 @@
 #include "platform/session/ChildEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 
@@ -62,31 +62,46 @@ bool ProcessAppLauncher::open(const DesktopEntry& entry, const QList<QUrl>& docu
 }
 
 bool ProcessAppLauncher::runCommand(const QString& program, const QList<QByteArray>& argv,
-                                    QString* error) {
+                                    const QByteArray& workingDirectory, QString* error) {
     QProcessEnvironment environment = ChildEnvironment::fromSystem();
     environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), unfocusedStartupId());
-    return DetachedCommand::start(QFile::encodeName(program), argv, environment, error);
+    DetachedCommand::Place place;
+    place.fallbackDirectory = QFile::encodeName(QDir::homePath());
+    place.workingDirectory =
+        workingDirectory.isEmpty() ? place.fallbackDirectory : workingDirectory;
+    return DetachedCommand::start(QFile::encodeName(program), argv, environment, error, place);
 }
 
-bool ProcessAppLauncher::start(const DesktopEntry& entry, QStringList command, bool activates,
-                               QString* error) {
-    QProcess process;
-    process.setProgram(command.takeFirst());
-    process.setArguments(command);
-    if (!entry.workingDirectory.isEmpty())
-        process.setWorkingDirectory(entry.workingDirectory);
+bool ProcessAppLauncher::start(const DesktopEntry& entry, const QStringList& command,
+                               bool activates, QString* error) {
     QProcessEnvironment environment = ChildEnvironment::fromSystem();
-    if (!entry.path.isEmpty())
-        environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry.path);
     if (!activates)
         environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), unfocusedStartupId());
-    process.setProcessEnvironment(environment);
-    if (!process.startDetached()) {
+    DetachedCommand::Place place;
+    place.workingDirectory = QFile::encodeName(entry.workingDirectory);
+    if (!entry.path.isEmpty()) {
+        // As GLib launches: the file with the pid of the one process it names,
+        // so the programs that one starts are not taken for it.
+        environment.insert(QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE"), entry.path);
+        place.pidVariable = QByteArrayLiteral("GIO_LAUNCHED_DESKTOP_FILE_PID");
+    }
+    if (command.isEmpty())
+        return false;
+    const QString& name = command.front();
+    const QString program = name.contains(QLatin1Char('/'))
+                                ? name
+                                : QStandardPaths::findExecutable(
+                                      name, environment.value(QStringLiteral("PATH"))
+                                                .split(QLatin1Char(':'), Qt::SkipEmptyParts));
+    if (program.isEmpty()) {
         if (error)
-            *error = process.errorString();
+            *error = QStringLiteral("%1 was not found").arg(name);
         return false;
     }
-    return true;
+    QList<QByteArray> argv;
+    for (const QString& argument : command)
+        argv.append(QFile::encodeName(argument));
+    return DetachedCommand::start(QFile::encodeName(program), argv, environment, error, place);
 }
 
 } // namespace vellaro

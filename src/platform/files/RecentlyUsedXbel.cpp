@@ -67,9 +67,9 @@ std::optional<qint64> lastUsed(const QXmlStreamAttributes& attributes) {
     return timeAttribute(attributes, "added");
 }
 
-// The local path a bookmark's href names: a file URI without a host (or
-// with "localhost"), percent-decoded as UTF-8. Empty for anything else.
-QString localPath(QStringView href) {
+// The local path a bookmark's href names, as bytes: a file URI without a
+// host (or with "localhost"), percent-decoded. Empty for anything else.
+QByteArray localPath(QStringView href) {
     for (const QLatin1String prefix :
          {QLatin1String("file:///"), QLatin1String("file://localhost/")}) {
         if (href.startsWith(prefix)) {
@@ -77,8 +77,8 @@ QString localPath(QStringView href) {
             // A query or fragment makes it no plain file.
             if (encoded.contains(u'?') || encoded.contains(u'#'))
                 return {};
-            const QString path = QUrl::fromPercentEncoding(encoded.toUtf8());
-            return path.contains(QChar(0)) ? QString() : path;
+            const QByteArray path = QByteArray::fromPercentEncoding(encoded.toUtf8());
+            return path.contains('\0') ? QByteArray() : path;
         }
     }
     return {};
@@ -100,7 +100,11 @@ std::optional<std::vector<RecentFile>> readRecentlyUsedXbel(const QByteArray& do
         }
         RecentFile file;
         const QXmlStreamAttributes attributes = xml.attributes();
-        file.path = localPath(attributes.value(QLatin1String("href")));
+        const QByteArray path = localPath(attributes.value(QLatin1String("href")));
+        file.path = QString::fromUtf8(path);
+        // A name in another encoding keeps its bytes, to be opened by them.
+        if (!path.isValidUtf8())
+            file.nativePath = path;
         const qint64 used = lastUsed(attributes).value_or(LLONG_MIN);
         bool isPrivate = false;
         // Walk the bookmark's subtree for its MIME type and privacy mark.

@@ -6,8 +6,9 @@ std::uint32_t verifiedLocalPid(std::uint32_t resourcePid, std::uint32_t claimedP
                                const QByteArray& clientMachine, const QByteArray& thisHost) {
     if (resourcePid == 0 || thisHost.isEmpty() || clientMachine != thisHost)
         return 0;
-    // Old X toolkits set no _NET_WM_PID; the server's word then stands alone.
-    if (claimedPid != 0 && claimedPid != resourcePid)
+    // The server names whoever connected: a proxy (ssh -X, socat) for the
+    // clients behind it. Only the window's own claim tells them apart.
+    if (claimedPid != resourcePid)
         return 0;
     return resourcePid;
 }

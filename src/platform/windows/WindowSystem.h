@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <optional>
 
 namespace vellaro {
@@ -44,6 +45,12 @@ public:
     virtual QList<Monitor> monitors() = 0;
     // The pointer in root pixels; none without a display.
     virtual std::optional<QPoint> pointerPosition() = 0;
+
+    // Of these local pids (ClientWindow::localPid), those whose processes, of
+    // our user, hold a connection to the X server now: the server names a
+    // client's pid as it was at connection, and that process may since have
+    // handed the connection on and its pid gone to another program.
+    virtual QSet<std::uint32_t> connectionHolders(const QSet<std::uint32_t>& pids) = 0;
 };
 
 } // namespace vellaro

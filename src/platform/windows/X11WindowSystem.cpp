@@ -1,5 +1,6 @@
 #include "platform/windows/X11WindowSystem.h"
 
+#include "platform/windows/DisplaySocketHolders.h"
 #include "platform/windows/Logging.h"
 #include "platform/windows/VerifiedLocalPid.h"
 #include "platform/windows/X11Atoms.h"
@@ -92,6 +93,17 @@ QList<ClientWindow> X11WindowSystem::clientWindows() {
         windows.append(std::move(window));
     }
     return windows;
+}
+
+QSet<std::uint32_t> X11WindowSystem::connectionHolders(const QSet<std::uint32_t>& pids) {
+    QSet<std::uint32_t> holding;
+    if (!isConnected() || pids.isEmpty())
+        return holding;
+    const DisplaySocketHolders holders(xcb_get_file_descriptor(connection_.get()));
+    for (const std::uint32_t pid : pids)
+        if (holders.holds(pid))
+            holding.insert(pid);
+    return holding;
 }
 
 std::optional<QRect> X11WindowSystem::frame(WindowId window) {

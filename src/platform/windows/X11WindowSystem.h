@@ -39,6 +39,7 @@ public:
     bool activate(WindowId window) override;
     QList<Monitor> monitors() override;
     std::optional<QPoint> pointerPosition() override;
+    QSet<std::uint32_t> connectionHolders(const QSet<std::uint32_t>& pids) override;
 
 private:
     bool exists(WindowId window) const;

@@ -22,11 +22,4 @@ void showDoNotDisturbSetup(const QString& explanation, std::function<void()> ope
     alert->open();
 }
 
-void showFailure(const QString& message) {
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Vellaro"), message, QMessageBox::Ok);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->open();
-}
-
 } // namespace vellaro::ActionAlerts

@@ -2,6 +2,7 @@
 
 #include "platform/session/SystemActions/SystemActions.h"
 #include "providers/actions/ActionAlerts.h"
+#include "providers/alerts/FailureAlert.h"
 
 namespace vellaro {
 
@@ -14,8 +15,8 @@ ActionRunners systemActionRunners(SystemActions& actions,
             [&doNotDisturb] { doNotDisturb.openNotificationSettings(); });
     };
     doNotDisturb.setOnNeedsSetup(showSetup);
-    actions.locker().setOnFailure(&ActionAlerts::showFailure);
-    actions.screenshots().setOnFailure(&ActionAlerts::showFailure);
+    actions.locker().setOnFailure(&showFailureAlert);
+    actions.screenshots().setOnFailure(&showFailureAlert);
 
     ActionRunners runners;
     runners.screenshot = [&actions](ScreenshotArea area, ScreenshotDestination destination) {

@@ -126,9 +126,13 @@ void AppsProvider::activate(const Entry& entry) {
         return;
     }
     QString error;
-    if (!services_.launcher.launch(entry.desktopEntry, &error))
-        qCCritical(lcApps).noquote()
-            << QStringLiteral("Open failed for %1: %2").arg(entry.name, error);
+    if (services_.launcher.launch(entry.desktopEntry, &error))
+        return;
+    qCCritical(lcApps).noquote() << QStringLiteral("Open failed for %1: %2").arg(entry.name, error);
+    // A click that does nothing would leave the user guessing.
+    if (services_.showFailure)
+        services_.showFailure(
+            QStringLiteral(u"\u201c%1\u201d could not be opened: %2").arg(entry.name, error));
 }
 
 QSet<QString> AppsProvider::pinnedBundleIDs() const {

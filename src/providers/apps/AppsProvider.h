@@ -48,6 +48,8 @@ public:
         Desktop& desktop;
         std::function<QImage(const DesktopEntry&)> icon;
         std::function<void()> showPicker;
+        // Tells the user an app could not be opened.
+        std::function<void(const QString&)> showFailure;
     };
 
     AppsProvider(std::unique_ptr<AppsStore> store, std::unique_ptr<InstalledAppsIndex> index,

@@ -3,6 +3,7 @@
 #include "platform/apps/ProcessAppLauncher.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/session/Desktop.h"
+#include "providers/alerts/FailureAlert.h"
 #include "providers/apps/AddAppPickerController.h"
 #include "providers/apps/AppIcons.h"
 
@@ -19,7 +20,7 @@ std::unique_ptr<AppsProvider> makeDesktopAppsProvider() {
         AppsProvider::Services{
             catalog, X11RunningApps::shared(), launcher, Desktop::shared(),
             [](const DesktopEntry& entry) { return AppIcons::shared().icon(entry); },
-            [] { AddAppPickerController::shared().show(); }});
+            [] { AddAppPickerController::shared().show(); }, &showFailureAlert});
 }
 
 } // namespace vellaro

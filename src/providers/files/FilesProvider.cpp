@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace vellaro {
 
 namespace {
@@ -41,20 +43,22 @@ FilesProvider::FilesProvider(Desktop& desktop, Scheduler& scheduler, QString xbe
 
 std::vector<RecentFile> FilesProvider::pickRecentFiles(std::vector<RecentFile> newestFirst) {
     std::vector<RecentFile> picked;
-    QSet<QString> accepted;
+    QSet<QByteArray> accepted;
     QMimeDatabase mimeTypes;
     for (RecentFile& file : newestFirst) {
         if (picked.size() == entryLimit)
             break;
         const QString& path = file.path;
+        const QByteArray bytes = file.bytes();
         // Cheap string tests first; application data lives in dot folders.
         if (path.contains(QLatin1String("/.")) || path.endsWith(QLatin1String(".desktop")) ||
-            accepted.contains(path))
+            accepted.contains(bytes))
             continue;
-        const QFileInfo info(path);
-        if (!info.isFile())
+        // By its bytes: a name in another encoding has no QString that names it.
+        struct stat status {};
+        if (::stat(bytes.constData(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
-        accepted.insert(path);
+        accepted.insert(bytes);
         if (file.mimeType.isEmpty())
             file.mimeType = mimeTypes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
         picked.push_back(std::move(file));
@@ -72,8 +76,12 @@ void FilesProvider::recentFilesRead(const std::vector<RecentFile>& picked) {
     std::vector<Entry> entries;
     for (const RecentFile& file : picked) {
         const QFileInfo info(file.path);
-        entries.push_back({QUrl::fromLocalFile(file.path), info.fileName(),
-                           QFileInfo(info.path()).fileName(), fileIcon(file.mimeType)});
+        // The URL carries the real bytes, as a file manager opens such a name.
+        const QUrl url = file.nativePath.isEmpty() ? QUrl::fromLocalFile(file.path)
+                                                   : QUrl::fromEncoded(QByteArray("file://").append(
+                                                         file.nativePath.toPercentEncoding("/")));
+        entries.push_back(
+            {url, info.fileName(), QFileInfo(info.path()).fileName(), fileIcon(file.mimeType)});
     }
     entries_ = std::move(entries);
     changed();

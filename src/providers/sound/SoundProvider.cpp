@@ -17,6 +17,41 @@ bool containsAny(const QString& text, std::initializer_list<const char*> parts) 
                        [&](const char* part) { return text.contains(QLatin1String(part)); });
 }
 
+// Which of `devices` get a row when only `room` rows fit, in the server's
+// order: all when they fit; else the default and the most recently used,
+// one row kept for saying how many are left out.
+std::vector<const SoundProvider::Device*>
+shownDevices(const std::vector<SoundProvider::Device>& devices, const std::vector<QString>& recent,
+             std::size_t room) {
+    std::vector<const SoundProvider::Device*> shown;
+    if (devices.size() <= room) {
+        for (const SoundProvider::Device& device : devices)
+            shown.push_back(&device);
+        return shown;
+    }
+    const std::size_t rows = room > 0 ? room - 1 : 0;
+    std::vector<bool> chosen(devices.size(), false);
+    std::size_t count = 0;
+    const auto choose = [&](const auto& matches) {
+        for (std::size_t i = 0; i < devices.size() && count < rows; ++i) {
+            if (!chosen[i] && matches(devices[i])) {
+                chosen[i] = true;
+                ++count;
+                return;
+            }
+        }
+    };
+    choose([](const SoundProvider::Device& device) { return device.isDefault; });
+    for (const QString& name : recent)
+        choose([&](const SoundProvider::Device& device) { return device.sinkName == name; });
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        choose([](const SoundProvider::Device&) { return true; });
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        if (chosen[i])
+            shown.push_back(&devices[i]);
+    return shown;
+}
+
 } // namespace
 
 SoundProvider::SoundProvider(AudioSystem& audio)
@@ -31,6 +66,14 @@ SoundProvider::~SoundProvider() {
 
 void SoundProvider::refresh() {
     defaultSink_ = audio_.defaultSinkName();
+    if (!defaultSink_.isEmpty() &&
+        (recentDefaults_.empty() || recentDefaults_.front() != defaultSink_)) {
+        std::erase(recentDefaults_, defaultSink_);
+        recentDefaults_.insert(recentDefaults_.begin(), defaultSink_);
+        // Enough to fill a fan; older ones fall back to the server's order.
+        if (recentDefaults_.size() > MenuDataSource::itemCap)
+            recentDefaults_.pop_back();
+    }
     devices_.clear();
     volume_.reset();
     muted_ = false;
@@ -38,8 +81,8 @@ void SoundProvider::refresh() {
         if (sink.description.isEmpty())
             continue;
         const bool isDefault = !defaultSink_.isEmpty() && sink.name == defaultSink_;
-        devices_.push_back(
-            {sink.index, sink.description, isDefault, deviceSymbol(sink.description, sink)});
+        devices_.push_back({sink.index, sink.description, isDefault,
+                            deviceSymbol(sink.description, sink), sink.name});
         if (isDefault) {
             volume_ = sink.volume;
             muted_ = sink.muted;
@@ -178,8 +221,9 @@ std::vector<MenuItem> SoundProvider::items() {
         items.push_back(std::move(mute));
     }
     const std::size_t room = MenuDataSource::itemCap - items.size();
-    for (std::size_t i = 0; i < devices_.size() && i < room; ++i) {
-        const Device& device = devices_[i];
+    const std::vector<const Device*> shown = shownDevices(devices_, recentDefaults_, room);
+    for (const Device* shownDevice : shown) {
+        const Device& device = *shownDevice;
         MenuItem row(device.name, MenuItem::Icon::symbol(device.symbol));
         row.showsRunningDot = device.isDefault;
         const std::uint32_t id = device.id;
@@ -187,6 +231,10 @@ std::vector<MenuItem> SoundProvider::items() {
         row.keepsOpen = true;
         items.push_back(std::move(row));
     }
+    if (const std::size_t left = devices_.size() - shown.size(); left > 0)
+        items.emplace_back(left == 1 ? QStringLiteral("1 More Output")
+                                     : QStringLiteral("%1 More Outputs").arg(left),
+                           MenuItem::Icon::symbol("speaker"));
     if (items.empty())
         items.emplace_back(QStringLiteral("No Output Devices"), MenuItem::Icon::symbol("speaker"));
     return items;

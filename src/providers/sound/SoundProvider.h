@@ -14,7 +14,9 @@ namespace vellaro {
 class MenuDataSource;
 
 // The sound section: volume up, volume down and mute for the default output,
-// then one row per output device, whose choice makes it the default. It
+// then one row per output device, whose choice makes it the default. When
+// not all outputs fit, the default and the most recently used ones are
+// shown, and a last row says how many are left out. It
 // reads the audio system's mirror on refresh and follows the default
 // output's changes made anywhere. Main thread only.
 class SoundProvider final : public SectionProvider {
@@ -24,6 +26,7 @@ public:
         QString name; // what the user sees
         bool isDefault = false;
         QString symbol;
+        QString sinkName; // the server's name for it
     };
 
     static constexpr double volumeStep = 0.0625;
@@ -64,6 +67,8 @@ private:
     AudioSystem::ObserverId observer_ = 0;
     std::vector<Device> devices_;
     QString defaultSink_;
+    // The outputs that were the default, most recent first.
+    std::vector<QString> recentDefaults_;
     std::optional<double> volume_;
     bool muted_ = false;
     // What the last writes asked for while they are still in flight, so

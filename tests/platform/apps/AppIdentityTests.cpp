@@ -75,7 +75,8 @@ TEST(AppIdentityLaunchedFileTest, ReadsTheProcessEnvironment) {
     QFile environ(proc.path() + QStringLiteral("/42/environ"));
     ASSERT_TRUE(environ.open(QIODevice::WriteOnly));
     static const char variables[] =
-        "HOME=/h\0GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/a.desktop\0X=1";
+        "HOME=/h\0GIO_LAUNCHED_DESKTOP_FILE=/usr/share/applications/a.desktop\0X=1\0"
+        "GIO_LAUNCHED_DESKTOP_FILE_PID=42";
     environ.write(variables, sizeof variables);
     environ.close();
     EXPECT_EQ(AppIdentity::launchedDesktopFile(42, proc.path()),
@@ -108,26 +109,28 @@ TEST_P(AppIdentityEnvironTest, TakesTheFileOnlyWhenItWasLaunchedForThisProcess) 
 INSTANTIATE_TEST_SUITE_P(
     Table, AppIdentityEnvironTest,
     ::testing::Values(
-        EnvironCase{"no pid named: the file stands",
-                    variables("GIO_LAUNCHED_DESKTOP_FILE=/a.desktop\0"), "/a.desktop"},
+        EnvironCase{"no pid named: perhaps inherited from whoever was launched",
+                    variables("GIO_LAUNCHED_DESKTOP_FILE=/a.desktop\0"), ""},
         EnvironCase{"launched as this process",
                     variables("GIO_LAUNCHED_DESKTOP_FILE_PID=42\0GIO_LAUNCHED_DESKTOP_FILE=/a."
-                            "desktop\0"),
+                              "desktop\0"),
                     "/a.desktop"},
         EnvironCase{"inherited from the process that was launched",
                     variables("GIO_LAUNCHED_DESKTOP_FILE=/vellaro.desktop\0GIO_LAUNCHED_"
-                            "DESKTOP_FILE_PID=7\0"),
+                              "DESKTOP_FILE_PID=7\0"),
                     ""},
         EnvironCase{"a pid that merely starts like ours",
                     variables("GIO_LAUNCHED_DESKTOP_FILE=/a.desktop\0GIO_LAUNCHED_DESKTOP_FILE_"
-                            "PID=420"),
+                              "PID=420"),
                     ""},
         EnvironCase{"the first of two, as getenv reads",
                     variables("GIO_LAUNCHED_DESKTOP_FILE=/a.desktop\0GIO_LAUNCHED_DESKTOP_FILE="
-                            "/b.desktop"),
+                              "/b.desktop\0GIO_LAUNCHED_DESKTOP_FILE_PID=42"),
                     "/a.desktop"},
         EnvironCase{"empty", QByteArray(), ""},
-        EnvironCase{"an empty value", variables("GIO_LAUNCHED_DESKTOP_FILE=\0X=1"), ""}));
+        EnvironCase{"an empty value",
+                    variables("GIO_LAUNCHED_DESKTOP_FILE=\0GIO_LAUNCHED_DESKTOP_FILE_PID=42"), ""},
+        EnvironCase{"only the pid", variables("GIO_LAUNCHED_DESKTOP_FILE_PID=42"), ""}));
 
 } // namespace
 } // namespace vellaro

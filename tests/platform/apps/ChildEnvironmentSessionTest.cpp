@@ -69,7 +69,8 @@ TEST_F(ChildEnvironmentSessionTest, ALaunchedAppIsNamedAfterItsOwnEntry) {
 
     const auto variables = environmentOf(QStringLiteral("/proc/%1/environ").arg(window->pid));
     EXPECT_EQ(variables.value("GIO_LAUNCHED_DESKTOP_FILE"), QFile::encodeName(entry.path));
-    EXPECT_FALSE(variables.contains("GIO_LAUNCHED_DESKTOP_FILE_PID"));
+    // Its own pid, not ours: the file names this process and no child of it.
+    EXPECT_EQ(variables.value("GIO_LAUNCHED_DESKTOP_FILE_PID"), QByteArray::number(window->pid));
     EXPECT_FALSE(variables.contains("APPIMAGE"));
     EXPECT_EQ(AppIdentity::launchedDesktopFile(window->pid), entry.path);
     ::kill(pid_t(window->pid), SIGTERM);

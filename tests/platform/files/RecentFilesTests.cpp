@@ -47,6 +47,9 @@ TEST(RecentlyUsedXbelTest, ReadsLocalFilesNewestFirst) {
         {"percent-encoded UTF-8 is decoded",
          {{"file:///home/u/Caf%C3%A9%20men%C3%BC%23.txt", day}},
          {QString::fromUtf8("/home/u/Café menü#.txt")}},
+        {"a name in another encoding reads with a replacement character",
+         {{"file:///home/u/caf%E9.txt", day}},
+         {QStringLiteral(u"/home/u/caf\ufffd.txt")}},
         {"private bookmarks are left out",
          {{"file:///secret.txt", day, {}, true}, {"file:///open.txt", "2023-01-01T00:00:00Z"}},
          {"/open.txt"}},
@@ -69,6 +72,10 @@ TEST(RecentlyUsedXbelTest, ReadsLocalFilesNewestFirst) {
     }
     const auto typed = readRecentlyUsedXbel(only("/a.txt"));
     EXPECT_EQ(typed->front().mimeType, "text/plain");
+    EXPECT_EQ(typed->front().bytes(), "/a.txt");
+    // Its bytes are kept, to be opened by them.
+    const auto latin1 = readRecentlyUsedXbel(only("/home/u/caf%E9.txt"));
+    EXPECT_EQ(latin1->front().bytes(), "/home/u/caf\xe9.txt");
 }
 
 TEST(RecentlyUsedXbelTest, AMalformedDocumentGivesNothing) {

@@ -24,7 +24,7 @@ TEST_P(VerifiedLocalPidTest, TrustsOnlyTheServersLocalClient) {
 INSTANTIATE_TEST_SUITE_P(
     Table, VerifiedLocalPidTest,
     ::testing::Values(PidCase{"both agree on this host", 40, 40, "here", 40},
-                      PidCase{"no pid claimed (old toolkits)", 40, 0, "here", 40},
+                      PidCase{"no pid claimed (a proxy such as ssh -X or socat)", 40, 0, "here", 0},
                       PidCase{"another pid claimed", 40, 41, "here", 0},
                       PidCase{"another host (ssh -X)", 40, 40, "there", 0},
                       PidCase{"another host claiming a local pid", 40, 41, "there", 0},

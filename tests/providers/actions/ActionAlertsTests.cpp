@@ -1,4 +1,5 @@
 #include "providers/actions/ActionAlerts.h"
+#include "providers/alerts/FailureAlert.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ TEST(ActionAlertsTest, DoNotDisturbSetupOffersTheNotificationSettings) {
 }
 
 TEST(ActionAlertsTest, FailureShowsTheMessage) {
-    ActionAlerts::showFailure(
+    showFailureAlert(
         QStringLiteral("Vellaro could not lock the screen: no screen locker is running."));
     QMessageBox* alert = shownAlert();
     ASSERT_TRUE(alert);

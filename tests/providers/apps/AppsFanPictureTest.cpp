@@ -49,6 +49,7 @@ TEST(AppsFanPictureTest, PinsWithIconsARunningDotAndAddApp) {
                 apps.launcher,
                 apps.desktop,
                 [](const DesktopEntry& entry) { return AppIcons::shared().icon(entry); },
+                {},
                 {}}));
     });
     test::CountingHaptics haptics;

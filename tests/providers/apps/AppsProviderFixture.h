@@ -50,7 +50,8 @@ public:
             AppsProvider::Services{
                 catalog, running, launcher, desktop,
                 [](const DesktopEntry&) { return QImage(4, 4, QImage::Format_ARGB32); },
-                [this] { ++pickerShown; }});
+                [this] { ++pickerShown; },
+                [this](const QString& message) { failuresTold << message; }});
         provider->setOnChange([this] { ++changes; });
         return *provider;
     }
@@ -77,6 +78,7 @@ public:
     std::vector<InstalledApp> installedApps;
     int changes = 0;
     int pickerShown = 0;
+    QStringList failuresTold;
 };
 
 } // namespace vellaro::test

@@ -2,6 +2,7 @@
 
 #include "AppsProviderFixture.h"
 #include "model/LogCapture.h"
+#include "platform/apps/ProcessAppLauncher.h"
 #include "support/WaitUntil.h"
 
 #include <QFile>
@@ -292,6 +293,9 @@ TEST(AppsProviderTest, ActivatingBringsARunningAppForwardAndLaunchesOnlyOtherwis
     test::LogCapture log("vellaro.apps");
     items[1].menuActions[0].run();
     EXPECT_EQ(log.count(QStringLiteral("Open failed for B: No such file or directory")), 1);
+    EXPECT_EQ(fixture.failuresTold,
+              QStringList{
+                  QStringLiteral(u"\u201cB\u201d could not be opened: No such file or directory")});
 }
 
 TEST(AppsProviderTest, HandlersDoNothingOnceTheProviderIsGone) {
@@ -337,6 +341,53 @@ TEST(AppsProviderTest, TheSettingsPaneSeesPinsInstalledAppsAndIcons) {
     EXPECT_EQ(received, fixture.installedApps);
     EXPECT_FALSE(goneAnswered);
 }
+
+struct RefusedExecCase {
+    const char* name;
+    const char* exec;
+};
+
+class AppsProviderRefusedExecTest : public ::testing::TestWithParam<RefusedExecCase> {};
+
+// An Exec line the desktop-entry rules refuse runs nothing; choosing the
+// pinned app says so to the user instead of only to the log.
+TEST_P(AppsProviderRefusedExecTest, ChoosingItTellsTheUser) {
+    AppsProviderFixture fixture;
+    test::writeTextFile(fixture.entryPath("broken"),
+                        QByteArray("[Desktop Entry]\nType=Application\nName=Broken\nExec=") +
+                            GetParam().exec + "\n");
+    AppsConfiguration pins;
+    pins.pinned.push_back(fixture.pin("broken"));
+    AppsStore(fixture.storePath(), {}).save(pins);
+    ProcessAppLauncher launcher;
+    QStringList told;
+    AppsProvider provider(
+        std::make_unique<AppsStore>(fixture.storePath(), [] { return std::vector<PinnedApp>(); }),
+        std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
+        AppsProvider::Services{AppCatalog(AppCatalog::Options{{fixture.data.path()}, {}, {}}),
+                               fixture.running,
+                               launcher,
+                               fixture.desktop,
+                               {},
+                               {},
+                               [&](const QString& message) { told << message; }});
+    const std::vector<MenuItem> items = provider.items();
+    ASSERT_EQ(items.front().label(), QStringLiteral("BROKEN"));
+    items.front().action();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(
+        told.front().startsWith(QStringLiteral(u"\u201cBROKEN\u201d could not be opened: ")))
+        << told.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppsProviderRefusedExecTest,
+                         ::testing::Values(RefusedExecCase{"AnEnvironmentAssignment", "FOO=1 true"},
+                                           RefusedExecCase{"AnUnquotedTilde", "ls ~"},
+                                           RefusedExecCase{"AnUnquotedStar", "ls *"},
+                                           RefusedExecCase{"AnUnquotedVariable", "echo $HOME"},
+                                           RefusedExecCase{"ATab", "true\targ"},
+                                           RefusedExecCase{"ATrailingPercent", "true %"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellaro

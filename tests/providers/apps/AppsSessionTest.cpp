@@ -75,6 +75,34 @@ void killProcessesNaming(const QByteArray& text) {
     }
 }
 
+// The apps section with one entry pinned, over the entries in `data`, its
+// windows seen on the session's display and its launches real.
+struct PinnedSection {
+    PinnedSection(const QString& data, const QString& store, const QString& id, const QString& name)
+        : catalog(AppCatalog::Options{{data}, {}, {}}),
+          running(std::make_shared<const AppIdentity>(
+              catalog.scan(),
+              [catalog = catalog](const QString& path) { return catalog.idForPath(path); })),
+          provider(pinned(store, id, name),
+                   std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
+                   AppsProvider::Services{catalog, running, launcher, desktop, {}, {}, {}}) {}
+
+    // The store, with the entry pinned in its file.
+    std::unique_ptr<AppsStore> pinned(const QString& store, const QString& id,
+                                      const QString& name) const {
+        AppsConfiguration pins;
+        pins.pinned.push_back({id, name, catalog.find(id)->path});
+        AppsStore(store, {}).save(pins);
+        return std::make_unique<AppsStore>(store, AppsStore::Defaults());
+    }
+
+    const AppCatalog catalog;
+    X11RunningApps running;
+    CountingLauncher launcher;
+    test::FakeDesktop desktop;
+    AppsProvider provider;
+};
+
 class AppsSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,6 +120,7 @@ protected:
             ::kill(static_cast<pid_t>(launchedPid), SIGKILL);
         // A step that failed before the pid was read still owns an xterm.
         killProcessesNaming(QByteArrayLiteral("Vellaro Fixture Term"));
+        killProcessesNaming(QByteArrayLiteral("VellaroGame"));
         if (otherTerm.state() != QProcess::NotRunning) {
             otherTerm.kill();
             otherTerm.waitForFinished(5000);
@@ -110,22 +139,12 @@ protected:
 };
 
 TEST_F(AppsSessionTest, LaunchActivateHideAndQuitAPinnedApp) {
-    const AppCatalog catalog(AppCatalog::Options{{data.path()}, {}, {}});
-    auto identity = std::make_shared<const AppIdentity>(
-        catalog.scan(), [catalog](const QString& path) { return catalog.idForPath(path); });
-    X11RunningApps running(identity);
-    CountingLauncher launcher;
-    test::FakeDesktop desktop;
     const QString term = QStringLiteral("vellaro-fixture-term");
     const QString otherId = QStringLiteral("vellaro-fixture-other");
-
-    AppsConfiguration pins;
-    pins.pinned.push_back({term, "Fixture Term", catalog.find(term)->path});
-    AppsStore(folder.path() + "/apps.json", {}).save(pins);
-    AppsProvider provider(
-        std::make_unique<AppsStore>(folder.path() + "/apps.json", AppsStore::Defaults()),
-        std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
-        AppsProvider::Services{catalog, running, launcher, desktop, {}, {}});
+    PinnedSection section(data.path(), folder.path() + "/apps.json", term, "Fixture Term");
+    X11RunningApps& running = section.running;
+    CountingLauncher& launcher = section.launcher;
+    AppsProvider& provider = section.provider;
     int changes = 0;
     provider.setOnChange([&] { ++changes; });
     ASSERT_FALSE(provider.items().front().showsRunningDot);
@@ -182,6 +201,30 @@ TEST_F(AppsSessionTest, LaunchActivateHideAndQuitAPinnedApp) {
     EXPECT_FALSE(provider.items().front().showsRunningDot);
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(test::waitUntil([&] { return processEnded(launchedPid); }));
+}
+
+// A pinned launcher starts a game and exits; the game inherits the
+// launcher's environment. Its window is the game's, not the launcher's: the
+// launcher shows no dot, and choosing it starts it again.
+TEST_F(AppsSessionTest, AProgramStartedByALaunchedAppIsNotTakenForIt) {
+    write("vellaro-game-launcher",
+          "Name=Game Launcher\nExec=sh -c \"xterm -class VellaroGame -T VellaroGame & exit 0\"\n");
+    const QString launcherId = QStringLiteral("vellaro-game-launcher");
+    PinnedSection section(data.path(), folder.path() + "/apps.json", launcherId, "Game Launcher");
+    X11RunningApps& running = section.running;
+    CountingLauncher& launcher = section.launcher;
+    AppsProvider& provider = section.provider;
+
+    for (int launches = 1; launches <= 2; ++launches) {
+        provider.items().front().action();
+        EXPECT_EQ(launcher.launches, launches) << "a second choice starts it again";
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return running.windows(QStringLiteral("VellaroGame")).size() == launches; },
+            30000))
+            << "the game's window is named by its own class";
+        EXPECT_FALSE(running.isRunning(launcherId));
+        EXPECT_FALSE(provider.items().front().showsRunningDot);
+    }
 }
 
 // The shared instance starts with a bare resolver and takes the installed

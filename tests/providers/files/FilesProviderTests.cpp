@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vellaro {
 namespace {
 
@@ -79,7 +82,7 @@ TEST_F(FilesFixture, PickingSkipsWhatIsNotAUsersFile) {
     std::vector<RecentFile> recent;
     for (const QString& path :
          {hidden, launcher, home() + "/Documents", home() + "/gone.txt", report, report, notes})
-        recent.push_back({path, {}, {}});
+        recent.push_back({path, {}, {}, {}});
     const auto picked = FilesProvider::pickRecentFiles(recent);
     ASSERT_EQ(picked.size(), 2u);
     EXPECT_EQ(picked[0].path, report);
@@ -123,6 +126,30 @@ TEST_F(FilesFixture, TwelveQualifyingFilesKeepEightAndShowFourAfterTheFolders) {
               (std::vector<QUrl>{QUrl::fromLocalFile(home() + "/Downloads"),
                                  QUrl::fromLocalFile(paths[0]), QUrl::fromLocalFile(paths[0])}));
     EXPECT_EQ(desktop.revealed, QStringList({paths[0]}));
+}
+
+// A file whose name is not UTF-8 stays on the fan: its label shows a
+// replacement character, and opening it names its real bytes.
+TEST_F(FilesFixture, ANameInAnotherEncodingIsShownAndOpenedByItsBytes) {
+    QByteArray bytes = QFile::encodeName(home());
+    bytes.append(QByteArrayView("/Documents/caf\xe9.txt"));
+    const int fd = ::open(bytes.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString utf8 = touch("Documents/plain.txt");
+    const QByteArray encoded = QByteArray("file://").append(bytes.toPercentEncoding("/"));
+    ASSERT_TRUE(test::replaceFile(
+        xbelPath(), test::xbelDocument({{QString::fromLatin1(encoded), "2024-01-02T00:00:00Z"},
+                                        {QUrl::fromLocalFile(utf8).toString(QUrl::FullyEncoded),
+                                         "2024-01-01T00:00:00Z"}})));
+    auto provider = start();
+    ASSERT_TRUE(read(0));
+    const auto items = provider->items();
+    EXPECT_EQ(test::itemLabels(items),
+              QStringList({"Downloads", "Desktop", QStringLiteral(u"caf\ufffd.txt"), "plain.txt"}));
+    items[2].action();
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened.front().toEncoded(), encoded);
 }
 
 TEST_F(FilesFixture, OnlyAChangedListOfFilesIsAnnounced) {

@@ -1,3 +1,4 @@
+#include "model/MenuDataSource.h"
 #include "model/SymbolCatalog.h"
 #include "providers/sound/SoundProvider.h"
 #include "support/FakeAudioSystem.h"
@@ -70,16 +71,26 @@ TEST_F(SoundFixture, FanShapesFollowTheEdgeCases) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"no default output: devices only, none dotted",
-         9,
+        {"no default output: eight devices fill the fan",
+         8,
          false,
          false,
          {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"}},
-        {"seven devices with a volume: three controls and five devices",
-         7,
+        {"no default output, nine devices: seven and a line for the rest",
+         9,
+         false,
+         false,
+         {"D0", "D1", "D2", "D3", "D4", "D5", "D6", "2 More Outputs"}},
+        {"five devices with a volume: three controls and five devices",
+         5,
          true,
          false,
          {"Volume Up", "Volume Down", "Mute", "D0", "D1", "D2", "D3", "D4"}},
+        {"six devices with a volume: four and a line for the other two",
+         6,
+         true,
+         false,
+         {"Volume Up", "Volume Down", "Mute", "D0", "D1", "D2", "D3", "2 More Outputs"}},
         {"muted reads Unmute", 1, true, true, {"Volume Up", "Volume Down", "Unmute", "D0"}},
         {"nothing at all", 0, false, false, {"No Output Devices"}},
     };
@@ -103,6 +114,42 @@ TEST_F(SoundFixture, FanShapesFollowTheEdgeCases) {
             EXPECT_EQ(items[0].icon().symbolName(), "speaker");
         }
     }
+}
+
+// Thirty outputs: the default is always on the fan, then the outputs most
+// recently made the default; the rest fill in in the server's order, and a
+// last row says how many are left out.
+TEST_F(SoundFixture, ManyOutputsShowTheDefaultAndTheRecentlyUsed) {
+    for (int i = 0; i < 30; ++i)
+        audio.sinkList.push_back(sink(i, QStringLiteral("D%1").arg(i)));
+    struct Step {
+        const char* defaultSink;
+        QStringList rows;
+    };
+    const Step steps[] = {
+        {"d19", {"D0", "D1", "D2", "D19"}},   {"d25", {"D0", "D1", "D19", "D25"}},
+        {"d7", {"D0", "D7", "D19", "D25"}},   {"d19", {"D0", "D7", "D19", "D25"}},
+        {"d28", {"D7", "D19", "D25", "D28"}},
+    };
+    auto provider = make();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.defaultSink);
+        audio.defaultSinkValue = step.defaultSink;
+        provider->refresh();
+        const auto items = provider->items();
+        ASSERT_EQ(items.size(), MenuDataSource::itemCap);
+        EXPECT_EQ(test::itemLabels(items).mid(3, 4), step.rows);
+        for (const MenuItem& row : std::vector<MenuItem>(items.begin() + 3, items.begin() + 7))
+            EXPECT_EQ(row.showsRunningDot,
+                      row.label().toLower() == QString::fromLatin1(step.defaultSink));
+        EXPECT_EQ(items.back().label(), "26 More Outputs");
+        EXPECT_FALSE(items.back().action);
+    }
+    // An output made the default elsewhere, from the system settings say, joins them.
+    audio.defaultSinkValue = "d3";
+    provider->refresh();
+    EXPECT_EQ(test::itemLabels(provider->items()).mid(3, 4),
+              QStringList({"D3", "D7", "D19", "D28"}));
 }
 
 TEST_F(SoundFixture, ADeviceWithoutANameIsNotListed) {

@@ -8,6 +8,7 @@
 #include "support/WaitUntil.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -126,6 +127,40 @@ TEST_F(SoundSessionTest, AnAddedOutputGetsARowUntilItIsRemoved) {
     EXPECT_TRUE(waitUntil([&] { return test::itemLabels(sound->items()).contains("Extra"); }));
     pactl({"unload-module", module});
     EXPECT_TRUE(waitUntil([&] { return !test::itemLabels(sound->items()).contains("Extra"); }));
+}
+
+// Thirty outputs, the twentieth the default: the fan shows it with the dot
+// the volume items act on and says how many it leaves out; an output made
+// the default elsewhere joins it, and the one used before stays.
+TEST_F(SoundSessionTest, ThirtyOutputsKeepTheDefaultAndTheRecentOnTheFan) {
+    QStringList modules;
+    const auto unload = qScopeGuard([&] {
+        for (const QString& module : modules)
+            pactl({"unload-module", module});
+    });
+    for (int i = 3; i <= 30; ++i)
+        modules << pactl({"load-module", "module-null-sink",
+                          QStringLiteral("sink_name=out%1").arg(i),
+                          QStringLiteral("sink_properties=device.description=Output%1").arg(i)});
+    ASSERT_TRUE(waitUntil([&] { return audio->sinks().size() >= 30; }));
+    const auto dotted = [&](const QString& label) {
+        return waitUntil([&] {
+            const auto items = sound->items();
+            const MenuItem* row = find(items, label);
+            return row && row->showsRunningDot;
+        });
+    };
+    pactl({"set-default-sink", "out20"});
+    ASSERT_TRUE(dotted("Output20"));
+    auto items = sound->items();
+    ASSERT_EQ(items.size(), 8u);
+    EXPECT_EQ(items.back().label(),
+              QStringLiteral("%1 More Outputs").arg(audio->sinks().size() - 4));
+
+    pactl({"set-default-sink", "out27"});
+    ASSERT_TRUE(dotted("Output27"));
+    items = sound->items();
+    EXPECT_TRUE(find(items, "Output20")) << test::itemLabels(items).join(", ").toStdString();
 }
 
 TEST_F(SoundSessionTest, TheDefaultSourcesMuteIsSetAndReadBack) {
