@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace vellaro {
 
 ClipboardStore::ClipboardStore(const QString& folder, std::unique_ptr<SecretStore> secrets,
@@ -93,9 +95,14 @@ void ClipboardStore::startLoad() {
 
 void ClipboardStore::save(std::vector<StoredEntry> records) {
     pending_ = std::move(records);
+    const Scheduler::TimePoint now = scheduler_.now();
     if (saveTask_)
         scheduler_.cancel(*saveTask_);
-    saveTask_ = scheduler_.schedule(saveDelay, [this] {
+    else
+        waitingSince_ = now;
+    const Scheduler::Duration delay =
+        std::clamp<Scheduler::Duration>(waitingSince_ + saveLongestWait - now, {}, saveDelay);
+    saveTask_ = scheduler_.schedule(delay, [this] {
         saveTask_.reset();
         writePending();
     });
@@ -143,13 +150,15 @@ void ClipboardStore::enqueueWrite(std::vector<StoredEntry> records) {
                         return;
                     self->pending_ = std::move(*list);
                     // A slow key store is asked again; a locked one waits for the next save.
-                    if (late && !self->saveTask_)
+                    if (late && !self->saveTask_) {
+                        self->waitingSince_ = self->scheduler_.now();
                         self->saveTask_ = self->scheduler_.schedule(keyRetryDelay, [self] {
                             if (!self)
                                 return;
                             self->saveTask_.reset();
                             self->writePending();
                         });
+                    }
                 },
                 Qt::QueuedConnection);
         });

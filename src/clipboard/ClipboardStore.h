@@ -19,7 +19,9 @@ class SealedHistoryFile;
 class SecretStore;
 
 // Keeps the clipboard history across launches in `clipboard.sealed`. Saves
-// wait one second for the next change; one serial worker makes every load,
+// wait one second for the next change, but never longer than `saveLongestWait`
+// in all, so copies made more often than once a second still reach the disk;
+// one serial worker makes every load,
 // key access, write and delete in the order they were asked for. Saves wait
 // until the stored history is loaded (or its key can be read), so a write
 // never replaces a history nobody has read. Main thread.
@@ -32,6 +34,7 @@ public:
     using LoadHandler = std::function<void(std::vector<StoredEntry> records, bool savesWereHeld)>;
 
     static constexpr std::chrono::seconds saveDelay{1};
+    static constexpr std::chrono::seconds saveLongestWait{5};
     static constexpr std::chrono::seconds quitBound{3};
     // A key store that did not answer in time is asked again after this.
     static constexpr std::chrono::seconds keyRetryDelay{5};
@@ -80,6 +83,8 @@ private:
     LoadHandler loadHandler_;
     std::optional<std::vector<StoredEntry>> pending_;
     std::optional<Scheduler::TaskId> saveTask_;
+    // When the save now waiting was first asked for.
+    Scheduler::TimePoint waitingSince_;
     bool savesHeld_ = false;
     // Set by the flush for quitting: the one bound of the whole quit.
     std::optional<QDeadlineTimer> quitDeadline_;

@@ -72,6 +72,25 @@ const Sequence sequences[] = {
          EXPECT_EQ(QDir(f.root.path()).entryList({"clipboard.sealed*"}, QDir::Files),
                    QStringList{"clipboard.sealed"});
      }},
+    {"CopiesMoreOftenThanOnceASecondReachTheDiskWithinTheLongestWait",
+     [](StoreFixture& f) {
+         f.load();
+         f.settle();
+         std::vector<StoredEntry> history;
+         const int perWait = int(ClipboardStore::saveLongestWait / 500ms);
+         for (int copy = 1; copy <= 60; ++copy) {
+             history.insert(history.begin(), textRecord(QString::number(copy)));
+             f.store->save(history);
+             f.scheduler.advance(500ms);
+             f.settle();
+             // What a kill would leave now: at most one longest wait behind.
+             if (copy < perWait)
+                 continue;
+             const auto onDisk = f.readFile();
+             ASSERT_TRUE(onDisk) << "after copy " << copy;
+             EXPECT_GE(int(onDisk->size()), copy - perWait - 1) << "after copy " << copy;
+         }
+     }},
     {"ClearDuringTheWaitWritesNothing",
      [](StoreFixture& f) {
          f.load();
