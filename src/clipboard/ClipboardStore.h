@@ -24,7 +24,10 @@ class SecretStore;
 // one serial worker makes every load,
 // key access, write and delete in the order they were asked for. Saves wait
 // until the stored history is loaded (or its key can be read), so a write
-// never replaces a history nobody has read. Main thread.
+// never replaces a history nobody has read. Copies made while a long load
+// is still running at quit go to `clipboard-arrived.sealed` instead, merged
+// at the next load and deleted once the history holding them is written.
+// Main thread.
 class ClipboardStore final : public QObject {
     Q_OBJECT
 public:
@@ -71,12 +74,16 @@ private:
     void cancelWait();
     void writePending();
     void enqueueWrite(std::vector<StoredEntry> records);
+    void keepArrivedAtQuit();
 
     // Shared with the work under way, which may outlive the store at quit.
     std::shared_ptr<SecretStore> secrets_;
     std::shared_ptr<SealedHistoryFile> file_;
+    std::shared_ptr<SealedHistoryFile> arrived_;
     Scheduler& scheduler_;
     std::unique_ptr<QThreadPool> worker_;
+    // Writes the copies that arrived during a load still running at quit.
+    std::unique_ptr<QThreadPool> quitWriter_;
     // Raised by each Clear; work and results from before it are dropped.
     std::shared_ptr<std::atomic<std::uint64_t>> generation_;
     LoadState loadState_ = LoadState::idle;
