@@ -29,6 +29,20 @@ QImage iconOfFile(const QUrl& file) {
     return chosen.pixmap(QSize(fileIconSize, fileIconSize), 1.0).toImage();
 }
 
+// A file as a stored path; a name that is not UTF-8 has no path in text,
+// so its address is kept as it came, whose escapes keep its bytes (and so
+// is an address that names no local file).
+QString storedPath(const QUrl& file) {
+    const bool textual =
+        QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1()).isValidUtf8();
+    return file.isLocalFile() && textual ? file.toLocalFile() : file.toString(QUrl::FullyEncoded);
+}
+
+QUrl fileFromStored(const QString& path) {
+    return path.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(path)
+                                             : QUrl(path, QUrl::StrictMode);
+}
+
 } // namespace
 
 ClipboardEntry ClipboardEntry::make(ClipboardKind kind, std::optional<QString> sourceApp,
@@ -86,7 +100,7 @@ std::optional<ClipboardEntry> ClipboardEntry::fromStored(const StoredEntry& reco
         if (record.paths && !record.paths->isEmpty()) {
             QList<QUrl> files;
             for (const QString& path : *record.paths)
-                files << QUrl::fromLocalFile(path);
+                files << fileFromStored(path);
             kind = ClipboardKind{ClipboardKind::Files{files}};
         }
         break;
@@ -129,7 +143,7 @@ StoredEntry ClipboardEntry::toStored() const {
                        record.kind = StoredEntry::Kind::files;
                        QStringList paths;
                        for (const QUrl& file : files.files)
-                           paths << file.toLocalFile();
+                           paths << storedPath(file);
                        record.paths = paths;
                    },
                    [&](const ClipboardKind::Image& image) {

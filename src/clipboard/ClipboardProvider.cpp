@@ -255,18 +255,36 @@ void ClipboardProvider::startNextPaste() {
         pasting_ = true;
         const std::uint32_t target = services_.keySender.focusedWindow();
         QPointer<ClipboardProvider> self(this);
-        services_.scheduler.schedule(pasteDelay, [self, target] {
-            if (!self)
-                return;
-            self->typePaste(target);
-            // The window reads the clipboard after the keystroke: the next
-            // entry is not written before it can have done so.
-            self->services_.scheduler.schedule(pasteDelay, [self] {
-                if (self)
-                    self->startNextPaste();
-            });
+        const Scheduler::TimePoint giveUpAt =
+            services_.scheduler.now() + pasteDelay + grabLongestWait;
+        services_.scheduler.schedule(pasteDelay, [self, target, giveUpAt] {
+            if (self)
+                self->typeOnceUngrabbed(target, giveUpAt);
         });
     }
+}
+
+void ClipboardProvider::typeOnceUngrabbed(std::uint32_t target, Scheduler::TimePoint giveUpAt) {
+    QPointer<ClipboardProvider> self(this);
+    // The dial opened again holds the keyboard: the keystroke would reach it.
+    if (services_.keyboardGrabbed()) {
+        if (services_.scheduler.now() < giveUpAt) {
+            services_.scheduler.schedule(grabCheckInterval, [self, target, giveUpAt] {
+                if (self)
+                    self->typeOnceUngrabbed(target, giveUpAt);
+            });
+            return;
+        }
+        qCInfo(lcClipboard) << "The dial kept the keyboard; the entry stays on the clipboard";
+    } else {
+        typePaste(target);
+    }
+    // The window reads the clipboard after the keystroke: the next entry is
+    // not written before it can have done so.
+    services_.scheduler.schedule(pasteDelay, [self] {
+        if (self)
+            self->startNextPaste();
+    });
 }
 
 void ClipboardProvider::typePaste(std::uint32_t target) {

@@ -48,9 +48,16 @@ public:
         // Opens the clipboard history window.
         std::function<void()> showHistory;
         std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
+        // Whether this program holds the keyboard grab (the dial is open):
+        // a keystroke sent then goes to it, not to the window in front.
+        std::function<bool()> keyboardGrabbed = [] { return false; };
     };
 
     static constexpr std::chrono::milliseconds pasteDelay{120};
+    // How often a paste waiting for our grab to end looks again, and how long
+    // it waits at most before leaving the entry on the clipboard.
+    static constexpr std::chrono::milliseconds grabCheckInterval{20};
+    static constexpr std::chrono::seconds grabLongestWait{5};
     static constexpr int maximumFanEntries = 5;
     static constexpr int previewCharacters = CopiedText::previewCharacters;
 
@@ -93,6 +100,7 @@ private:
     // grant types the paste shortcut into the window that had the focus
     // then; the next waits until that window has had time to read it.
     void queuePaste(std::function<void()> write);
+    void typeOnceUngrabbed(std::uint32_t target, Scheduler::TimePoint giveUpAt);
     void startNextPaste();
     void typePaste(std::uint32_t target);
 

@@ -8,8 +8,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace vellaro {
 
@@ -20,6 +23,9 @@ ClipboardStore::ClipboardStore(const QString& folder, std::unique_ptr<SecretStor
       file_(std::make_shared<SealedHistoryFile>(
           folder.isEmpty() ? QString() : folder + QStringLiteral("/clipboard.sealed"), *secrets_,
           lockPath)),
+      arrived_(std::make_shared<SealedHistoryFile>(
+          folder.isEmpty() ? QString() : folder + QStringLiteral("/clipboard-arrived.sealed"),
+          *secrets_, lockPath)),
       scheduler_(scheduler), worker_(std::make_unique<QThreadPool>()),
       generation_(std::make_shared<std::atomic<std::uint64_t>>(0)) {
     if (!folder.isEmpty())
@@ -37,9 +43,12 @@ ClipboardStore::~ClipboardStore() {
     // to the end of the process (the work holds only what it shares). After
     // a flush the quit's one bound is what is left of the flush's.
     const QDeadlineTimer deadline = quitDeadline_.value_or(QDeadlineTimer(quitBound));
-    if (!worker_->waitForDone(int(deadline.remainingTime()))) {
-        qCWarning(lcClipboardStore) << "Clipboard history worker still busy; not waiting for it";
-        (void)worker_.release();
+    for (std::unique_ptr<QThreadPool>* pool : {&quitWriter_, &worker_}) {
+        if (*pool && !(*pool)->waitForDone(int(deadline.remainingTime()))) {
+            qCWarning(lcClipboardStore)
+                << "Clipboard history worker still busy; not waiting for it";
+            (void)pool->release();
+        }
     }
 }
 
@@ -66,11 +75,20 @@ void ClipboardStore::startLoad() {
     loadState_ = LoadState::loading;
     const std::uint64_t generation = *generation_;
     QPointer<ClipboardStore> self(this);
-    worker_->start([self, file = file_, secrets = secrets_, generation] {
+    worker_->start([self, file = file_, arrived = arrived_, secrets = secrets_, generation] {
         auto result = std::make_shared<SealedHistoryFile::LoadResult>(file->load());
+        // Copies kept at a quit that came before this load ended: newer than the history.
+        bool arrivedHeld = false;
+        if (result->status != SealedHistoryFile::LoadStatus::keyUnavailable) {
+            SealedHistoryFile::LoadResult more = arrived->load();
+            arrivedHeld = !more.records.empty();
+            result->records.insert(result->records.begin(),
+                                   std::make_move_iterator(more.records.begin()),
+                                   std::make_move_iterator(more.records.end()));
+        }
         QMetaObject::invokeMethod(
             self.data(),
-            [self, result, generation] {
+            [self, result, generation, arrivedHeld] {
                 if (!self || generation != *self->generation_)
                     return; // cleared meanwhile: the loaded history is gone
                 if (result->status == SealedHistoryFile::LoadStatus::keyUnavailable) {
@@ -79,8 +97,8 @@ void ClipboardStore::startLoad() {
                 }
                 self->loadState_ = LoadState::loaded;
                 // A save still waiting holds a list made without the history.
-                const bool held =
-                    std::exchange(self->savesHeld_, false) || self->pending_.has_value();
+                const bool held = std::exchange(self->savesHeld_, false) ||
+                                  self->pending_.has_value() || arrivedHeld;
                 if (self->loadHandler_)
                     self->loadHandler_(std::move(result->records), held);
                 // A handler that did not save the merged list: write what was held.
@@ -93,9 +111,14 @@ void ClipboardStore::startLoad() {
 
 void ClipboardStore::save(std::vector<StoredEntry> records) {
     pending_ = std::move(records);
+    const Scheduler::TimePoint now = scheduler_.now();
     if (saveTask_)
         scheduler_.cancel(*saveTask_);
-    saveTask_ = scheduler_.schedule(saveDelay, [this] {
+    else
+        waitingSince_ = now;
+    const Scheduler::Duration delay =
+        std::clamp<Scheduler::Duration>(waitingSince_ + saveLongestWait - now, {}, saveDelay);
+    saveTask_ = scheduler_.schedule(delay, [this] {
         saveTask_.reset();
         writePending();
     });
@@ -126,33 +149,39 @@ void ClipboardStore::enqueueWrite(std::vector<StoredEntry> records) {
     const std::uint64_t generation = *generation_;
     QPointer<ClipboardStore> self(this);
     auto list = std::make_shared<std::vector<StoredEntry>>(std::move(records));
-    worker_->start(
-        [self, file = file_, secrets = secrets_, generations = generation_, generation, list] {
-            if (generation != *generations)
-                return;
-            const auto status = file->write(*list);
-            if (status != SealedHistoryFile::WriteStatus::keyUnavailable &&
-                status != SealedHistoryFile::WriteStatus::keyLate)
-                return;
-            // Keep the list for the next attempt unless a newer one is waiting.
-            const bool late = status == SealedHistoryFile::WriteStatus::keyLate;
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, generation, list, late] {
-                    if (!self || generation != *self->generation_ || self->pending_)
-                        return;
-                    self->pending_ = std::move(*list);
-                    // A slow key store is asked again; a locked one waits for the next save.
-                    if (late && !self->saveTask_)
-                        self->saveTask_ = self->scheduler_.schedule(keyRetryDelay, [self] {
-                            if (!self)
-                                return;
-                            self->saveTask_.reset();
-                            self->writePending();
-                        });
-                },
-                Qt::QueuedConnection);
-        });
+    worker_->start([self, file = file_, arrived = arrived_, secrets = secrets_,
+                    generations = generation_, generation, list] {
+        if (generation != *generations)
+            return;
+        const auto status = file->write(*list);
+        // Writes follow the load, which merged what had arrived: it is in the history now.
+        if (status == SealedHistoryFile::WriteStatus::written &&
+            QFileInfo::exists(arrived->filePath()))
+            arrived->clear();
+        if (status != SealedHistoryFile::WriteStatus::keyUnavailable &&
+            status != SealedHistoryFile::WriteStatus::keyLate)
+            return;
+        // Keep the list for the next attempt unless a newer one is waiting.
+        const bool late = status == SealedHistoryFile::WriteStatus::keyLate;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, generation, list, late] {
+                if (!self || generation != *self->generation_ || self->pending_)
+                    return;
+                self->pending_ = std::move(*list);
+                // A slow key store is asked again; a locked one waits for the next save.
+                if (late && !self->saveTask_) {
+                    self->waitingSince_ = self->scheduler_.now();
+                    self->saveTask_ = self->scheduler_.schedule(keyRetryDelay, [self] {
+                        if (!self)
+                            return;
+                        self->saveTask_.reset();
+                        self->writePending();
+                    });
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void ClipboardStore::clear() {
@@ -164,7 +193,10 @@ void ClipboardStore::clear() {
     savesHeld_ = false;
     // Whatever was stored is gone now: nothing is left to load and merge.
     loadState_ = LoadState::loaded;
-    worker_->start([file = file_, secrets = secrets_] { file->clear(); });
+    worker_->start([file = file_, arrived = arrived_, secrets = secrets_] {
+        file->clear();
+        arrived->clear();
+    });
 }
 
 void ClipboardStore::cancelWait() {
@@ -185,7 +217,8 @@ void ClipboardStore::flushForQuit(std::chrono::milliseconds bound) {
         startLoad();
     }
     if (loadState_ == LoadState::loading) {
-        worker_->waitForDone(int(deadline.remainingTime()));
+        // Two thirds of the bound for the load, the rest for what arrived meanwhile.
+        worker_->waitForDone(int(deadline.remainingTime() * 2 / 3));
         // Its result waits in the event queue, which does not run again.
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         cancelWait();
@@ -193,8 +226,29 @@ void ClipboardStore::flushForQuit(std::chrono::milliseconds bound) {
     // Also a list whose write found no key: this is its last chance.
     if (loadState_ == LoadState::loaded)
         writePending();
-    if (!worker_->waitForDone(int(deadline.remainingTime())))
+    else if (loadState_ == LoadState::loading && pending_)
+        keepArrivedAtQuit();
+    QThreadPool& writer = quitWriter_ ? *quitWriter_ : *worker_;
+    if (!writer.waitForDone(int(deadline.remainingTime())))
         qCWarning(lcClipboardStore) << "Clipboard history still being written at quit";
+}
+
+void ClipboardStore::keepArrivedAtQuit() {
+    // The worker is still reading the history, which a write must not
+    // replace: the copies made since the start are sealed apart.
+    quitWriter_ = std::make_unique<QThreadPool>();
+    quitWriter_->setMaxThreadCount(1);
+    auto list = std::make_shared<std::vector<StoredEntry>>(std::move(*pending_));
+    pending_.reset();
+    quitWriter_->start([arrived = arrived_, secrets = secrets_, list] {
+        // Copies kept at an earlier such quit, never merged since: older.
+        SealedHistoryFile::LoadResult earlier = arrived->load();
+        if (earlier.status == SealedHistoryFile::LoadStatus::keyUnavailable)
+            return;
+        list->insert(list->end(), std::make_move_iterator(earlier.records.begin()),
+                     std::make_move_iterator(earlier.records.end()));
+        arrived->write(*list);
+    });
 }
 
 bool ClipboardStore::waitForWorker(std::chrono::milliseconds bound) {

@@ -19,10 +19,15 @@ class SealedHistoryFile;
 class SecretStore;
 
 // Keeps the clipboard history across launches in `clipboard.sealed`. Saves
-// wait one second for the next change; one serial worker makes every load,
+// wait one second for the next change, but never longer than `saveLongestWait`
+// in all, so copies made more often than once a second still reach the disk;
+// one serial worker makes every load,
 // key access, write and delete in the order they were asked for. Saves wait
 // until the stored history is loaded (or its key can be read), so a write
-// never replaces a history nobody has read. Main thread.
+// never replaces a history nobody has read. Copies made while a long load
+// is still running at quit go to `clipboard-arrived.sealed` instead, merged
+// at the next load and deleted once the history holding them is written.
+// Main thread.
 class ClipboardStore final : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +37,7 @@ public:
     using LoadHandler = std::function<void(std::vector<StoredEntry> records, bool savesWereHeld)>;
 
     static constexpr std::chrono::seconds saveDelay{1};
+    static constexpr std::chrono::seconds saveLongestWait{5};
     static constexpr std::chrono::seconds quitBound{3};
     // A key store that did not answer in time is asked again after this.
     static constexpr std::chrono::seconds keyRetryDelay{5};
@@ -68,18 +74,24 @@ private:
     void cancelWait();
     void writePending();
     void enqueueWrite(std::vector<StoredEntry> records);
+    void keepArrivedAtQuit();
 
     // Shared with the work under way, which may outlive the store at quit.
     std::shared_ptr<SecretStore> secrets_;
     std::shared_ptr<SealedHistoryFile> file_;
+    std::shared_ptr<SealedHistoryFile> arrived_;
     Scheduler& scheduler_;
     std::unique_ptr<QThreadPool> worker_;
+    // Writes the copies that arrived during a load still running at quit.
+    std::unique_ptr<QThreadPool> quitWriter_;
     // Raised by each Clear; work and results from before it are dropped.
     std::shared_ptr<std::atomic<std::uint64_t>> generation_;
     LoadState loadState_ = LoadState::idle;
     LoadHandler loadHandler_;
     std::optional<std::vector<StoredEntry>> pending_;
     std::optional<Scheduler::TaskId> saveTask_;
+    // When the save now waiting was first asked for.
+    Scheduler::TimePoint waitingSince_;
     bool savesHeld_ = false;
     // Set by the flush for quitting: the one bound of the whole quit.
     std::optional<QDeadlineTimer> quitDeadline_;

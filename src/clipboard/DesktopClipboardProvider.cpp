@@ -9,6 +9,7 @@
 #include "platform/input/XTestKeySender.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
+#include "platform/x11/X11InputGrab.h"
 
 namespace vellaro {
 
@@ -21,11 +22,13 @@ std::unique_ptr<ClipboardProvider> makeDesktopClipboardProvider(std::function<vo
             const auto entry = catalog.find(id);
             return entry ? entry->name : QString();
         });
-    return std::make_unique<ClipboardProvider>(
-        ClipboardProvider::Services{*pasteboard, *frontApplication, SettingsStore::shared(),
-                                    QtScheduler::shared(), *keySender,
-                                    X11WindowAccessTrust::shared(), std::move(showHistory)},
-        ClipboardStore::makeDefault(QtScheduler::shared()));
+    ClipboardProvider::Services services{
+        *pasteboard,           *frontApplication, SettingsStore::shared(),
+        QtScheduler::shared(), *keySender,        X11WindowAccessTrust::shared(),
+        std::move(showHistory)};
+    services.keyboardGrabbed = &X11InputGrab::held;
+    return std::make_unique<ClipboardProvider>(std::move(services),
+                                               ClipboardStore::makeDefault(QtScheduler::shared()));
 }
 
 } // namespace vellaro

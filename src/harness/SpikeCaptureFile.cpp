@@ -99,15 +99,23 @@ bool writeDirectly(const QString& path, const QByteArray& bytes, QString* error)
     // descriptor's own offset over the capture: share the descriptor instead.
     if (isStandardOutput(path))
         return writeAll(STDOUT_FILENO, bytes, error);
-    const FileDescriptor target(
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // A handle that opens nothing first: some devices act on being opened.
+    // Only a pipe is then opened for writing, through that same handle.
+    const FileDescriptor handle(::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC));
     struct stat info {};
-    if (!target.isValid() || ::fstat(target.get(), &info) != 0) {
+    if (!handle.isValid() || ::fstat(handle.get(), &info) != 0) {
         *error = systemError();
         return false;
     }
     if (!S_ISFIFO(info.st_mode)) {
         *error = QStringLiteral("it is neither a regular file nor a pipe");
+        return false;
+    }
+    const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(handle.get());
+    const FileDescriptor target(
+        ::open(reopen.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!target.isValid()) {
+        *error = systemError();
         return false;
     }
     // A reader is there: wait on it as it reads.

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QThread>
 
+#include <utility>
+
 namespace vellaro {
 
 namespace {
@@ -95,27 +97,43 @@ void SettingsStore::save() {
     QString error;
     const auto encoded = settings_.toJson(&error);
     if (!encoded) {
-        qCCritical(lcPersistence).noquote() << "Failed to save settings.json:" << error;
+        saveFailed(error);
         return;
     }
     if (file_.path().isEmpty()) {
-        qCCritical(lcPersistence) << "Failed to save settings.json: there is no data folder";
+        saveFailed(QStringLiteral("there is no data folder"));
         return;
     }
     const QJsonObject object = withUnknownKeys(*encoded);
 
     const KeptFile::SetAside aside = file_.setAsideIfDue();
     if (!aside.done) {
-        qCCritical(lcPersistence).noquote()
-            << "Failed to save settings.json: the file to keep could not be moved aside:"
-            << aside.error;
+        saveFailed(QStringLiteral("the file to keep could not be moved aside: ") + aside.error);
         return;
     }
     if (!aside.movedTo.isEmpty())
         qCWarning(lcPersistence).noquote()
             << "Moved the earlier settings.json aside to" << aside.movedTo;
-    if (!JsonFile::write(file_, object, &error))
-        qCCritical(lcPersistence).noquote() << "Failed to save settings.json:" << error;
+    if (!JsonFile::write(file_, object, &error)) {
+        saveFailed(error);
+        return;
+    }
+    saveFailure_.reset();
+    saveFailureTold_ = false;
+}
+
+void SettingsStore::saveFailed(const QString& why) {
+    qCCritical(lcPersistence).noquote() << "Failed to save settings.json:" << why;
+    if (saveFailure_)
+        return; // told when it began
+    saveFailure_ = why;
+    notifications_.post(QLatin1String(settingsSaveFailedNotification), this);
+}
+
+std::optional<QString> SettingsStore::takeUntoldSaveFailure() {
+    if (!saveFailure_ || std::exchange(saveFailureTold_, true))
+        return std::nullopt;
+    return saveFailure_;
 }
 
 SettingsStore::ObserverToken SettingsStore::addObserver(Observer observer) {

@@ -8,9 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vellaro {
@@ -19,6 +21,9 @@ class Notifications;
 
 // Posted on the app-wide hub after every change, with the store as object.
 inline constexpr char settingsDidChangeNotification[] = "vellaroSettingsDidChange";
+// Posted when saves begin to fail (again after one that worked), with the
+// store as object: changes then apply but will not outlive the process.
+inline constexpr char settingsSaveFailedNotification[] = "vellaroSettingsSaveFailed";
 
 // The one owner of the live settings and the only writer of settings.json.
 // Every change runs one path: edit in place, save the whole record, call the
@@ -84,9 +89,14 @@ public:
     void addClipboardExclusions(const QStringList& bundleIdentifiers);
     void removeClipboardExclusion(const QString& bundleIdentifier);
 
+    // Why changes cannot be kept, for telling the person: given once after
+    // saves began to fail, none otherwise.
+    std::optional<QString> takeUntoldSaveFailure();
+
 private:
     void load();
     void save();
+    void saveFailed(const QString& why);
     // The file's content: the record's keys over the kept unknown ones.
     QJsonObject withUnknownKeys(const QJsonObject& encoded) const;
     void notify();
@@ -100,6 +110,8 @@ private:
     bool editing_ = false;
     bool notifying_ = false;
     bool changedWhileNotifying_ = false;
+    std::optional<QString> saveFailure_; // since the last save that worked
+    bool saveFailureTold_ = false;
 };
 
 } // namespace vellaro

@@ -227,6 +227,36 @@ TEST(ClipboardPaste, TheKeystrokeIsTheOneTheWindowInFrontPastesWith) {
     }
 }
 
+TEST(ClipboardPaste, PastesWaitInOrderWhileTheDialHoldsTheKeyboard) {
+    ProviderFixture f;
+    f.copyText("second");
+    f.copyText("first");
+    const auto start = f.scheduler.now();
+    f.provider->paste(f.provider->entries()[0]);
+    f.scheduler.advance(40ms);
+    f.keyboardGrabbed = true; // the dial opened again
+    f.provider->pastePlainText("second");
+    f.scheduler.advance(1s);
+    EXPECT_TRUE(f.keys.strokes.empty()) << "no keystroke reaches the dial";
+    EXPECT_EQ(f.pasteboard.content()->text->text(), QString("first"));
+    f.keyboardGrabbed = false; // and closed
+    f.scheduler.advance(1s);
+    ASSERT_EQ(f.keys.strokes.size(), 2u);
+    EXPECT_EQ(f.keys.strokes[0].clipboard, QString("first"));
+    EXPECT_EQ(f.keys.strokes[1].clipboard, QString("second"));
+    EXPECT_LE(f.keys.strokes[0].at - start, 40ms + 1s + ClipboardProvider::grabCheckInterval)
+        << "sent once the grab ended";
+
+    // A grab that never ends: the entry stays on the clipboard, nothing typed.
+    f.keyboardGrabbed = true;
+    f.provider->pastePlainText("third");
+    f.scheduler.advance(ClipboardProvider::pasteDelay + ClipboardProvider::grabLongestWait + 1s);
+    f.keyboardGrabbed = false;
+    f.scheduler.advance(1s);
+    EXPECT_EQ(f.keys.strokes.size(), 2u);
+    EXPECT_EQ(f.pasteboard.content()->text->text(), QString("third"));
+}
+
 TEST(ClipboardPaste, AChoiceMadeWithinThePasteDelayOfAnotherPastesAfterIt) {
     ProviderFixture f;
     f.copyText("B0-");

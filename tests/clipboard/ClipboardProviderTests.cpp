@@ -300,6 +300,41 @@ TEST(ClipboardCapture, AOneLineCopyOf24MegabytesIsShownBoundedAndStoredOnce) {
         << "derived again where the file was read";
 }
 
+TEST(ClipboardCapture, CopiedFilesComeBackAfterARestartAsTheAddressesReceived) {
+    const QStringList addresses = {
+        "file:///tmp/caf%E9.txt",           // Latin-1, as an older system named it
+        "file:///tmp/%FF%FE%20raw",         // bytes no encoding reads
+        "file:///tmp/caf%C3%A9%20menu.txt", // UTF-8
+        "file:///tmp/plain.txt",
+    };
+    ProviderFixture f;
+    PasteboardContent content = filesContent({});
+    for (const QString& address : addresses)
+        content.files << QUrl(address, QUrl::StrictMode);
+    copy(f, content);
+    ASSERT_EQ(f.provider->entries().size(), 1u);
+    f.scheduler.advance(ClipboardStore::saveDelay);
+    f.settle();
+    const auto records = f.fileRecords();
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 1u);
+    EXPECT_EQ(records->front().paths->mid(2),
+              (QStringList{QString::fromUtf8("/tmp/caf\u00e9 menu.txt"), "/tmp/plain.txt"}))
+        << "names in UTF-8 are kept as paths";
+
+    ProviderFixture restarted(false);
+    restarted.seedFile(*records);
+    restarted.start();
+    ASSERT_EQ(restarted.provider->entries().size(), 1u);
+    const auto* files =
+        std::get_if<ClipboardKind::Files>(&restarted.provider->entries()[0].kind.value);
+    ASSERT_TRUE(files);
+    QStringList back;
+    for (const QUrl& file : files->files)
+        back << file.toString(QUrl::FullyEncoded);
+    EXPECT_EQ(back, addresses);
+}
+
 TEST(ClipboardCapture, OneCharacterOfAMillionCombiningMarksIsShownBoundedAlsoAfterARestart) {
     ProviderFixture f;
     const QString text = "Z" + QString(1'000'000, QChar(0x0301));

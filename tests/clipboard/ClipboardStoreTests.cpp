@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,25 @@ const Sequence sequences[] = {
          EXPECT_EQ(info.st_mode & 0777, 0600u);
          EXPECT_EQ(QDir(f.root.path()).entryList({"clipboard.sealed*"}, QDir::Files),
                    QStringList{"clipboard.sealed"});
+     }},
+    {"CopiesMoreOftenThanOnceASecondReachTheDiskWithinTheLongestWait",
+     [](StoreFixture& f) {
+         f.load();
+         f.settle();
+         std::vector<StoredEntry> history;
+         const int perWait = int(ClipboardStore::saveLongestWait / 500ms);
+         for (int copy = 1; copy <= 60; ++copy) {
+             history.insert(history.begin(), textRecord(QString::number(copy)));
+             f.store->save(history);
+             f.scheduler.advance(500ms);
+             f.settle();
+             // What a kill would leave now: at most one longest wait behind.
+             if (copy < perWait)
+                 continue;
+             const auto onDisk = f.readFile();
+             ASSERT_TRUE(onDisk) << "after copy " << copy;
+             EXPECT_GE(int(onDisk->size()), copy - perWait - 1) << "after copy " << copy;
+         }
      }},
     {"ClearDuringTheWaitWritesNothing",
      [](StoreFixture& f) {
@@ -312,6 +332,49 @@ TEST(ClipboardStore, AHistoryWrittenLoadsAfterARestart) {
     ASSERT_TRUE(loaded->called);
     EXPECT_FALSE(loaded->savesWereHeld);
     EXPECT_EQ(textsOf(loaded->records), QStringList({"b", "a"}));
+}
+
+TEST(ClipboardStore, CopiesMadeDuringALoadStillRunningAtQuitAreKeptAndMergedAfterARestart) {
+    StoreFixture f;
+    f.writeFile(texts({"old"}));
+    // The load stops after taking the key, as the decryption of a large history does.
+    std::promise<void> go;
+    std::shared_future<void> goes = go.get_future().share();
+    std::atomic<bool> loading{false};
+    f.secrets->duringNextLookup = [&loading, goes] {
+        loading = true;
+        goes.wait();
+    };
+    f.load();
+    ASSERT_TRUE(test::waitUntil([&] { return loading.load(); }));
+    f.store->save(texts({"new"}));
+    f.scheduler.advance(1s);
+    f.store->flushForQuit();
+    go.set_value();
+    EXPECT_EQ(textsOf(*f.readFile()), QStringList{"old"}) << "the history is not replaced";
+    const QString arrived = f.root.filePath("clipboard-arrived.sealed");
+    EXPECT_TRUE(QFile::exists(arrived));
+
+    f.reopen();
+    auto loaded = f.load();
+    f.settle();
+    ASSERT_TRUE(loaded->called);
+    EXPECT_TRUE(loaded->savesWereHeld) << "the merged list is to be written";
+    EXPECT_EQ(textsOf(loaded->records), QStringList({"new", "old"}));
+    f.store->save(loaded->records);
+    f.scheduler.advance(1s);
+    f.settle();
+    EXPECT_EQ(textsOf(*f.readFile()), QStringList({"new", "old"}));
+    EXPECT_FALSE(QFile::exists(arrived)) << "what arrived is in the history now";
+
+    f.reopen();
+    loaded = f.load();
+    f.settle();
+    EXPECT_FALSE(loaded->savesWereHeld);
+    EXPECT_EQ(textsOf(loaded->records), QStringList({"new", "old"}));
+    f.store->clear();
+    f.settle();
+    EXPECT_TRUE(QDir(f.root.path()).entryList({"clipboard*"}, QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -79,6 +79,7 @@ struct ProviderFixture {
     FakeKeySender keys{scheduler};
     FakeWindowAccessTrust trust;
     int historyShown = 0;
+    bool keyboardGrabbed = false; // the dial open again, holding the keyboard
     QDateTime now{QDate(2026, 3, 1), QTime(12, 0), Qt::UTC};
     std::unique_ptr<FakeSecretStore> unusedSecrets = std::make_unique<FakeSecretStore>();
     FakeSecretStore* secrets = unusedSecrets.get();
@@ -101,7 +102,8 @@ struct ProviderFixture {
                                                       root.filePath("key.lock"), scheduler);
         provider = std::make_unique<ClipboardProvider>(
             ClipboardProvider::Services{pasteboard, front, settings, scheduler, keys, trust,
-                                        [this] { ++historyShown; }, [this] { return now; }},
+                                        [this] { ++historyShown; }, [this] { return now; },
+                                        [this] { return keyboardGrabbed; }},
             std::move(store));
         if (settleLoad)
             settle();

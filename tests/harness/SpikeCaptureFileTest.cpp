@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,6 +98,23 @@ TEST_F(CaptureFile, ReportsPathsThatHoldNoFile) {
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+TEST_F(CaptureFile, NeverOpensADeviceToWriteIt) {
+    // Opening a device can act on it; a handle that opens nothing cannot.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, "/dev/full", IN_OPEN), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path("capture.json")));
+    for (const QString& device : {QStringLiteral("/dev/full"), path("capture.json")}) {
+        QString error;
+        EXPECT_FALSE(SpikeCaptureFile::write(device, sampleCapture(), &error))
+            << device.toStdString();
+        EXPECT_EQ(error, QStringLiteral("it is neither a regular file nor a pipe"));
+    }
+    char events[4096];
+    EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the device was opened";
+    ::close(watch);
 }
 
 struct ReadCase {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -76,6 +77,48 @@ TEST(KeptFilesStart, WhateverIsAtThePathOfDefaultsOrTheKeyTheProgramStartsAndQui
             EXPECT_TRUE(ended) << log.constData();
         }
     }
+}
+
+TEST(KeptFilesStart, NothingIsListedThroughALinkAndALinkedFilesLeftoversAreGone) {
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config"));
+    const QString data = home.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Vellaro")));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/Vellaro")));
+    // The key folder a link to a shared folder holding a file in our form.
+    const QString shared = home.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::link(shared, config + QStringLiteral("/Vellaro/keys")));
+    const QString theirs = abandonedTemporaryOf(shared + QStringLiteral("/notes"));
+    // defaults.ini a link into the person's dotfiles, where a killed save left its temporary.
+    const QString dotfiles = home.filePath(QStringLiteral("dotfiles"));
+    ASSERT_TRUE(QDir().mkpath(dotfiles));
+    const QString real = dotfiles + QStringLiteral("/defaults.ini");
+    const QString leftover = abandonedTemporaryOf(real);
+    for (const QString& planted : {theirs, real, leftover}) {
+        QFile file(planted);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nvellaroOnboardingCompleted=true\n");
+    }
+    ASSERT_TRUE(QFile::link(real, config + QStringLiteral("/Vellaro/defaults.ini")));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    QProcess vellaro;
+    QByteArray log;
+    ASSERT_TRUE(
+        test::startLogged(vellaro, log, env, QStringLiteral(VELLARO_BINARY), "Vellaro ready"))
+        << log.constData();
+    EXPECT_TRUE(QFile::exists(theirs)) << "listed and removed through the link";
+    EXPECT_FALSE(QFile::exists(leftover)) << "left beside the file the link names";
+    EXPECT_TRUE(QFile::exists(real));
+    ::kill(pid_t(vellaro.processId()), SIGTERM);
+    const bool ended = vellaro.waitForFinished(20000);
+    if (!ended)
+        vellaro.kill();
+    EXPECT_TRUE(ended) << log.constData();
+    EXPECT_TRUE(QFileInfo(config + QStringLiteral("/Vellaro/defaults.ini")).isSymLink());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"
 #include "platform/session/OwnedFile.h"
+#include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
 #include "platform/session/TemporaryName.h"
 #include "platform/updater/UpdateInstaller.h"
@@ -418,6 +419,56 @@ TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
         EXPECT_TRUE(OwnedFile::exists(path)) << path.toStdString();
     for (const QString& path : planted)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+}
+
+// What a writer of `path` killed half-way through its save left: the names
+// of the files that appeared in `folder`.
+QStringList leftByAKilledWriter(const QString& path, const QString& folder) {
+    const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        OwnedFileWriter file(path, 1 << 20);
+        ::_exit(file.write("[General]\nhalf") ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : before)
+        left.removeOne(name);
+    return left;
+}
+
+TEST_F(KeptFiles, CleaningNeverListsThroughALinkAndCleansWhereALinkedFilesWriterWrote) {
+    // The key folder a link to a shared folder holding files in our form.
+    const QString shared = scratch() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QDir().mkpath(root() + QStringLiteral("/config")));
+    ASSERT_TRUE(QFile::link(shared, root() + QStringLiteral("/config/keys")));
+    const QStringList theirs =
+        leftByAKilledWriter(shared + QStringLiteral("/clipboard-history-key"), shared);
+    ASSERT_EQ(theirs.size(), 1);
+    // defaults.ini a link into the person's dotfiles.
+    const QString dotfiles = scratch() + QStringLiteral("/dotfiles");
+    ASSERT_TRUE(QDir().mkpath(dotfiles));
+    const QString real = dotfiles + QStringLiteral("/defaults.ini");
+    const QString path = root() + QStringLiteral("/config/defaults.ini");
+    for (const QString& file : {real, dotfiles + QStringLiteral("/defaults.ini.backup")}) {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("[General]\nvellaroOnboardingCompleted=true\n");
+    }
+    ASSERT_TRUE(QFile::link(real, path));
+    const QStringList ours = leftByAKilledWriter(path, dotfiles);
+    ASSERT_EQ(ours.size(), 1) << "written beside the file the link names";
+
+    LeftoverFiles::remove(foldersUnder(root()));
+    EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden), theirs);
+    const Defaults defaults(path);
+    EXPECT_TRUE(defaults.boolValue(QStringLiteral("vellaroOnboardingCompleted")));
+    EXPECT_EQ(QDir(dotfiles).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("defaults.ini"), QStringLiteral("defaults.ini.backup")}));
+    EXPECT_EQ(kindOf(path), QStringLiteral("link to ") + real);
 }
 
 TEST_F(KeptFiles, ACopyStartingBesideOneThatSavesTakesNothingFromIt) {

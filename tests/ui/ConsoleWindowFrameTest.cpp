@@ -80,6 +80,13 @@ TEST_F(FrameTest, SavedFramesOnScreenAreRestoredOthersIgnored) {
         {"off every screen", "-9000 -9000 960 620", std::nullopt},
         {"garbage", "wide and tall", std::nullopt},
         {"empty size", "10 10 0 620", std::nullopt},
+        {"sums beyond an int", "1 2000000040 4 2000000004", std::nullopt},
+        {"a left edge that wraps", "2147483600 0 100 500", std::nullopt},
+        {"a top that wraps", "100 2147483000 900 2000", std::nullopt},
+        {"beyond X's coordinates", "40000 40 900 600", std::nullopt},
+        {"the top above the screen",
+         FrameAutosave::format(onScreen.translated(0, -onScreen.y() + screen().y() - 100)),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

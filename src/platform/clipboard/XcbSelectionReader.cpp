@@ -32,7 +32,8 @@ QString megabytes(qint64 bytes) {
 // Waits up to the time-out for the answer to a conversion (SelectionNotify
 // for `matching`, naming `property` or none) or for a new value of
 // `matching` (PropertyNotify); other events are dropped. Null on time-out,
-// or as soon as `stop` says so (checked whenever `wakeFd` is written).
+// or as soon as `stop` says so (checked before each event is taken, and
+// whenever `wakeFd` is written).
 X11Reply<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, std::uint8_t responseType,
                                            std::uint32_t matching, std::uint32_t property,
                                            std::chrono::milliseconds timeout, int wakeFd,
@@ -44,6 +45,10 @@ X11Reply<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, std::ui
     const int fd = xcb_get_file_descriptor(connection);
     for (;;) {
         while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
+            // A fast owner keeps events queued: a newer copy, or the end of
+            // the read's time, must end the wait before the next one is taken.
+            if (stop())
+                return X11Reply<xcb_generic_event_t>();
             const std::uint8_t type = event->response_type & 0x7f;
             if (type == responseType && responseType == XCB_SELECTION_NOTIFY) {
                 // An answer to an earlier request that timed out names an older property.

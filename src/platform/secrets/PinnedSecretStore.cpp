@@ -87,6 +87,7 @@ void PinnedSecretStore::pin(Backend backend) {
 }
 
 SecretStore::Result PinnedSecretStore::lookup() {
+    const std::lock_guard lock(calls_);
     const Backend pinned = pinnedBackend();
     if (pinned != Backend::none)
         return chosen(pinned).lookup();
@@ -109,6 +110,7 @@ SecretStore::Result PinnedSecretStore::lookup() {
 }
 
 SecretStore::Result PinnedSecretStore::add(const QByteArray& secret) {
+    const std::lock_guard lock(calls_);
     const Backend pinned = pinnedBackend();
     if (pinned != Backend::none)
         return chosen(pinned).add(secret);

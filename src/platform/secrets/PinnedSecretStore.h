@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace vellaro {
 
@@ -39,6 +40,9 @@ private:
     // The Secret Service answered `status`; unreachable makes the key file the choice.
     void noteSecretService(Status status);
 
+    // Calls may come from two threads: the history's worker, and the writer
+    // of what arrived during a load still running at quit.
+    std::mutex calls_;
     std::unique_ptr<SecretStore> secretService_;
     std::unique_ptr<SecretStore> file_;
     QString pinPath_;

@@ -10,16 +10,24 @@ namespace vellaro {
 
 namespace {
 
-// A frame counts as on screen when enough of it shows to grab its title bar.
+// A frame counts as on screen when the strip along its top, where its title
+// bar is grabbed, shows on a screen over enough of its width.
 bool onSomeScreen(const QRect& frame) {
     constexpr int visibleSide = 40;
+    const QRect top(frame.x(), frame.y(), frame.width(), visibleSide);
     for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect shared = screen->geometry().intersected(frame);
+        const QRect shared = screen->geometry().intersected(top);
         if (shared.width() >= visibleSide && shared.height() >= visibleSide)
             return true;
     }
     return false;
 }
+
+// X places windows at 16-bit coordinates with 16-bit sizes: a frame beyond
+// that was never one of ours, and its sums would not fit a QRect.
+constexpr qint64 smallestCoordinate = -32768;
+constexpr qint64 largestCoordinate = 32767;
+constexpr qint64 largestSide = 65535;
 
 } // namespace
 
@@ -30,16 +38,22 @@ std::optional<QRect> FrameAutosave::parse(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.size() != 4)
         return std::nullopt;
-    int numbers[4];
+    qint64 numbers[4];
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
-        numbers[i] = parts[i].toInt(&ok);
+        numbers[i] = parts[i].toLongLong(&ok);
         if (!ok)
             return std::nullopt;
     }
-    if (numbers[2] <= 0 || numbers[3] <= 0)
-        return std::nullopt;
-    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    for (const qint64 corner : {numbers[0], numbers[1]}) {
+        if (corner < smallestCoordinate || corner > largestCoordinate)
+            return std::nullopt;
+    }
+    for (const qint64 side : {numbers[2], numbers[3]}) {
+        if (side <= 0 || side > largestSide)
+            return std::nullopt;
+    }
+    return QRect(int(numbers[0]), int(numbers[1]), int(numbers[2]), int(numbers[3]));
 }
 
 QString FrameAutosave::format(const QRect& frame) {

@@ -17,12 +17,12 @@ public:
     const QString& name() const { return name_; }
 
     // The saved frame, or none when nothing usable is saved: unreadable,
-    // empty, or on no screen that is attached now.
+    // empty, or with its top on no screen that is attached now.
     std::optional<QRect> savedFrame() const;
     void save(const QRect& frame);
 
     // The text form, exposed for tests; none when `text` is not four
-    // integers with a positive size.
+    // integers with a positive size, all within X's 16-bit geometry.
     static std::optional<QRect> parse(const QString& text);
     static QString format(const QRect& frame);
 

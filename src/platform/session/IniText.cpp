@@ -49,42 +49,86 @@ int hexNumber(QByteArrayView text, qsizetype at, int count) {
     return value;
 }
 
+// One UTF-16 unit of a "%XX" or "%UXXXX" escape at `at`, or -1.
+int nameEscape(QByteArrayView text, qsizetype& at) {
+    const bool wide = at + 1 < text.size() && text[at + 1] == 'U';
+    const int value = wide ? hexNumber(text, at + 2, 4) : hexNumber(text, at + 1, 2);
+    at += wide ? 6 : 3;
+    return value;
+}
+
 // A key or group name as QSettings escapes it: letters, digits and "_-."
-// as they are, "%XX" or "%UXXXX" for the rest. Absent for anything else,
-// and for a name holding a slash, which QSettings would take as a group.
+// as they are, "%XX" or "%UXXXX" (a pair of them for a character beyond
+// 16 bits) for the rest, a backslash between the parts of a nested name;
+// characters beyond ASCII are read as written too, as people type them.
+// Absent for anything else, for an empty part, and for an escaped slash or
+// backslash, which QSettings would take as a nesting of its own.
 std::optional<QString> unescapedName(QByteArrayView text) {
-    if (text.isEmpty())
-        return std::nullopt;
     QString name;
+    bool partEmpty = true;
     for (qsizetype i = 0; i < text.size();) {
         const char c = text[i];
-        if (isNameChar(c)) {
-            name += QLatin1Char(c);
+        if (c == '\\') {
+            if (partEmpty)
+                return std::nullopt;
+            name += QLatin1Char('/');
+            partEmpty = true;
             ++i;
             continue;
         }
-        if (c != '%')
+        partEmpty = false;
+        if (isNameChar(c)) {
+            name += QLatin1Char(c);
+            ++i;
+        } else if (uchar(c) >= 0x80) {
+            // Whole UTF-8 characters only: the text was checked before.
+            qsizetype end = i + 1;
+            while (end < text.size() && (uchar(text[end]) & 0xC0) == 0x80)
+                ++end;
+            name += QString::fromUtf8(text.sliced(i, end - i));
+            i = end;
+        } else if (c == '%') {
+            const int value = nameEscape(text, i);
+            if (value < 0 || value == '/' || value == '\\' ||
+                QChar::isLowSurrogate(char32_t(value)))
+                return std::nullopt;
+            name += QChar(char16_t(value));
+            if (QChar::isHighSurrogate(char32_t(value))) {
+                const int low = i < text.size() && text[i] == '%' ? nameEscape(text, i) : -1;
+                if (low < 0 || !QChar::isLowSurrogate(char32_t(low)))
+                    return std::nullopt;
+                name += QChar(char16_t(low));
+            }
+        } else {
             return std::nullopt;
-        const bool wide = i + 1 < text.size() && text[i + 1] == 'U';
-        const int value = wide ? hexNumber(text, i + 2, 4) : hexNumber(text, i + 1, 2);
-        if (value < 0 || QChar::isSurrogate(char32_t(value)) || value == '/' || value == '\\')
-            return std::nullopt;
-        name += QChar(char16_t(value));
-        i += wide ? 6 : 3;
+        }
     }
+    if (partEmpty)
+        return std::nullopt;
     return name;
 }
 
-QByteArray escapedName(const QString& name) {
+// QSettings' form of a name; a slash, which only a key's nested part holds,
+// becomes a backslash. Absent for a lone surrogate, which reads back as no
+// character.
+std::optional<QByteArray> escapedName(const QString& name) {
     QByteArray out;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 && isNameChar(char(u)))
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            out += "%U" + QByteArray::number(u, 16).toUpper();
+            out += "%U" + QByteArray::number(name[++i].unicode(), 16).toUpper();
+        } else if (QChar::isSurrogate(u)) {
+            return std::nullopt;
+        } else if (u == '/') {
+            out += '\\';
+        } else if (u < 0x80 && isNameChar(char(u))) {
             out += char(u);
-        else if (u <= 0xFF)
+        } else if (u <= 0xFF) {
             out += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
-        else
+        } else {
             out += "%U" + QByteArray::number(u, 16).toUpper().rightJustified(4, '0');
+        }
     }
     return out;
 }
@@ -149,7 +193,9 @@ std::optional<QString> unescapedText(QByteArrayView raw) {
             continue;
         }
         flush();
-        const char escape = raw[i + 1]; // a value never ends in a lone backslash
+        if (i + 1 == raw.size())
+            return std::nullopt;
+        const char escape = raw[i + 1];
         i += 2;
         if (const char plain = unescapedChar(escape)) {
             text += QLatin1Char(plain);
@@ -181,13 +227,16 @@ std::optional<QString> unescapedText(QByteArrayView raw) {
 
 enum class ValueForm { text, kept, broken };
 
-// Whether a value (blanks trimmed) reads as one text, stands in a form kept
-// as it is, or breaks the line structure QSettings sees: an open quote or a
-// backslash at the end carries the value into the next line, and a
-// semicolon outside quotes ends it.
+// Whether a value (leading blanks trimmed, the line already cut where
+// QSettings cuts it) reads as one text, stands in a form kept as it is, or
+// breaks the line structure QSettings sees: an open quote or a backslash at
+// the end would carry it into the next line once written back. Blanks at
+// the end are part of a kept value: after a quote QSettings keeps them.
 ValueForm formOf(QByteArrayView raw, QString& text) {
     bool inQuotes = false;
     int quotes = 0;
+    qsizetype lastQuote = -1;
+    qsizetype end = 0; // past the last character that is not an unescaped blank
     bool list = false;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
@@ -197,18 +246,21 @@ ValueForm formOf(QByteArrayView raw, QString& text) {
         } else if (c == '"') {
             inQuotes = !inQuotes;
             ++quotes;
-        } else if (!inQuotes && c == ';') {
-            return ValueForm::broken;
+            lastQuote = i;
         } else if (!inQuotes && c == ',') {
             list = true;
+        } else if (isBlank(c)) {
+            continue;
         }
+        end = i + 1;
     }
     if (inQuotes)
         return ValueForm::broken;
-    const bool quoted = quotes == 2 && raw.startsWith('"') && raw.endsWith('"');
+    const QByteArrayView body = raw.first(end);
+    const bool quoted = quotes == 2 && body.startsWith('"') && lastQuote == end - 1;
     if (list || (quotes != 0 && !quoted))
         return ValueForm::kept;
-    std::optional<QString> decoded = unescapedText(quoted ? raw.sliced(1, raw.size() - 2) : raw);
+    std::optional<QString> decoded = unescapedText(quoted ? body.sliced(1, end - 2) : body);
     if (!decoded)
         return ValueForm::kept;
     // "@@" stands for one "@"; any other "@" starts a typed value.
@@ -254,65 +306,156 @@ std::optional<QString> textError(const QByteArray& text) {
 
 } // namespace
 
-std::optional<IniText::Values> IniText::decode(const QByteArray& text, QString* error) {
-    if (const std::optional<QString> wrong = textError(text)) {
+namespace {
+
+bool isSpace(char c) {
+    return isBlank(c) || c == '\n' || c == '\r';
+}
+
+// One line as QSettings cuts the text.
+struct IniLine {
+    QByteArrayView text;   // leading blanks skipped
+    qsizetype equals = -1; // the first "=" outside quotes, in `text`
+    qsizetype start = 0;   // where `text` starts in the whole text
+};
+
+// The next line as QSettings' reader cuts it: blank lines and lines opening
+// with ";" are skipped, a backslash takes the byte after it along (a line end
+// too), a quote runs on to its partner across line ends, and a ";" outside
+// quotes ends the line, the rest of it being a comment. Absent at the end.
+std::optional<IniLine> nextLine(QByteArrayView text, qsizetype& at) {
+    IniLine line;
+    qsizetype start = at;
+    while (start < text.size() && isSpace(text[start]))
+        ++start;
+    bool inQuotes = false;
+    qsizetype i = start;
+    while (i < text.size()) {
+        const char c = text[i++];
+        if (c == '=') {
+            if (!inQuotes && line.equals < 0)
+                line.equals = i - 1 - start;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < text.size()) {
+                const char next = text[i++];
+                if (i < text.size() &&
+                    ((next == '\n' && text[i] == '\r') || (next == '\r' && text[i] == '\n')))
+                    ++i;
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < text.size() && text[i] != '\n' && text[i] != '\r')
+                    ++i;
+                while (i < text.size() && isSpace(text[i]))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    at = i;
+    if (i == start)
+        return std::nullopt;
+    line.text = text.sliced(start, i - start);
+    line.start = start;
+    return line;
+}
+
+// A key's value as found, and where.
+struct Assignment {
+    QString name;
+    QByteArrayView raw;
+    int number = 0;
+};
+
+} // namespace
+
+std::optional<IniText::Values> IniText::decode(const QByteArray& bytes, QString* error) {
+    if (const std::optional<QString> wrong = textError(bytes)) {
         *error = *wrong;
         return std::nullopt;
     }
-    Values values;
-    QString group;
+    QByteArrayView text(bytes);
+    if (text.startsWith("\xEF\xBB\xBF")) // a byte-order mark, which editors on other systems add
+        text = text.sliced(3);
+    // QSettings reads the sections in the order of their names ("" for the
+    // top level, the rest ending in "/"), a section met twice as one: so a
+    // key set in two sections takes the value of the later section in that
+    // order, not in the file's.
+    QMap<QString, QList<Assignment>> sections;
+    QString section;
     bool holdsSettings = false;
-    int number = 0;
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
-        start = end + 1;
-        ++number;
-        if (line.endsWith('\r'))
-            line.chop(1);
-        line = trimmed(line);
-        if (line.isEmpty() || line.startsWith(';'))
-            continue;
+    int number = 1;
+    qsizetype counted = 0;
+    for (qsizetype at = 0; const std::optional<IniLine> found = nextLine(text, at);) {
+        number += int(text.sliced(counted, found->start - counted).count('\n'));
+        counted = found->start;
+        QByteArrayView line = found->text;
+        if (line.contains('\n') || line.contains('\r')) {
+            *error = lineError(number, "runs on into the next line");
+            return std::nullopt;
+        }
         if (line.startsWith('[')) {
+            line = trimmed(line);
             const std::optional<QString> name =
                 line.endsWith(']') ? groupName(line.sliced(1, line.size() - 2)) : std::nullopt;
             if (!name) {
                 *error = lineError(number, "is not a group QSettings writes");
                 return std::nullopt;
             }
-            group = *name;
+            section = name->isEmpty() ? QString() : *name + QLatin1Char('/');
             holdsSettings = true;
             continue;
         }
-        const qsizetype equals = line.indexOf('=');
+        // "#" opens a comment in the INI files people know; QSettings passes
+        // over a line without "=" too.
+        if (found->equals < 0 && line.startsWith('#'))
+            continue;
         const std::optional<QString> name =
-            equals < 0 ? std::nullopt : unescapedName(trimmed(line.first(equals)));
+            found->equals < 0 ? std::nullopt : unescapedName(trimmed(line.first(found->equals)));
         if (!name) {
             *error = lineError(number, "is neither a group, a key=value, a comment nor blank");
             return std::nullopt;
         }
-        const QString key = group.isEmpty() ? *name : group + QLatin1Char('/') + *name;
-        const QByteArrayView raw = trimmed(line.sliced(equals + 1));
-        QString value;
-        switch (formOf(raw, value)) {
-        case ValueForm::broken:
-            *error = lineError(number, "holds a value that runs on or is cut by a semicolon");
-            return std::nullopt;
-        case ValueForm::kept:
-            values.texts.remove(key);
-            values.kept.insert(key, raw.toByteArray());
-            break;
-        case ValueForm::text:
-            values.kept.remove(key);
-            values.texts.insert(key, value);
-        }
+        QByteArrayView raw = line.sliced(found->equals + 1);
+        while (!raw.isEmpty() && isBlank(raw.front()))
+            raw = raw.sliced(1);
+        sections[section].append({*name, raw, number});
         holdsSettings = true;
     }
     if (!holdsSettings) {
         *error = QStringLiteral("it holds no settings");
         return std::nullopt;
+    }
+    Values values;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        for (const Assignment& assignment : it.value()) {
+            const QString key = it.key() + assignment.name;
+            QString value;
+            switch (formOf(assignment.raw, value)) {
+            case ValueForm::broken:
+                *error = lineError(assignment.number, "holds a value that runs on");
+                return std::nullopt;
+            case ValueForm::kept:
+                values.texts.remove(key);
+                values.kept.insert(key, assignment.raw.toByteArray());
+                break;
+            case ValueForm::text:
+                values.kept.remove(key);
+                values.texts.insert(key, value);
+            }
+        }
     }
     return values;
 }
@@ -361,37 +504,43 @@ std::optional<QByteArray> escapedText(QString text) {
     return out;
 }
 
-// "group/key" as QSettings splits it; absent for what it would not write back
-// under the same name.
-std::optional<std::pair<QString, QString>> groupAndName(const QString& key) {
-    const qsizetype slash = key.indexOf(QLatin1Char('/'));
-    const QString group = slash < 0 ? QString() : key.first(slash);
-    const QString name = slash < 0 ? key : key.sliced(slash + 1);
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || key.contains(QLatin1Char('\\')) ||
-        (slash == 0))
+// "group/key" as QSettings writes it: a group header, then the rest as the
+// key's name, nested below the group. Absent for what it would not write
+// back under the same name: an empty part, a backslash, a lone surrogate.
+std::optional<std::pair<QByteArray, QByteArray>> headerAndName(const QString& key) {
+    if (key.contains(QLatin1Char('\\')) || key.split(QLatin1Char('/')).contains(QString()))
         return std::nullopt;
-    return std::pair{group, name};
-}
-
-QByteArray groupHeader(const QString& group) {
-    if (group.isEmpty())
-        return "[General]";
-    const QByteArray name = escapedName(group);
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    const std::optional<QByteArray> group =
+        slash < 0 ? QByteArray() : escapedName(key.first(slash));
+    const std::optional<QByteArray> name = escapedName(slash < 0 ? key : key.sliced(slash + 1));
+    if (!group || !name)
+        return std::nullopt;
+    if (group->isEmpty())
+        return std::pair{QByteArray("[General]"), *name};
     // Plain "[General]" would read back as the top level.
-    return name.compare("general", Qt::CaseInsensitive) == 0 ? "[%" + name + ']' : '[' + name + ']';
+    const bool general = group->compare("general", Qt::CaseInsensitive) == 0;
+    return std::pair{(general ? "[%" : "[") + *group + ']', *name};
 }
 
 } // namespace
 
 std::optional<QByteArray> IniText::encode(const Values& values, QString* error) {
-    QMap<QString, QMap<QString, QByteArray>> groups;
+    struct Group {
+        QByteArray header;
+        QMap<QString, QByteArray> lines; // by key, in QSettings' order
+    };
+    QMap<QString, Group> groups; // the top level first
     const auto place = [&](const QString& key, const QByteArray& value) {
-        const auto parts = groupAndName(key);
+        const auto parts = headerAndName(key);
         if (!parts) {
             *error = QStringLiteral("the key \"%1\" has no INI form").arg(key);
             return false;
         }
-        groups[parts->first].insert(parts->second, value);
+        const qsizetype slash = key.indexOf(QLatin1Char('/'));
+        Group& group = groups[slash < 0 ? QString() : key.first(slash)];
+        group.header = parts->first;
+        group.lines.insert(key, parts->second + '=' + value + '\n');
         return true;
     };
     for (auto it = values.kept.begin(); it != values.kept.end(); ++it) {
@@ -415,12 +564,12 @@ std::optional<QByteArray> IniText::encode(const Values& values, QString* error) 
     if (groups.isEmpty())
         return QByteArray("[General]\n"); // an empty file is what a cut write leaves
     QByteArray text;
-    for (auto group = groups.begin(); group != groups.end(); ++group) {
+    for (const Group& group : std::as_const(groups)) {
         if (!text.isEmpty())
             text += '\n';
-        text += groupHeader(group.key()) + '\n';
-        for (auto it = group->begin(); it != group->end(); ++it)
-            text += escapedName(it.key()) + '=' + it.value() + '\n';
+        text += group.header + '\n';
+        for (const QByteArray& line : group.lines)
+            text += line;
     }
     return text;
 }

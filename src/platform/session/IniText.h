@@ -26,10 +26,11 @@ public:
         bool operator==(const Values&) const = default;
     };
 
+    // Lines, quotes and ";" or "#" comments are read as QSettings reads them.
     // Absent, with `error`, when the bytes are not INI text: NUL bytes,
-    // invalid UTF-8, control characters, or a line that is neither a group,
-    // a key=value, a comment nor blank. A file with neither a group nor a key
-    // (an empty one included) is refused too: the writer never makes one.
+    // invalid UTF-8, control characters, a line that is neither a group, a
+    // key=value, a comment nor blank, or one that runs on into the next. A file with neither a
+    // group nor a key (an empty one included) is refused too: the writer never makes one.
     static std::optional<Values> decode(const QByteArray& text, QString* error);
     // Absent, with `error`, for a key or a value that has no INI form here.
     static std::optional<QByteArray> encode(const Values& values, QString* error);

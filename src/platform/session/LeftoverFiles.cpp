@@ -5,6 +5,9 @@
 #include "platform/session/UserFolders.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace vellaro {
 
@@ -22,8 +25,14 @@ QStringList LeftoverFiles::remove(const Folders& folders) {
     if (!folders.configHome.isEmpty())
         kept << folders.configHome + QStringLiteral("/autostart");
     QStringList removed;
-    for (const QString& folder : kept)
+    for (const QString& folder : kept) {
+        // A link names a folder that is not ours to list or clean, even
+        // when files in our names' form lie there.
+        struct stat info {};
+        if (::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISLNK(info.st_mode))
+            continue;
         removed << OwnedFile::removeStaleTemporariesIn(folder);
+    }
     return removed;
 }
 

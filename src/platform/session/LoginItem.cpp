@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,30 @@ QString desktopEntryValue(const QByteArray& text, QLatin1String key) {
             return line.mid(equals + 1).trimmed();
     }
     return {};
+}
+
+// `text` with "Hidden=true" in its [Desktop Entry] group, every other line
+// as it was; none without that group.
+std::optional<QByteArray> withHidden(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    qsizetype header = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            if (header >= 0)
+                break;
+            if (line == "[Desktop Entry]")
+                header = i;
+        } else if (header >= 0 && line.startsWith("Hidden") &&
+                   line.sliced(6).trimmed().startsWith('=')) {
+            lines[i] = "Hidden=true";
+            return lines.join('\n');
+        }
+    }
+    if (header < 0)
+        return std::nullopt;
+    lines.insert(header + 1, "Hidden=true");
+    return lines.join('\n');
 }
 
 QByteArray entryText(const QString& exec, bool hidden) {
@@ -141,6 +166,12 @@ bool LoginItem::registerItem() {
 }
 
 bool LoginItem::unregisterItem() {
+    const QByteArray path = QFile::encodeName(entryPath());
+    struct stat info {};
+    const bool found = ::lstat(path.constData(), &info) == 0;
+    // A link is the person's: it stays, and what it names is masked.
+    if (found && S_ISLNK(info.st_mode))
+        return hideLinkedEntry();
     const QString exec = execValue(launcher_);
     const QByteArray hidden = entryText(exec.isEmpty() ? QStringLiteral("vellaro") : exec, true);
     for (const QString& dir : folders_.configDirs) {
@@ -148,13 +179,8 @@ bool LoginItem::unregisterItem() {
         if (QFileInfo::exists(autostartFile(dir)))
             return writeEntry(hidden);
     }
-    const QByteArray path = QFile::encodeName(entryPath());
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0)
+    if (!found)
         return true;
-    // A link is the person's: it stays, and what it names is masked.
-    if (S_ISLNK(info.st_mode))
-        return writeEntry(hidden);
     if (!S_ISREG(info.st_mode)) {
         qCWarning(loginLog, "Cannot remove %s: it is not a regular file", path.constData());
         return false;
@@ -164,6 +190,20 @@ bool LoginItem::unregisterItem() {
         return false;
     }
     return true;
+}
+
+bool LoginItem::hideLinkedEntry() {
+    const QString path = entryPath();
+    const OwnedFile::ReadResult entry = OwnedFile::read(path, maxEntrySize);
+    const std::optional<QByteArray> hidden =
+        entry.status == OwnedFile::ReadStatus::ok ? withHidden(entry.data) : std::nullopt;
+    if (!hidden) {
+        qCWarning(loginLog, "Cannot turn off %s: %s", qPrintable(path),
+                  entry.status == OwnedFile::ReadStatus::ok ? "it has no [Desktop Entry] group"
+                                                            : qPrintable(entry.error));
+        return false;
+    }
+    return *hidden == entry.data || writeEntry(*hidden);
 }
 
 } // namespace vellaro

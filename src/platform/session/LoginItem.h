@@ -42,6 +42,8 @@ public:
 private:
     QString winningEntry() const;
     bool writeEntry(const QByteArray& text);
+    // Masks the entry a link of the person's names, keeping their lines.
+    bool hideLinkedEntry();
 
     QString launcher_;
     Folders folders_;

@@ -176,7 +176,15 @@ QString OwnedFile::moveAside(const QString& path, QString* error) {
 
 QStringList OwnedFile::removeStaleTemporaries(const QString& path) {
     const QFileInfo info(path);
-    return removeAbandoned(info.absolutePath(), info.fileName());
+    QStringList removed = removeAbandoned(info.absolutePath(), info.fileName());
+    // Through a link the writer saves beside the file it names, so its
+    // leftovers lie there: only those named after that file.
+    if (info.isSymLink()) {
+        const QFileInfo target(info.canonicalFilePath());
+        if (target.isFile())
+            removed << removeAbandoned(target.absolutePath(), target.fileName());
+    }
+    return removed;
 }
 
 QStringList OwnedFile::removeStaleTemporariesIn(const QString& folder) {

@@ -42,9 +42,10 @@ public:
     static QString moveAside(const QString& path, QString* error = nullptr);
 
     // Deletes the temporaries of `path` whose writer is gone (killed during
-    // a save); nothing else beside the file, whatever its name. Safe while
-    // other copies write the file. Returns the paths removed; each removal,
-    // and each failed one, is logged.
+    // a save); nothing else beside the file, whatever its name. For a link
+    // to a file, also those beside the file it names, where the writer puts
+    // them. Safe while other copies write the file. Returns the paths
+    // removed; each removal, and each failed one, is logged.
     static QStringList removeStaleTemporaries(const QString& path);
     // The same for every file in `folder`.
     static QStringList removeStaleTemporariesIn(const QString& folder);

@@ -7,6 +7,10 @@
 
 namespace vellaro {
 
+namespace {
+bool grabHeld = false;
+} // namespace
+
 X11InputGrab::Outcome X11InputGrab::take(std::uint32_t window, bool mapFirst) {
     xcb_connection_t* c = X11Connection::qt().get();
     if (!c)
@@ -32,6 +36,7 @@ X11InputGrab::Outcome X11InputGrab::take(std::uint32_t window, bool mapFirst) {
         nullptr));
     outcome.pointerStatus = pointer ? pointer->status : noReply;
     outcome.taken = outcome.pointerStatus == XCB_GRAB_STATUS_SUCCESS;
+    grabHeld = outcome.taken;
     if (!outcome.taken) {
         xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
         xcb_flush(c);
@@ -40,11 +45,16 @@ X11InputGrab::Outcome X11InputGrab::take(std::uint32_t window, bool mapFirst) {
 }
 
 void X11InputGrab::release() {
+    grabHeld = false;
     if (xcb_connection_t* c = X11Connection::qt().get()) {
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
         xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
         xcb_flush(c);
     }
+}
+
+bool X11InputGrab::held() {
+    return grabHeld;
 }
 
 } // namespace vellaro

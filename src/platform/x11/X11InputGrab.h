@@ -24,6 +24,8 @@ public:
     // Without X (offscreen) nothing is asked and the outcome is taken.
     static Outcome take(std::uint32_t window, bool mapFirst);
     static void release();
+    // Whether a grab taken here is held: taken and not released since.
+    static bool held();
 };
 
 } // namespace vellaro

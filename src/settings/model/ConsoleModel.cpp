@@ -37,11 +37,16 @@ ConsoleModel::ConsoleModel(const Services& services, QObject* parent)
     subscription_ =
         services.notifications.observe(QLatin1String(settingsDidChangeNotification), this,
                                        [this](QObject*) { onSettingsDidChange(); });
+    saveFailureSubscription_ =
+        services.notifications.observe(QLatin1String(settingsSaveFailedNotification), this,
+                                       [this](QObject*) { tellSaveFailure(); });
     beginArrangementTracking();
+    tellSaveFailure(); // one that began before the console opened
 }
 
 ConsoleModel::~ConsoleModel() {
     Notifications::removeObserver(subscription_);
+    Notifications::removeObserver(saveFailureSubscription_);
     if (toastTask_)
         scheduler_.cancel(*toastTask_);
     if (noticeTask_)
@@ -201,6 +206,16 @@ void ConsoleModel::noteArrangementEdit(const Sections& sections) {
 }
 
 // Toast ---------------------------------------------------------------------
+
+void ConsoleModel::tellSaveFailure() {
+    // A reason can hold a path: cut so the toast stays one short message.
+    constexpr qsizetype longestReason = 160;
+    if (const std::optional<QString> why = store_.takeUntoldSaveFailure()) {
+        const QString reason =
+            why->size() > longestReason ? why->left(longestReason - 1) + QChar(0x2026) : *why;
+        showToast(QStringLiteral("Changes cannot be kept: ") + reason);
+    }
+}
 
 void ConsoleModel::showToast(const QString& message, std::function<void()> undo) {
     toast_ = ConsoleToast{message, std::move(undo)};

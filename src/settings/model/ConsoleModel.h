@@ -91,6 +91,8 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
+    // Says once, in the toast, that changes cannot be kept and why.
+    void tellSaveFailure();
     void refresh();
     void onSettingsDidChange();
     void runArrangementChange();
@@ -103,6 +105,7 @@ private:
     Defaults& defaults_;
     Scheduler& scheduler_;
     Notifications::Token subscription_;
+    Notifications::Token saveFailureSubscription_;
     PreviewHandle* previewHandle_ = nullptr;
 
     VellaroSettings settings_;

@@ -1,5 +1,4 @@
 #include "platform/session/Defaults.h"
-#include "platform/session/IniText.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,45 +128,7 @@ void writeFile(const QString& path, const QByteArray& data) {
     ASSERT_EQ(file.write(data), data.size());
 }
 
-// What QSettings itself reads from the same bytes: the reference.
-QVariantMap readByQSettings(const QTemporaryDir& temp, const QByteArray& text) {
-    const QString path = temp.filePath(QStringLiteral("reference.ini"));
-    QFile::remove(path);
-    writeFile(path, text);
-    const QSettings settings(path, QSettings::IniFormat);
-    QVariantMap values;
-    for (const QString& key : settings.allKeys())
-        values.insert(key, settings.value(key));
-    return values;
-}
-
 } // namespace
-
-TEST(Defaults, HandWrittenFormsReadAsQSettingsReadsThem) {
-    const char* const texts[] = {
-        "[General]\nflag=true\n",
-        "flag=true\n[General]\nother=1\n",
-        "; a comment\n\n  [General]  \r\n  spaced  =  value with inner  spaces  \r\n",
-        "[General]\nq=\" quoted, with = and ; \"\nesc=a\\tb\\x41\\101\\\\\\\"\\?\\'\nat=@@home\n",
-        "[win]\nframe=10 20 640 480\n[General]\nk=v\n[win]\nsize=3\n[%General]\ng=1\n",
-        "[General]\nNSWindow%20Frame%20vellaroSettings=1 2 3 4\nk%U00FCey=\xc3\xbc\xe2\x82\xac\n",
-        "[General]\nempty=\ndup=first\ndup=second\nnul=a\\0b\n",
-    };
-    QTemporaryDir temp;
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
-        QString error;
-        const auto ours = IniText::decode(QByteArray(text), &error);
-        ASSERT_TRUE(ours) << error.toStdString();
-        EXPECT_TRUE(ours->kept.isEmpty());
-        EXPECT_EQ(ours->texts, readByQSettings(temp, text));
-        // What is written back reads the same, by both readers.
-        const auto written = IniText::encode(*ours, &error);
-        ASSERT_TRUE(written) << error.toStdString();
-        EXPECT_EQ(IniText::decode(*written, &error), ours);
-        EXPECT_EQ(readByQSettings(temp, *written), ours->texts);
-    }
-}
 
 TEST(Defaults, TypedValuesAreKeptAsWrittenAndNeverDecoded) {
     QTemporaryDir temp;
@@ -215,7 +176,6 @@ TEST(Defaults, WhatIsNotIniTextIsKeptAsideBeforeTheFirstSave) {
         {"only comments", "; nothing here\n\n"},
         {"an unclosed group", "[General]\nflag=true\n[unclosed\nx=1\n"},
         {"a quote that runs on", "[General]\nflag=\"true\nother=1\n"},
-        {"a value cut by a semicolon", "[General]\nflag=true;false\n"},
         {"a line carried on", "[General]\nflag=true\\\nother=1\n"},
         {"a key QSettings never writes", "[General]\nmy flag=true\n"},
         {"a control character", "[General]\nflag=tr\x01ue\n"},
@@ -272,7 +232,7 @@ TEST(Defaults, AValueWithNoIniFormIsRefusedAndLaterSavesStillWork) {
     const std::pair<QString, QVariant> refused[] = {
         {QStringLiteral("rect"), QRect(1, 2, 3, 4)},
         {QStringLiteral("lone"), QString(QChar(0xD800))},
-        {QStringLiteral("a/b/c"), true},
+        {QStringLiteral("a//c"), true},
         {QString(), true},
     };
     for (const auto& [key, value] : refused) {

@@ -122,6 +122,53 @@ TEST(LoginItem, RoundTripsOverASystemEntryMaskIt) {
     EXPECT_FALSE(readFile(item.entryPath()).contains("Hidden"));
 }
 
+TEST(LoginItem, TurningOffThroughALinkMasksThePersonsEntryAndKeepsTheirLines) {
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"their own entry",
+         "[Desktop Entry]\nType=Application\nName=Mine\nExec=/home/me/bin/mine --flag\n"},
+        {"shown on purpose", "# mine\n[Desktop Entry]\nName=Mine\nHidden = false\nExec=mine\n"},
+        {"another group first", "[Other]\nHidden=false\n\n[Desktop Entry]\nName=Mine\nExec=mine"},
+    };
+    const std::pair<const char*, QByteArray> masked[] = {
+        {"their own entry", "[Desktop Entry]\nHidden=true\nType=Application\nName=Mine\nExec=/"
+                            "home/me/bin/mine --flag\n"},
+        {"shown on purpose", "# mine\n[Desktop Entry]\nName=Mine\nHidden=true\nExec=mine\n"},
+        {"another group first",
+         "[Other]\nHidden=false\n\n[Desktop Entry]\nHidden=true\nName=Mine\nExec=mine"},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        for (const bool overSystemEntry : {false, true}) {
+            SCOPED_TRACE(std::string(cases[i].first) +
+                         (overSystemEntry ? " over a system entry" : ""));
+            AutostartFolders folders;
+            if (overSystemEntry)
+                writeFile(folders.systemEntry(), plainEntry);
+            const QString theirs = folders.temp.filePath(QStringLiteral("dotfiles/mine.desktop"));
+            writeFile(theirs, cases[i].second);
+            LoginItem item = folders.item();
+            QDir().mkpath(QFileInfo(item.entryPath()).path());
+            ASSERT_TRUE(QFile::link(theirs, item.entryPath()));
+            ASSERT_EQ(item.status(), LoginItem::Status::enabled);
+
+            EXPECT_TRUE(item.unregisterItem());
+            EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+            EXPECT_EQ(QFileInfo(item.entryPath()).symLinkTarget(), theirs);
+            EXPECT_EQ(readFile(theirs), masked[i].second);
+            EXPECT_TRUE(item.unregisterItem()) << "turning off again";
+            EXPECT_EQ(readFile(theirs), masked[i].second);
+        }
+    }
+    // Not a desktop entry: refused, and left as it is.
+    AutostartFolders folders;
+    const QString notes = folders.temp.filePath(QStringLiteral("dotfiles/notes.txt"));
+    writeFile(notes, "shopping list\n");
+    LoginItem item = folders.item();
+    QDir().mkpath(QFileInfo(item.entryPath()).path());
+    ASSERT_TRUE(QFile::link(notes, item.entryPath()));
+    EXPECT_FALSE(item.unregisterItem());
+    EXPECT_EQ(readFile(notes), "shopping list\n");
+}
+
 // Each awkward path is written so that desktop-file-validate accepts the
 // entry and GLib's launcher starts exactly that file.
 TEST(LoginItem, ExecStartsTheLauncherWhateverItsPathHolds) {

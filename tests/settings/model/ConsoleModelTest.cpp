@@ -2,6 +2,7 @@
 
 #include "model/EffectiveSections.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -238,6 +239,46 @@ TEST_F(ModelTest, CoachShowsUntilTheFirstDragForGood) {
     EXPECT_TRUE(defaults.boolValue(ConsoleModel::coachedKey));
     relaunch();
     EXPECT_FALSE(model->showCoach());
+}
+
+} // namespace
+} // namespace vellaro
+
+namespace vellaro {
+namespace {
+
+TEST(ConsoleModelSaves, ChangesThatCannotBeKeptAreToldOnceWithWhy) {
+    QTemporaryDir temp;
+    QFile blocker(temp.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Notifications notifications;
+    Defaults defaults(temp.filePath("defaults.ini"));
+    test::ManualScheduler scheduler;
+    // Failing before any console opens: told by the first one.
+    SettingsStore earlier(temp.filePath("not-a-folder/early"), notifications);
+    earlier.setTheme(ThemeChoice::eclipse);
+    {
+        const ConsoleModel first({earlier, notifications, defaults, scheduler});
+        ASSERT_TRUE(first.toast());
+        EXPECT_TRUE(first.toast()->message.startsWith("Changes cannot be kept: "));
+        const ConsoleModel second({earlier, notifications, defaults, scheduler});
+        EXPECT_FALSE(second.toast()) << "told once";
+    }
+
+    SettingsStore store(temp.filePath("not-a-folder/Vellaro"), notifications);
+    ConsoleModel model({store, notifications, defaults, scheduler});
+    EXPECT_FALSE(model.toast()) << "nothing failed yet";
+    store.setTheme(ThemeChoice::charcoal);
+    ASSERT_TRUE(model.toast());
+    const QString message = model.toast()->message;
+    EXPECT_TRUE(message.startsWith("Changes cannot be kept: ")) << message.toStdString();
+    EXPECT_GT(message.size(), QString("Changes cannot be kept: ").size()) << "and why";
+    EXPECT_LE(message.size(), 200);
+    EXPECT_EQ(store.settings().theme, ThemeChoice::charcoal) << "the change applies meanwhile";
+    scheduler.advance(ConsoleModel::toastDuration);
+    store.setTheme(ThemeChoice::pearl);
+    EXPECT_FALSE(model.toast()) << "told once, not at every change";
 }
 
 } // namespace
