@@ -27,9 +27,9 @@ namespace {
 
 // Holds an exclusive lock on a file for its lifetime (no lock without a
 // path). Another process may hold it for ever: the wait is bounded.
-class FileLock {
+class BoundedFileLock {
 public:
-    FileLock(const QString& path, std::chrono::milliseconds bound) {
+    BoundedFileLock(const QString& path, std::chrono::milliseconds bound) {
         if (path.isEmpty()) {
             held_ = true;
             return;
@@ -54,12 +54,12 @@ public:
             QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, deadline.remainingTime())));
         }
     }
-    ~FileLock() {
+    ~BoundedFileLock() {
         if (fd_ >= 0)
             ::close(fd_); // releases the lock
     }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    BoundedFileLock(const BoundedFileLock&) = delete;
+    BoundedFileLock& operator=(const BoundedFileLock&) = delete;
 
     bool held() const { return held_; }
 
@@ -144,7 +144,7 @@ std::optional<QByteArray> SealedHistoryFile::existingKey(bool* unavailable) {
 std::optional<QByteArray> SealedHistoryFile::createKey() {
     // The Secret Service replaces an item with the same attributes: two
     // creators at once would each seal under a key only one of them keeps.
-    const FileLock lock(lockPath_, lockBound);
+    const BoundedFileLock lock(lockPath_, lockBound);
     if (!lock.held()) {
         qCWarning(lcClipboardStore).noquote()
             << "Another process holds" << lockPath_

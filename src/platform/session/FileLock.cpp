@@ -38,7 +38,11 @@ std::optional<FileLock> FileLock::lock(int fd, mode_t kind, std::chrono::millise
     for (std::chrono::milliseconds waited{0};; waited += step) {
         if (lockNow(fd))
             return lock;
-        if (errno != EWOULDBLOCK || waited >= patience)
+        // A file system that cannot lock at all (some network mounts) has
+        // nothing to take turns through: the work goes ahead as before.
+        if (errno != EWOULDBLOCK)
+            return lock;
+        if (waited >= patience)
             return std::nullopt;
         std::this_thread::sleep_for(step);
     }

@@ -19,7 +19,8 @@ public:
     // Opens `path` (created 0600 when missing; never through a link, never
     // anything but a regular file) and locks it, trying again for up to
     // `patience` while another holder has it. Empty when the file cannot
-    // be used or the other holder kept it.
+    // be used or the other holder kept it. Where the file system cannot
+    // lock at all, it is granted without holding anything.
     static std::optional<FileLock> take(const QString& path,
                                         std::chrono::milliseconds patience = {});
     // The same on a folder of ours (not through a link), which leaves no
