@@ -388,7 +388,6 @@ TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
         QStringLiteral(".rejected-20260101T000000Z"),
         QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + running +
             QStringLiteral(".a1B2c3"),
-        QStringLiteral(".vellaro-save.other-host.") + gone + QStringLiteral(".a1B2c3"),
         QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + gone +
             QStringLiteral(".toolong7"),
         QStringLiteral(".vellaro-save.") + host + QStringLiteral(".0.a1B2c3"),
@@ -399,6 +398,9 @@ TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
         const QString path = pathOf(store);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         planted << path + QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + gone +
+                       QStringLiteral(".a1B2c3");
+        // Another host's, or this one's before its name changed: no writer holds it.
+        planted << path + QStringLiteral(".vellaro-save.other-host.") + gone +
                        QStringLiteral(".a1B2c3");
         kept << path;
         for (const QString& suffix : personal)
