@@ -1,5 +1,6 @@
 #include "clipboard/SealedHistoryFile.h"
 
+#include "clipboard/HistoryMerge.h"
 #include "clipboard/Logging.h"
 #include "platform/clipboard/CopiedText.h"
 #include "platform/crypto/Aead.h"
@@ -108,6 +109,7 @@ SealedHistoryFile::LoadResult SealedHistoryFile::load() {
             record.preview =
                 CopiedText::leadingCharacters(*record.text, CopiedText::previewCharacters);
     }
+    lastSaved_ = *records;
     return {LoadStatus::loaded, std::move(*records)};
 }
 
@@ -189,7 +191,23 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
     }
     if (!moveRejectedAside())
         return WriteStatus::failed;
-    return writeSealed(*key, records);
+    // Another copy on another display records into the same file: what it
+    // saved since is kept, under the lock so that neither saves in between.
+    const auto lock = file_.lockForSave();
+    const std::optional<std::vector<StoredEntry>> onDisk = readSealed(*key);
+    const WriteStatus status =
+        writeSealed(*key, onDisk ? mergeHistories(lastSaved_, records, *onDisk) : records);
+    if (status == WriteStatus::written)
+        lastSaved_ = records;
+    return status;
+}
+
+std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByteArray& key) {
+    const OwnedFile::ReadResult file = file_.read();
+    if (file.status != OwnedFile::ReadStatus::ok || file.data.isEmpty())
+        return std::nullopt;
+    const auto json = Aead::open(key, file.data);
+    return json ? StoredEntry::decodeList(*json) : std::nullopt;
 }
 
 bool SealedHistoryFile::moveRejectedAside() {

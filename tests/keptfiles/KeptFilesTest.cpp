@@ -472,7 +472,9 @@ TEST_F(KeptFiles, TheSealedHistoryRoundTripsAtItsLimitAndIsNeverWrittenPastIt) {
     SealedHistoryFile smaller(path, historyKey(), QString(), size - 1);
     EXPECT_EQ(smaller.write({entry}), SealedHistoryFile::WriteStatus::failed);
     EXPECT_EQ(contentOf(path), old);
-    EXPECT_EQ(QDir(root()).entryList(QDir::Files), QStringList{QStringLiteral("clipboard.sealed")});
+    EXPECT_EQ(QDir(root()).entryList(QDir::Files),
+              QStringList({QStringLiteral("clipboard.sealed"),
+                           QStringLiteral("clipboard.sealed.vellaro-lock")}));
 }
 
 TEST_F(KeptFiles, WorkspacesAreWrittenCompactAndNeverPastTheirLimit) {
@@ -643,6 +645,38 @@ const std::vector<SharedStore>& sharedStores() {
                      // What another copy saved is taken in from the event loop.
                      QCoreApplication::processEvents();
                      return *told;
+                 }};
+         }},
+        {"the clipboard history: what each display copied",
+         [](const QString& root) {
+             const QString path = root + QStringLiteral("/data/clipboard.sealed");
+             auto file = std::make_shared<SealedHistoryFile>(path, historyKey(), QString());
+             // This copy's history as its provider keeps it, newest first.
+             auto kept = std::make_shared<std::vector<StoredEntry>>(file->load().records);
+             const auto record = [file, kept](const char* display) {
+                 return [file, kept, display](const QString& mark) {
+                     StoredEntry entry;
+                     entry.text = QLatin1String(display) + mark;
+                     entry.copiedAt =
+                         StoredEntry::secondsSinceReference(QDateTime::currentDateTimeUtc());
+                     kept->insert(kept->begin(), entry);
+                     file->write(*kept);
+                 };
+             };
+             return SharedStore::Copy{
+                 record(":0 "), record(":1 "), [path] {
+                     const auto saved =
+                         SealedHistoryFile(path, historyKey(), QString()).load().records;
+                     QStringList newest;
+                     for (const QString display : {":0 ", ":1 "}) {
+                         const auto found =
+                             std::find_if(saved.begin(), saved.end(), [&](const auto& e) {
+                                 return e.text->startsWith(display);
+                             });
+                         newest << (found == saved.end() ? QString()
+                                                         : found->text->mid(display.size()));
+                     }
+                     return newest;
                  }};
          }},
         {"defaults.ini: a flag of the setup assistant, then of the updater",
