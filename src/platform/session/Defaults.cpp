@@ -26,24 +26,8 @@ Defaults& Defaults::shared() {
 }
 
 void Defaults::load() {
-    if (file_.path().isEmpty())
-        return;
-    const OwnedFile::ReadResult file = file_.read();
-    if (file.status == OwnedFile::ReadStatus::missing)
-        return;
-    QString error = file.error;
-    std::optional<IniText::Values> values;
-    if (file.status == OwnedFile::ReadStatus::ok)
-        values = IniText::decode(file.data, &error);
-    if (!values) {
-        // Still the user's flags: kept for them rather than overwritten.
-        qCWarning(lcDefaults).noquote()
-            << "defaults.ini cannot be used (" + error +
-                   "); the defaults are in use; it will be moved aside before the first save";
-        file_.refuseFoundFile();
-        return;
-    }
-    values_ = std::move(*values);
+    if (!file_.path().isEmpty())
+        mergeFromFile();
 }
 
 bool Defaults::mergeFromFile() {
@@ -55,8 +39,10 @@ bool Defaults::mergeFromFile() {
     if (file.status == OwnedFile::ReadStatus::ok)
         found = IniText::decode(file.data, &error);
     if (!found) {
+        // Still the user's flags: kept for them rather than overwritten.
         qCWarning(lcDefaults).noquote()
-            << "defaults.ini cannot be used (" + error + "); it will be moved aside";
+            << "defaults.ini cannot be used (" + error +
+                   "); the values in use here stay; it will be moved aside before the next save";
         file_.refuseFoundFile();
         return false;
     }

@@ -39,8 +39,9 @@ public:
 private:
     void load();
     bool save();
-    // Takes the file as it is now, with this copy's unsaved changes over
-    // it; false when the file found cannot be used (it is due to be set aside).
+    // Takes the file as it is now (at load: as the values in use), with
+    // this copy's unsaved changes over it; false when the file found cannot
+    // be used (it is due to be set aside).
     bool mergeFromFile();
 
     KeptFile file_;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,6 +35,23 @@ QByteArray contentOf(const QString& path) {
 }
 
 constexpr qint64 limit = 64;
+
+// The name of the temporary a writer of `path` killed during its save
+// left; empty unless it left exactly one.
+QString abandonedTemporaryOf(const QString& path) {
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        OwnedFileWriter writer(path, 1024);
+        ::_exit(writer.isOpen() && writer.write("new") ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(killed, &status, 0) != killed || status != 0)
+        return {};
+    const QFileInfo file(path);
+    const QStringList left =
+        file.dir().entryList({file.fileName() + QStringLiteral(".?*")}, QDir::Files);
+    return left.size() == 1 ? left.first() : QString();
+}
 
 } // namespace
 
@@ -190,17 +208,8 @@ TEST(OwnedFile, RemovesOnlyTemporariesOfWritersThatAreGone) {
     const QString path = temp.filePath(QStringLiteral("f.ini"));
     ASSERT_TRUE(test::writeTextFile(path, "old"));
     // A writer killed during its save leaves its temporary.
-    const pid_t killed = ::fork();
-    if (killed == 0) {
-        OwnedFileWriter writer(path, 1024);
-        ::_exit(writer.isOpen() && writer.write("new") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-    ASSERT_EQ(status, 0);
-    const QStringList abandoned =
-        QDir(temp.path()).entryList({QStringLiteral("f.ini.?*")}, QDir::Files);
-    ASSERT_EQ(abandoned.size(), 1);
+    const QStringList abandoned = {abandonedTemporaryOf(path)};
+    ASSERT_FALSE(abandoned.first().isEmpty());
 
     // One still writing, names a person chose, and a link in a temporary's form.
     OwnedFileWriter running(path, 1024);
@@ -265,15 +274,8 @@ TEST(OwnedFile, ATemporaryIsRemovedOnlyWhenItsWriterHoldsItNoLonger) {
         const QString path = temp.filePath(QStringLiteral("f.ini"));
         ASSERT_TRUE(test::writeTextFile(path, "old"));
         // A writer killed during its save, and one still writing.
-        const pid_t killed = ::fork();
-        if (killed == 0) {
-            OwnedFileWriter writer(path, 1024);
-            ::_exit(writer.isOpen() && writer.write("new") ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-        ASSERT_EQ(status, 0);
-        const QString dead = QDir(temp.path()).entryList({QStringLiteral("f.ini.?*")}).first();
+        const QString dead = abandonedTemporaryOf(path);
+        ASSERT_FALSE(dead.isEmpty());
         OwnedFileWriter running(path, 1024);
         ASSERT_TRUE(running.isOpen() && running.write("newer"));
         QString live = QDir(temp.path()).entryList({QStringLiteral("f.ini.?*")}).last();
