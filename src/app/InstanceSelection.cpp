@@ -42,8 +42,9 @@ InstanceSelection::Outcome InstanceSelection::claimOrHandOver(const QString& dis
             return Outcome::owner;
         if (owner == XCB_WINDOW_NONE)
             continue;
+        const auto deadline = HandOverMessage::clockNow() + std::uint32_t(timeout.count());
         const auto message =
-            HandOverMessage::encode({actions, selection_.window()}, requestType_, owner);
+            HandOverMessage::encode({actions, selection_.window(), deadline}, requestType_, owner);
         switch (selection_.sendAndWait(owner, message, takenType_, timeout)) {
         case X11ManagerSelection::Answer::answered:
             return Outcome::handedOver;
@@ -71,6 +72,12 @@ void InstanceSelection::listen(std::function<void(std::uint32_t)> onRequest) {
             const auto request = HandOverMessage::decode(event, requestType_);
             if (!request)
                 return;
+            // Its launch has told its caller it went unanswered: doing it now
+            // would surprise them.
+            if (request->isStale(HandOverMessage::clockNow())) {
+                qCInfo(appLog) << "Dropped a request its launch gave up waiting for";
+                return;
+            }
             // Said before the work, which may take a while: the launch waits.
             if (request->replyTo != XCB_WINDOW_NONE)
                 selection_.send(request->replyTo,

@@ -1,5 +1,6 @@
 #include "clipboard/SealedHistoryFile.h"
 
+#include "clipboard/HistoryMerge.h"
 #include "clipboard/Logging.h"
 #include "platform/clipboard/CopiedText.h"
 #include "platform/crypto/Aead.h"
@@ -27,9 +28,9 @@ namespace {
 
 // Holds an exclusive lock on a file for its lifetime (no lock without a
 // path). Another process may hold it for ever: the wait is bounded.
-class FileLock {
+class BoundedFileLock {
 public:
-    FileLock(const QString& path, std::chrono::milliseconds bound) {
+    BoundedFileLock(const QString& path, std::chrono::milliseconds bound) {
         if (path.isEmpty()) {
             held_ = true;
             return;
@@ -54,12 +55,12 @@ public:
             QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, deadline.remainingTime())));
         }
     }
-    ~FileLock() {
+    ~BoundedFileLock() {
         if (fd_ >= 0)
             ::close(fd_); // releases the lock
     }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    BoundedFileLock(const BoundedFileLock&) = delete;
+    BoundedFileLock& operator=(const BoundedFileLock&) = delete;
 
     bool held() const { return held_; }
 
@@ -108,6 +109,7 @@ SealedHistoryFile::LoadResult SealedHistoryFile::load() {
             record.preview =
                 CopiedText::leadingCharacters(*record.text, CopiedText::previewCharacters);
     }
+    lastSaved_ = *records;
     return {LoadStatus::loaded, std::move(*records)};
 }
 
@@ -144,7 +146,7 @@ std::optional<QByteArray> SealedHistoryFile::existingKey(bool* unavailable) {
 std::optional<QByteArray> SealedHistoryFile::createKey() {
     // The Secret Service replaces an item with the same attributes: two
     // creators at once would each seal under a key only one of them keeps.
-    const FileLock lock(lockPath_, lockBound);
+    const BoundedFileLock lock(lockPath_, lockBound);
     if (!lock.held()) {
         qCWarning(lcClipboardStore).noquote()
             << "Another process holds" << lockPath_
@@ -189,7 +191,23 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
     }
     if (!moveRejectedAside())
         return WriteStatus::failed;
-    return writeSealed(*key, records);
+    // Another copy on another display records into the same file: what it
+    // saved since is kept, under the lock so that neither saves in between.
+    const auto lock = file_.lockForSave();
+    const std::optional<std::vector<StoredEntry>> onDisk = readSealed(*key);
+    const WriteStatus status =
+        writeSealed(*key, onDisk ? mergeHistories(lastSaved_, records, *onDisk) : records);
+    if (status == WriteStatus::written)
+        lastSaved_ = records;
+    return status;
+}
+
+std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByteArray& key) {
+    const OwnedFile::ReadResult file = file_.read();
+    if (file.status != OwnedFile::ReadStatus::ok || file.data.isEmpty())
+        return std::nullopt;
+    const auto json = Aead::open(key, file.data);
+    return json ? StoredEntry::decodeList(*json) : std::nullopt;
 }
 
 bool SealedHistoryFile::moveRejectedAside() {

@@ -12,7 +12,8 @@
 namespace vellaro {
 
 // The file work of the clipboard history: reading, sealing, writing and
-// deleting `clipboard.sealed`, and getting its key. Every call blocks; one
+// deleting `clipboard.sealed`, and getting its key. A write keeps what other
+// copies of the program sharing the home saved since (mergeHistories). Every call blocks; one
 // worker thread makes all of them, in order.
 class SealedHistoryFile {
 public:
@@ -53,11 +54,18 @@ private:
     std::optional<QByteArray> createKey();
     bool moveRejectedAside();
     WriteStatus writeSealed(const QByteArray& key, const std::vector<StoredEntry>& records);
+    // The history as saved now, by this copy or another; empty when there is
+    // none or it does not open.
+    std::optional<std::vector<StoredEntry>> readSealed(const QByteArray& key);
 
     KeptFile file_;
     SecretStore& secrets_;
     QString lockPath_;
     SecretStore::Status lastKeyStatus_ = SecretStore::Status::notFound;
+    // This copy's own history as last loaded or saved (without what other
+    // copies added to the file): what it removed since is what it held then
+    // and does not hold now.
+    std::vector<StoredEntry> lastSaved_;
 };
 
 } // namespace vellaro

@@ -104,9 +104,18 @@ void SettingsStore::save() {
         saveFailed(QStringLiteral("there is no data folder"));
         return;
     }
-    const QJsonObject object = withUnknownKeys(*encoded);
-
-    const KeptFile::SetAside aside = file_.setAsideIfDue();
+    // Without it (another copy stopped while saving), the merge below still
+    // keeps all but what that copy is writing right now.
+    const auto lock = file_.lockForSave();
+    KeptFile::SetAside aside = file_.setAsideIfDue();
+    QJsonObject object = withUnknownKeys(*encoded);
+    if (aside.done) {
+        const std::optional<QJsonObject> merged = mergedWithFile(object);
+        if (merged)
+            object = *merged;
+        else
+            aside = file_.setAsideIfDue();
+    }
     if (!aside.done) {
         saveFailed(QStringLiteral("the file to keep could not be moved aside: ") + aside.error);
         return;
@@ -118,6 +127,7 @@ void SettingsStore::save() {
         saveFailed(error);
         return;
     }
+    unsaved_.clear();
     saveFailure_.reset();
     saveFailureTold_ = false;
 }
@@ -134,6 +144,60 @@ std::optional<QString> SettingsStore::takeUntoldSaveFailure() {
     if (!saveFailure_ || std::exchange(saveFailureTold_, true))
         return std::nullopt;
     return saveFailure_;
+}
+
+std::optional<QJsonObject> SettingsStore::mergedWithFile(const QJsonObject& ours) {
+    const JsonFile::ReadResult read = JsonFile::read(file_);
+    if (read.status == JsonFile::ReadStatus::missing)
+        return ours;
+    QString error = read.error;
+    QJsonObject merged = read.object;
+    for (const QString& key : std::as_const(unsaved_)) {
+        if (ours.contains(key))
+            merged.insert(key, ours.value(key));
+        else
+            merged.remove(key);
+    }
+    std::optional<VellaroSettings> decoded;
+    if (read.status == JsonFile::ReadStatus::ok)
+        decoded = VellaroSettings::fromJson(merged, &error);
+    if (!decoded) {
+        qCWarning(lcPersistence).noquote()
+            << "settings.json cannot be used (" + error + "); it will be moved aside";
+        file_.refuseFoundFile();
+        return std::nullopt;
+    }
+    // A newer version's file: this copy's whole record, as before.
+    if (decoded->version > VellaroSettings::currentVersion)
+        return ours;
+    const VellaroSettings saved = decoded->migrated();
+    const auto encoded = saved.toJson();
+    if (!encoded)
+        return ours;
+    const QJsonObject written = vellaro::withUnknownKeys(*encoded, unknownSettingsKeys(merged));
+    if (written == ours) {
+        savedByOthers_.reset();
+        return ours;
+    }
+    // What another copy saved since becomes this copy's once the current
+    // change is done: whoever changed it may still hold references into
+    // the live record.
+    savedByOthers_ = {saved, unknownSettingsKeys(merged)};
+    QMetaObject::invokeMethod(this, &SettingsStore::takeInSavedByOthers, Qt::QueuedConnection);
+    return written;
+}
+
+void SettingsStore::takeInSavedByOthers() {
+    if (!savedByOthers_ || editing_)
+        return;
+    settings_ = savedByOthers_->first;
+    unknownKeys_ = savedByOthers_->second;
+    savedByOthers_.reset();
+    if (notifying_) {
+        changedWhileNotifying_ = true;
+        return;
+    }
+    notify();
 }
 
 SettingsStore::ObserverToken SettingsStore::addObserver(Observer observer) {
@@ -157,8 +221,16 @@ void SettingsStore::update(const Edit& edit) {
         return;
     }
     editing_ = true;
+    const auto before = settings_.toJson();
     edit(settings_);
+    const auto after = settings_.toJson();
     editing_ = false;
+    if (before && after) {
+        for (const QString& key : before->keys() + after->keys()) {
+            if (before->value(key) != after->value(key))
+                unsaved_.insert(key);
+        }
+    }
     save();
     if (notifying_) {
         // Saved already; the observers hear of it after the current round.

@@ -5,7 +5,9 @@
 #include "model/VellaroSettings.h"
 #include "platform/session/KeptFile.h"
 
+#include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellaro {
@@ -25,9 +28,13 @@ inline constexpr char settingsDidChangeNotification[] = "vellaroSettingsDidChang
 // store as object: changes then apply but will not outlive the process.
 inline constexpr char settingsSaveFailedNotification[] = "vellaroSettingsSaveFailed";
 
-// The one owner of the live settings and the only writer of settings.json.
-// Every change runs one path: edit in place, save the whole record, call the
-// observers in order, post "vellaroSettingsDidChange". Main thread only.
+// The one owner of the live settings and this copy's only writer of
+// settings.json. Every change runs one path: edit in place, save, call the
+// observers in order, post "vellaroSettingsDidChange". A save reads the file
+// again under its save lock and writes the top-level keys this copy changed
+// over it, so what another copy sharing the home saved since stays; it is
+// taken in here right after (from the event loop) and the observers hear of
+// it. Main thread only.
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
@@ -97,6 +104,12 @@ private:
     void load();
     void save();
     void saveFailed(const QString& why);
+    // What to write: the file as it is now with the keys changed here over
+    // it (`ours` when the file is missing or of a newer version); empty
+    // when it cannot be used (it is due to be set aside). What other copies
+    // saved is taken in as the live record right after the current change.
+    std::optional<QJsonObject> mergedWithFile(const QJsonObject& ours);
+    void takeInSavedByOthers();
     // The file's content: the record's keys over the kept unknown ones.
     QJsonObject withUnknownKeys(const QJsonObject& encoded) const;
     void notify();
@@ -105,6 +118,9 @@ private:
     KeptFile file_;
     VellaroSettings settings_;
     QJsonObject unknownKeys_; // top-level keys of the file this version does not know
+    QSet<QString> unsaved_;   // top-level keys changed here since the last save
+    // The record and unknown keys last saved, when other copies added to them.
+    std::optional<std::pair<VellaroSettings, QJsonObject>> savedByOthers_;
     ObserverList<ObserverToken> observers_;
     ObserverToken nextToken_ = 1;
     bool editing_ = false;

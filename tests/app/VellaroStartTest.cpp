@@ -186,9 +186,9 @@ TEST_F(VellaroStart, TwoCopiesStartedTogetherLeaveOne) {
 }
 
 // A stopped (or stuck) copy holds the display: a launch says so, naming its
-// process, and fails instead of leaving silently; the request waits and is
-// done once it runs on.
-TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunch) {
+// process, and fails instead of leaving silently. The request it gave up on
+// is not carried out once the copy runs on; a later launch's is.
+TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunchAndItsRequestDropped) {
     startFirst();
     ASSERT_EQ(::kill(pid_t(first_.processId()), SIGSTOP), 0);
     QProcess second;
@@ -202,8 +202,19 @@ TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunch) {
     EXPECT_TRUE(log.contains(
         QStringLiteral("(process %1, its window is 0x").arg(first_.processId()).toLatin1()))
         << log.constData();
-    EXPECT_TRUE(waitUntil([&] { return firstLog_.contains("Asked for the settings console"); }))
+    EXPECT_TRUE(waitUntil([&] {
+        return firstLog_.contains("Dropped a request its launch gave up waiting for");
+    })) << firstLog_.constData();
+    // Later launches are done, in order: once the last is logged, so is
+    // every settings console asked for, the dropped request's included.
+    QProcess third;
+    runToExit(third, {});
+    EXPECT_EQ(third.exitCode(), 0);
+    QProcess fourth;
+    runToExit(fourth, {}, {QStringLiteral("--check-for-updates")});
+    EXPECT_TRUE(waitUntil([&] { return firstLog_.contains("Asked to check for updates"); }))
         << firstLog_.constData();
+    EXPECT_EQ(firstLog_.count("Asked for the settings console"), 1) << firstLog_.constData();
 }
 
 // The one-copy selection is a manager selection: another client asking what

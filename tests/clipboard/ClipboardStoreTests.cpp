@@ -70,8 +70,9 @@ const Sequence sequences[] = {
          struct stat info {};
          ASSERT_EQ(::stat(QFile::encodeName(f.path()).constData(), &info), 0);
          EXPECT_EQ(info.st_mode & 0777, 0600u);
+         // No temporary left; the lock its saves take stays.
          EXPECT_EQ(QDir(f.root.path()).entryList({"clipboard.sealed*"}, QDir::Files),
-                   QStringList{"clipboard.sealed"});
+                   QStringList({"clipboard.sealed", "clipboard.sealed.vellaro-lock"}));
      }},
     {"CopiesMoreOftenThanOnceASecondReachTheDiskWithinTheLongestWait",
      [](StoreFixture& f) {

@@ -21,6 +21,7 @@
 #include "support/FullDiskChild.h"
 #include "workspaces/WorkspacesStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -228,11 +229,14 @@ protected:
     QString pathOf(const Store& store) const {
         return root() + QLatin1Char('/') + store.relativePath;
     }
+    // The file and what lies beside it, but the lock its saves take.
     QStringList besideFile(const Store& store) const {
         const QFileInfo info(pathOf(store));
-        return info.absoluteDir().entryList({info.fileName() + QStringLiteral("*")},
-                                            QDir::AllEntries | QDir::Hidden | QDir::System,
-                                            QDir::Name);
+        QStringList names = info.absoluteDir().entryList(
+            {info.fileName() + QStringLiteral("*")}, QDir::AllEntries | QDir::Hidden | QDir::System,
+            QDir::Name);
+        names.removeAll(info.fileName() + QStringLiteral(".vellaro-lock"));
+        return names;
     }
 
     QTemporaryDir temp_;
@@ -364,8 +368,9 @@ TEST_F(KeptFiles, DefaultsWithGroupsUnderASizeLimitKeepTheOldBytesAndSayWhy) {
             4096, [&] { return Defaults(path).setValue(key, QString(5000, QLatin1Char('x'))); });
         EXPECT_EQ(contentOf(path), old);
     }
-    EXPECT_EQ(QDir(root() + QStringLiteral("/config")).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("defaults.ini")});
+    EXPECT_EQ(
+        QDir(root() + QStringLiteral("/config")).entryList(QDir::Files | QDir::Hidden),
+        QStringList({QStringLiteral("defaults.ini"), QStringLiteral("defaults.ini.vellaro-lock")}));
 }
 
 TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
@@ -384,7 +389,6 @@ TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
         QStringLiteral(".rejected-20260101T000000Z"),
         QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + running +
             QStringLiteral(".a1B2c3"),
-        QStringLiteral(".vellaro-save.other-host.") + gone + QStringLiteral(".a1B2c3"),
         QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + gone +
             QStringLiteral(".toolong7"),
         QStringLiteral(".vellaro-save.") + host + QStringLiteral(".0.a1B2c3"),
@@ -395,6 +399,9 @@ TEST_F(KeptFiles, OnlyTemporariesOfWritersThatAreGoneAreRemovedAtStart) {
         const QString path = pathOf(store);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         planted << path + QStringLiteral(".vellaro-save.") + host + QLatin1Char('.') + gone +
+                       QStringLiteral(".a1B2c3");
+        // Another host's, or this one's before its name changed: no writer holds it.
+        planted << path + QStringLiteral(".vellaro-save.other-host.") + gone +
                        QStringLiteral(".a1B2c3");
         kept << path;
         for (const QString& suffix : personal)
@@ -516,7 +523,9 @@ TEST_F(KeptFiles, TheSealedHistoryRoundTripsAtItsLimitAndIsNeverWrittenPastIt) {
     SealedHistoryFile smaller(path, historyKey(), QString(), size - 1);
     EXPECT_EQ(smaller.write({entry}), SealedHistoryFile::WriteStatus::failed);
     EXPECT_EQ(contentOf(path), old);
-    EXPECT_EQ(QDir(root()).entryList(QDir::Files), QStringList{QStringLiteral("clipboard.sealed")});
+    EXPECT_EQ(QDir(root()).entryList(QDir::Files),
+              QStringList({QStringLiteral("clipboard.sealed"),
+                           QStringLiteral("clipboard.sealed.vellaro-lock")}));
 }
 
 TEST_F(KeptFiles, WorkspacesAreWrittenCompactAndNeverPastTheirLimit) {
@@ -652,6 +661,137 @@ TEST_F(KeptFiles, TurningTheLoginItemOffRemovesOnlyOurOwnEntry) {
     EXPECT_TRUE(item.unregisterItem());
     EXPECT_EQ(kindOf(pathOf(entry)), QStringLiteral("link to ") + real);
     EXPECT_EQ(item.status(), LoginItem::Status::notRegistered);
+}
+
+// Two copies of the program sharing a home, each with a store loaded: each
+// changes its own key of the same file.
+struct SharedStore {
+    struct Copy {
+        std::function<void(const QString& mark)> changeFirst;
+        std::function<void(const QString& mark)> changeSecond;
+        // Both keys as this copy holds them.
+        std::function<QStringList()> seen;
+    };
+    const char* name;
+    std::function<Copy(const QString& root)> open;
+};
+
+const std::vector<SharedStore>& sharedStores() {
+    static const std::vector<SharedStore> all = {
+        {"settings.json: clipboard retention, then hidden actions",
+         [](const QString& root) {
+             auto hub = std::make_shared<Notifications>();
+             auto store = std::make_shared<SettingsStore>(root + QStringLiteral("/data"), *hub);
+             const auto shown = [](const SettingsStore& live) {
+                 return QStringList{QString::number(live.settings().clipboardRetention),
+                                    lastOf(live.settings().hiddenActions)};
+             };
+             // What the console would show: the record as the observers were last told.
+             auto told = std::make_shared<QStringList>(shown(*store));
+             store->addObserver([told, shown, live = store.get()] { *told = shown(*live); });
+             return SharedStore::Copy{
+                 [store](const QString& mark) { store->setClipboardRetention(mark); },
+                 [store](const QString& mark) { store->hideAction(mark); },
+                 [store, hub, told] {
+                     // What another copy saved is taken in from the event loop.
+                     QCoreApplication::processEvents();
+                     return *told;
+                 }};
+         }},
+        {"the clipboard history: what each display copied",
+         [](const QString& root) {
+             const QString path = root + QStringLiteral("/data/clipboard.sealed");
+             auto file = std::make_shared<SealedHistoryFile>(path, historyKey(), QString());
+             // This copy's history as its provider keeps it, newest first.
+             auto kept = std::make_shared<std::vector<StoredEntry>>(file->load().records);
+             const auto record = [file, kept](const char* display) {
+                 return [file, kept, display](const QString& mark) {
+                     StoredEntry entry;
+                     entry.text = QLatin1String(display) + mark;
+                     entry.copiedAt =
+                         StoredEntry::secondsSinceReference(QDateTime::currentDateTimeUtc());
+                     kept->insert(kept->begin(), entry);
+                     file->write(*kept);
+                 };
+             };
+             return SharedStore::Copy{
+                 record(":0 "), record(":1 "), [path] {
+                     const auto saved =
+                         SealedHistoryFile(path, historyKey(), QString()).load().records;
+                     QStringList newest;
+                     for (const QString display : {":0 ", ":1 "}) {
+                         const auto found =
+                             std::find_if(saved.begin(), saved.end(), [&](const auto& e) {
+                                 return e.text->startsWith(display);
+                             });
+                         newest << (found == saved.end() ? QString()
+                                                         : found->text->mid(display.size()));
+                     }
+                     return newest;
+                 }};
+         }},
+        {"defaults.ini: a flag of the setup assistant, then of the updater",
+         [](const QString& root) {
+             auto defaults =
+                 std::make_shared<Defaults>(root + QStringLiteral("/config/defaults.ini"));
+             const auto change = [defaults](const char* key) {
+                 return [defaults, key](const QString& mark) {
+                     defaults->setValue(QLatin1String(key), mark);
+                 };
+             };
+             return SharedStore::Copy{
+                 change("vellaroOnboardingBegun"), change("SUEnableAutomaticChecks"), [defaults] {
+                     return QStringList{
+                         defaults->value(QStringLiteral("vellaroOnboardingBegun")).toString(),
+                         defaults->value(QStringLiteral("SUEnableAutomaticChecks")).toString()};
+                 }};
+         }},
+    };
+    return all;
+}
+
+// Runs `work` in a child process and waits for it.
+void inAnotherProcess(const std::function<void()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(KeptFiles, TwoCopiesSavingOneFileKeepWhatTheOtherWrote) {
+    for (const SharedStore& store : sharedStores()) {
+        SCOPED_TRACE(store.name);
+        const QString home = scratch() + QStringLiteral("/shared-") +
+                             QString::number(&store - sharedStores().data());
+        // One after the other: the first copy loaded before the second saved.
+        {
+            const SharedStore::Copy first = store.open(home);
+            inAnotherProcess([&] { store.open(home).changeSecond(QStringLiteral("8")); });
+            first.changeFirst(QStringLiteral("7"));
+            EXPECT_EQ(first.seen(), QStringList({"7", "8"})) << "the other copy's change is seen";
+            EXPECT_EQ(store.open(home).seen(), QStringList({"7", "8"}));
+        }
+        // At once, round after round.
+        constexpr int rounds = 30;
+        const pid_t second = ::fork();
+        if (second == 0) {
+            const SharedStore::Copy copy = store.open(home);
+            for (int round = 1; round <= rounds; ++round)
+                copy.changeSecond(QString::number(round));
+            ::_exit(0);
+        }
+        const SharedStore::Copy copy = store.open(home);
+        for (int round = 1; round <= rounds; ++round)
+            copy.changeFirst(QString::number(round));
+        int status = 0;
+        ASSERT_EQ(::waitpid(second, &status, 0), second);
+        EXPECT_EQ(store.open(home).seen(),
+                  QStringList({QString::number(rounds), QString::number(rounds)}));
+    }
 }
 
 } // namespace

@@ -26,30 +26,48 @@ Defaults& Defaults::shared() {
 }
 
 void Defaults::load() {
-    if (file_.path().isEmpty())
-        return;
+    if (!file_.path().isEmpty())
+        mergeFromFile();
+}
+
+bool Defaults::mergeFromFile() {
     const OwnedFile::ReadResult file = file_.read();
     if (file.status == OwnedFile::ReadStatus::missing)
-        return;
+        return true;
     QString error = file.error;
-    std::optional<IniText::Values> values;
+    std::optional<IniText::Values> found;
     if (file.status == OwnedFile::ReadStatus::ok)
-        values = IniText::decode(file.data, &error);
-    if (!values) {
+        found = IniText::decode(file.data, &error);
+    if (!found) {
         // Still the user's flags: kept for them rather than overwritten.
         qCWarning(lcDefaults).noquote()
             << "defaults.ini cannot be used (" + error +
-                   "); the defaults are in use; it will be moved aside before the first save";
+                   "); the values in use here stay; it will be moved aside before the next save";
         file_.refuseFoundFile();
-        return;
+        return false;
     }
-    values_ = std::move(*values);
+    for (const QString& key : std::as_const(unsaved_)) {
+        found->texts.remove(key);
+        found->kept.remove(key);
+        if (values_.texts.contains(key))
+            found->texts.insert(key, values_.texts.value(key));
+        else if (values_.kept.contains(key))
+            found->kept.insert(key, values_.kept.value(key));
+    }
+    values_ = std::move(*found);
+    return true;
 }
 
 bool Defaults::save() {
     if (file_.path().isEmpty())
         return true;
-    const KeptFile::SetAside aside = file_.setAsideIfDue();
+    // Without it (another copy stopped while saving), the merge below still
+    // keeps all but what that copy is writing right now.
+    const auto lock = file_.lockForSave();
+    KeptFile::SetAside aside = file_.setAsideIfDue();
+    // A file found unusable now is set aside too, before anything is written.
+    if (aside.done && !mergeFromFile())
+        aside = file_.setAsideIfDue();
     if (!aside.done) {
         qCCritical(lcDefaults).noquote()
             << "Failed to save defaults.ini: the file to keep could not be moved aside:"
@@ -61,8 +79,10 @@ bool Defaults::save() {
             << "Moved the earlier defaults.ini aside to" << aside.movedTo;
     QString error;
     const std::optional<QByteArray> text = IniText::encode(values_, &error);
-    if (text && OwnedFile::write(file_.path(), *text, file_.limit(), &error))
+    if (text && OwnedFile::write(file_.path(), *text, file_.limit(), &error)) {
+        unsaved_.clear();
         return true;
+    }
     qCCritical(lcDefaults).noquote() << "Failed to save defaults.ini:" << error;
     return false;
 }
@@ -95,12 +115,16 @@ bool Defaults::setValue(const QString& key, const QVariant& value) {
     }
     values_.kept.remove(key);
     values_.texts.insert(key, value);
+    unsaved_.insert(key);
     return save();
 }
 
 bool Defaults::remove(const QString& key) {
     const bool held = values_.texts.remove(key) + values_.kept.remove(key) > 0;
-    return !held || save();
+    if (!held)
+        return true;
+    unsaved_.insert(key);
+    return save();
 }
 
 } // namespace vellaro

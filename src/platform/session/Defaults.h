@@ -3,6 +3,7 @@
 #include "platform/session/IniText.h"
 #include "platform/session/KeptFile.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -12,7 +13,9 @@ namespace vellaro {
 // "vellaroOnboardingCompleted"), in an INI file under the config folder in
 // QSettings' form, read and written in memory. Keys are used verbatim; values
 // in forms the program does not write are kept as they are, out of sight. Every change reaches the
-// file at once, replacing it whole; a file that cannot be read is kept aside before the first
+// file at once: under the file's save lock the file is read again, the keys this copy changed are
+// laid over it and the whole is written back, so what another copy sharing the home saved stays
+// (and is seen here from then on). A file that cannot be read is kept aside before the first
 // change is written, and until then the defaults are in use.
 class Defaults {
 public:
@@ -36,9 +39,14 @@ public:
 private:
     void load();
     bool save();
+    // Takes the file as it is now (at load: as the values in use), with
+    // this copy's unsaved changes over it; false when the file found cannot
+    // be used (it is due to be set aside).
+    bool mergeFromFile();
 
     KeptFile file_;
     IniText::Values values_;
+    QSet<QString> unsaved_; // keys changed here since the last save
 };
 
 } // namespace vellaro

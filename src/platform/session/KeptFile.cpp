@@ -2,6 +2,12 @@
 
 namespace vellaro {
 
+std::optional<FileLock> KeptFile::lockForSave() const {
+    // Longer than any save takes; a stopped copy holding it costs no more.
+    constexpr std::chrono::seconds patience{2};
+    return FileLock::take(path_ + QStringLiteral(".vellaro-lock"), patience);
+}
+
 OwnedFile::ReadResult KeptFile::read() {
     OwnedFile::removeStaleTemporaries(path_);
     return OwnedFile::read(path_, limit_);

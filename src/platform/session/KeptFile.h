@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/session/FileLock.h"
 #include "platform/session/OwnedFile.h"
 
 #include <QString>
@@ -20,6 +21,12 @@ public:
     // Removes the temporaries of this file's writers that are gone, then
     // reads it (regular files only, bounded by the limit).
     OwnedFile::ReadResult read();
+
+    // Taken around a save that reads the file again and writes it back
+    // (`<file>.vellaro-lock`, beside it), so copies of the program sharing
+    // a home save in turn. Waits a moment for another copy's save; empty
+    // when that copy keeps it longer or the lock file cannot be made.
+    std::optional<FileLock> lockForSave() const;
 
     // The file found cannot be used: it is the person's still, so it is set
     // aside (never written over) before the next write.

@@ -2,6 +2,7 @@
 
 #include "platform/session/FileDescriptor.h"
 #include "platform/session/FileErrorText.h"
+#include "platform/session/FileLock.h"
 #include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
 #include "platform/session/TemporaryName.h"
@@ -67,8 +68,18 @@ bool syncOne(const QString& path, QString* error) {
     return true;
 }
 
+// Opened to ask its lock, never through a link nor waiting on a pipe.
+int openToLock(const QByteArray& path) {
+    constexpr int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    // Some network file systems lock only what is open for writing.
+    const int fd = ::open(path.constData(), O_RDWR | flags);
+    return fd >= 0 || errno != EACCES ? fd : ::open(path.constData(), O_RDONLY | flags);
+}
+
 // The temporaries in `folder` of `fileName` (of any file when empty) whose
-// writer is gone; links and anything but regular files are left alone.
+// writer is gone: removed only while this process holds their lock, so
+// never while a writer (in any PID namespace or on any host) holds it.
+// Links and anything but regular files are left alone.
 QStringList removeAbandoned(const QString& path, const QString& fileName) {
     const QDir folder(path);
     QStringList removed;
@@ -76,12 +87,14 @@ QStringList removeAbandoned(const QString& path, const QString& fileName) {
         {fileName.isEmpty() ? QStringLiteral("*") : fileName + QStringLiteral(".*")},
         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : names) {
-        if (!TemporaryName::isAbandoned(fileName, name))
+        if (!TemporaryName::mayBeAbandoned(fileName, name))
             continue;
         const QString stale = folder.filePath(name);
         const QByteArray encoded = QFile::encodeName(stale);
+        const FileDescriptor file(openToLock(encoded));
         struct stat entry {};
-        if (::lstat(encoded.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+        if (!file.isValid() || ::fstat(file.get(), &entry) != 0 || !S_ISREG(entry.st_mode) ||
+            !FileLock::lockNow(file.get()))
             continue;
         if (::unlink(encoded.constData()) == 0) {
             qCInfo(lcOwnedFile).noquote() << "Removed what an unfinished save left:" << stale;

@@ -58,14 +58,15 @@ OwnedFileWriter::OwnedFileWriter(QString path, qint64 limit, bool userOnly)
         error_ = errorText();
         return;
     }
-    temporary_ = TemporaryName::templateFor(target_);
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC); // 0600 from the start
+    fd_ = TemporaryName::create(target_, &temporary_);
     if (fd_ < 0) {
         error_ = QStringLiteral("cannot write beside %1: %2").arg(target_, errorText());
         temporary_.clear();
         return;
     }
-    if (mode != 0600 && ::fchmod(fd_, mode) != 0) {
+    // Its lock outlives fd_, which closes before the temporary is placed.
+    held_ = ::dup(fd_);
+    if (held_ < 0 || (mode != 0600 && ::fchmod(fd_, mode) != 0)) {
         error_ = errorText();
         ::close(fd_);
         fd_ = -1;
@@ -77,6 +78,8 @@ OwnedFileWriter::~OwnedFileWriter() {
         ::close(fd_);
     if (!temporary_.isEmpty())
         ::unlink(temporary_.constData());
+    if (held_ >= 0)
+        ::close(held_);
 }
 
 bool OwnedFileWriter::write(const char* data, qsizetype size) {

@@ -45,6 +45,7 @@ private:
     qint64 written_ = 0;
     QByteArray temporary_;
     int fd_ = -1;
+    int held_ = -1; // keeps the temporary locked until it is placed or gone
     bool taken_ = false;
     QString error_;
 };

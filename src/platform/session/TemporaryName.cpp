@@ -1,11 +1,16 @@
 #include "platform/session/TemporaryName.h"
 
+#include "platform/session/FileLock.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellaro {
@@ -43,14 +48,36 @@ QByteArray TemporaryName::templateFor(const QString& target) {
                              QString::number(::getpid()) + QStringLiteral(".XXXXXX"));
 }
 
-bool TemporaryName::isAbandoned(const QString& fileName, const QString& candidate) {
+int TemporaryName::create(const QString& target, QByteArray* name) {
+    // A cleaner in another PID namespace may lock and remove a temporary
+    // between its creation and its lock: then another one is made.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        *name = templateFor(target);
+        const int fd = ::mkostemp(name->data(), O_CLOEXEC); // 0600 from the start
+        if (fd < 0)
+            return -1;
+        const bool locked = FileLock::lockNow(fd);
+        // A file system without locks: written as before, unmarked.
+        if (!locked && errno != EWOULDBLOCK)
+            return fd;
+        struct stat status {};
+        if (locked && ::fstat(fd, &status) == 0 && status.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EBUSY;
+    return -1;
+}
+
+bool TemporaryName::mayBeAbandoned(const QString& fileName, const QString& candidate) {
     const QString file =
         fileName.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(fileName);
     const QRegularExpression form(QRegularExpression::anchoredPattern(
-        file + QRegularExpression::escape(marker + thisHost()) +
-        QStringLiteral("\\.([1-9][0-9]{0,9})\\.[A-Za-z0-9]{6}")));
+        file + QRegularExpression::escape(marker) +
+        QStringLiteral("([A-Za-z0-9_-]+)\\.([1-9][0-9]{0,9})\\.[A-Za-z0-9]{6}")));
     const QRegularExpressionMatch match = form.match(candidate);
-    return match.hasMatch() && !isRunning(match.captured(1).toLongLong());
+    return match.hasMatch() &&
+           !(match.captured(1) == thisHost() && isRunning(match.captured(2).toLongLong()));
 }
 
 } // namespace vellaro

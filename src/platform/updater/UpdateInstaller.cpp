@@ -1,6 +1,7 @@
 #include "platform/updater/UpdateInstaller.h"
 
 #include "platform/session/OwnedFile.h"
+#include "platform/updater/InstalledCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,15 @@ bool renameOver(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-void dropOtherVersions(const InstallLocation& location, const QString& build) {
+// Keeps the new version, this copy's and the one `current` named until now:
+// another copy sharing the install may run from it.
+void dropOtherVersions(const InstallLocation& location, const QString& build,
+                       const QString& previous) {
     const QDir versions(location.root + QStringLiteral("/versions"));
     const QFileInfoList entries = versions.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (entry.fileName() == build || entry.fileName() == location.runningFolder)
+        if (entry.fileName() == build || entry.fileName() == location.runningFolder ||
+            entry.fileName() == previous)
             continue;
         // A link goes as a link: what it names is not ours.
         if (entry.isSymLink())
@@ -46,6 +51,7 @@ QString UpdateInstaller::install(const InstallLocation& location, const QString&
         OwnedFile::syncFolder(QFileInfo(location.appImagePath).absolutePath());
         return {};
     case InstallLocation::Kind::versionFolder: {
+        const QString previous = InstalledCopy::currentFolder(location);
         const QString next = location.root + QStringLiteral("/current.new");
         QFile::remove(next);
         if (::symlink(QFile::encodeName(QStringLiteral("versions/") + build).constData(),
@@ -56,7 +62,7 @@ QString UpdateInstaller::install(const InstallLocation& location, const QString&
             return QStringLiteral("The update could not be linked in %1.").arg(location.root);
         }
         OwnedFile::syncFolder(location.root);
-        dropOtherVersions(location, build);
+        dropOtherVersions(location, build, previous);
         return {};
     }
     case InstallLocation::Kind::notSelfUpdatable:

@@ -3,6 +3,7 @@
 #include "platform/crypto/Ed25519.h"
 #include "platform/session/OwnedFile.h"
 #include "platform/updater/ArchiveExtractor.h"
+#include "platform/updater/InstalledCopy.h"
 #include "platform/updater/VersionProbe.h"
 
 #include <QDir>
@@ -74,6 +75,10 @@ QString UpdateStaging::stagedPath(const QString& build) const {
     return folder() + QLatin1Char('/') + build;
 }
 
+bool UpdateStaging::isInUse(const QString& build) const {
+    return build == location_.runningFolder || build == InstalledCopy::currentFolder(location_);
+}
+
 QString UpdateStaging::signedPath(const QString& build) const {
     if (location_.kind == InstallLocation::Kind::appImage)
         return stagedPath(build);
@@ -101,7 +106,7 @@ bool UpdateStaging::isStaged(const AppcastItem& item) const {
         return isSignedBy(staged, item) &&
                UpdateManifest::checkAppImage(staged, expected(build)).isEmpty();
     const QFileInfo folder(staged);
-    return build != location_.runningFolder && folder.isDir() && !folder.isSymLink() &&
+    return !isInUse(build) && folder.isDir() && !folder.isSymLink() &&
            QFileInfo(staged + QStringLiteral("/bin/vellaro")).isExecutable() &&
            UpdateManifest::check(staged, expected(build)).isEmpty() &&
            isSignedBy(signedPath(build), item);
@@ -125,7 +130,7 @@ void UpdateStaging::removeStaged(const QString& build) const {
             QFile::remove(stagedPath(build));
         return;
     }
-    if (build != location_.runningFolder)
+    if (!isInUse(build))
         removeAny(stagedPath(build));
     QFile::remove(signedPath(build));
 }
@@ -154,7 +159,7 @@ void UpdateStaging::removeLeftovers() const {
         const QString name = QFileInfo(path).fileName();
         const QString build = name.mid(1, name.size() - 1 - packageSuffix.size());
         const QFileInfo staged(stagedPath(build));
-        if (build == location_.runningFolder || !staged.isDir() || staged.isSymLink())
+        if (isInUse(build) || !staged.isDir() || staged.isSymLink())
             QFile::remove(path);
     }
 }
@@ -226,7 +231,7 @@ QString UpdateStaging::stageAppImage(const QString& download, const QString& bui
 
 QString UpdateStaging::stageVersionFolder(const QString& download, const QString& build,
                                           const std::function<void(double)>& progress) const {
-    if (build == location_.runningFolder)
+    if (isInUse(build))
         return QStringLiteral("This version is already installed.");
     const QString partial = folder() + QStringLiteral("/.") + build + partialSuffix;
     removeAny(partial);

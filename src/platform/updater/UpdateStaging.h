@@ -23,7 +23,8 @@ public:
     // packages name it.
     UpdateStaging(InstallLocation location, QByteArray publicKey, QString architecture);
 
-    // The folder updates are written to.
+    // The folder updates are written to. Copies sharing the install lock
+    // it around staging, installing and clearing up.
     QString folder() const;
     // Where the package is downloaded to.
     QString downloadPath(const QString& build) const;
@@ -64,6 +65,9 @@ private:
     QString stageVersionFolder(const QString& download, const QString& build,
                                const std::function<void(double)>& progress) const;
     void removeStaged(const QString& build) const;
+    // The version folder this copy runs from or `current` names: neither
+    // is ever staged into or removed.
+    bool isInUse(const QString& build) const;
 
     InstallLocation location_;
     QByteArray publicKey_;

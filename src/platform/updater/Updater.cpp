@@ -2,6 +2,7 @@
 
 #include "core/VersionComparator.h"
 #include "platform/session/Defaults.h"
+#include "platform/session/FileLock.h"
 #include "platform/updater/Appcast.h"
 #include "platform/updater/FreeSpace.h"
 #include "platform/updater/HttpsTransfer.h"
@@ -21,11 +22,15 @@ QString key(const char* name) {
     return QString::fromLatin1(name);
 }
 
+const QString anotherCopyUpdating =
+    QStringLiteral("Another copy of Vellaro is updating this install. Try again once it is done.");
+
 } // namespace
 
 Updater::Updater(Collaborators collaborators, QObject* parent)
     : QObject(parent), c_(std::move(collaborators)),
-      staging_(c_.install, c_.host.publicKey, c_.host.architecture), appcastSink_(&appcast_) {
+      staging_(c_.install, c_.host.publicKey, c_.host.architecture), installed_(c_.install),
+      appcastSink_(&appcast_) {
     connect(&preparation_, &QFutureWatcher<QString>::finished, this,
             [this] { prepared(preparation_.result()); });
 }
@@ -52,7 +57,10 @@ bool Updater::start() {
         return false;
     }
     started_ = true;
-    staging_.removeLeftovers();
+    // Another copy downloading or installing keeps its files; they are
+    // cleared at a later start.
+    if (const auto lock = FileLock::takeFolder(staging_.folder()))
+        staging_.removeLeftovers();
     if (automaticallyChecksForUpdates())
         scheduleFirstCheck();
     return true;
@@ -198,7 +206,9 @@ std::optional<AppcastItem> Updater::newestOfOurs(const QList<AppcastItem>& items
 
 void Updater::offer(const AppcastItem& item) {
     item_ = item;
-    const bool staged = staging_.isStaged(item);
+    // Another copy installed an update since this one started: restarting
+    // into it is all that is left to do.
+    const bool staged = installed_.movedOn() || staging_.isStaged(item);
     if (!userInitiated_ && automaticallyDownloadsUpdates()) {
         if (!staged) {
             download();
@@ -228,6 +238,13 @@ void Updater::offer(const AppcastItem& item) {
 
 void Updater::download() {
     step_ = Step::downloading;
+    // Held until the download is staged: another copy downloading the same
+    // build writes the same files.
+    lock_ = FileLock::takeFolder(staging_.folder());
+    if (!lock_) {
+        fail(anotherCopyUpdating);
+        return;
+    }
     const qint64 room =
         c_.freeSpace ? c_.freeSpace(staging_.folder()) : FreeSpace::of(staging_.folder());
     if (room < item_.length) {
@@ -290,6 +307,7 @@ void Updater::downloaded(const QString& error) {
 }
 
 void Updater::prepared(const QString& error) {
+    lock_.reset();
     if (step_ != Step::preparing)
         return;
     if (!error.isEmpty()) {
@@ -320,14 +338,26 @@ void Updater::prepared(const QString& error) {
 void Updater::installNow() {
     step_ = Step::installing;
     c_.driver.showInstallingUpdate();
-    const QString error = install(item_);
-    // Installed, or refused and removed: nothing is left for the quit.
-    waitingForQuit_.reset();
-    if (!error.isEmpty()) {
-        fail(error);
+    const auto lock = FileLock::takeFolder(staging_.folder());
+    if (!lock) {
+        fail(anotherCopyUpdating);
         return;
     }
-    qCInfo(lcUpdates).noquote() << "Installed Vellaro" << item_.displayVersion << "; relaunching";
+    if (installed_.movedOn()) {
+        waitingForQuit_.reset();
+        qCInfo(lcUpdates).noquote()
+            << "Another copy of Vellaro updated this install; relaunching into it";
+    } else {
+        const QString error = install(item_);
+        // Installed, or refused and removed: nothing is left for the quit.
+        waitingForQuit_.reset();
+        if (!error.isEmpty()) {
+            fail(error);
+            return;
+        }
+        qCInfo(lcUpdates).noquote()
+            << "Installed Vellaro" << item_.displayVersion << "; relaunching";
+    }
     const bool relaunched = c_.relaunch ? c_.relaunch(c_.install.launcherPath)
                                         : Relauncher::start(c_.install.launcherPath,
                                                             QCoreApplication::applicationPid());
@@ -343,6 +373,18 @@ void Updater::installOnQuit() {
     if (!waitingForQuit_ || step_ == Step::installing)
         return;
     const AppcastItem item = *std::exchange(waitingForQuit_, std::nullopt);
+    const auto lock = FileLock::takeFolder(staging_.folder());
+    if (!lock) {
+        qCWarning(lcUpdates).noquote()
+            << "Installing on quit is left for a later run: another copy of Vellaro is "
+               "updating this install";
+        return;
+    }
+    if (installed_.movedOn()) {
+        qCInfo(lcUpdates).noquote()
+            << "Another copy of Vellaro updated this install; the new version starts next time";
+        return;
+    }
     const QString error = install(item);
     if (error.isEmpty())
         qCInfo(lcUpdates).noquote() << "Installed Vellaro" << item.displayVersion << "on quit";
@@ -352,6 +394,8 @@ void Updater::installOnQuit() {
 
 QString Updater::install(const AppcastItem& item) {
     // Checked again right before it counts: the staged copy lay on disk since.
+    // Taken by the caller: the lock must cover the check of what `current`
+    // names as well.
     QString error = staging_.verifyStaged(item);
     if (error.isEmpty())
         error = UpdateInstaller::install(c_.install, staging_.stagedPath(item.buildVersion),
@@ -370,8 +414,9 @@ void Updater::cancel() {
 void Updater::fail(const QString& error) {
     const bool wasDownloading = step_ == Step::downloading;
     stopTransfer();
-    if (wasDownloading)
+    if (wasDownloading && lock_)
         staging_.removeDownload(item_.buildVersion);
+    lock_.reset();
     if (!visible_) {
         qCWarning(lcUpdates).noquote() << "Update check failed:" << error;
         endFlow();
@@ -384,8 +429,11 @@ void Updater::fail(const QString& error) {
 void Updater::endFlow() {
     const bool wasDownloading = step_ == Step::downloading;
     stopTransfer();
-    if (wasDownloading)
+    if (wasDownloading && lock_)
         staging_.removeDownload(item_.buildVersion);
+    // Staging on the worker still needs it; prepared() lets it go.
+    if (!preparation_.isRunning())
+        lock_.reset();
     step_ = Step::idle;
     ++generation_;
     if (std::exchange(visible_, false))

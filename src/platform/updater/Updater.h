@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/session/FileLock.h"
 #include "platform/time/Scheduler.h"
 #include "platform/updater/AppcastItem.h"
 #include "platform/updater/FreeSpace.h"
 #include "platform/updater/HostInfo.h"
 #include "platform/updater/InstallLocation.h"
+#include "platform/updater/InstalledCopy.h"
 #include "platform/updater/UpdateStaging.h"
 #include "platform/updater/UpdateUserDriver.h"
 
@@ -30,7 +32,8 @@ class HttpsTransfer;
 // ours, downloads it beside the install, checks length and signature before
 // anything opens it, stages it and installs it by a rename, now (with a
 // relaunch) or when the program quits. It asks and tells through the user
-// driver and never draws. Main thread only.
+// driver and never draws. Copies of the program sharing the install take
+// turns through a lock on the staging folder. Main thread only.
 class Updater : public QObject {
     Q_OBJECT
 
@@ -125,6 +128,9 @@ private:
 
     Collaborators c_;
     UpdateStaging staging_;
+    InstalledCopy installed_;
+    // Held from a download until it is staged.
+    std::optional<FileLock> lock_;
     // Made at the first transfer: a copy that never checks never loads it.
     std::unique_ptr<QNetworkAccessManager> network_;
     QNetworkAccessManager& network();

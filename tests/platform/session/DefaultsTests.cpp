@@ -220,9 +220,11 @@ TEST(Defaults, NothingIsWrittenOutsideTheFileItself) {
         EXPECT_EQ(contentOf(path), old);
     }
     qputenv("TMPDIR", previous);
+    // The file and the lock its saves take, nothing else.
     EXPECT_EQ(QDir(temp.filePath(QStringLiteral("config")))
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("defaults.ini")});
+              QStringList({QStringLiteral("defaults.ini"),
+                           QStringLiteral("defaults.ini.vellaro-lock")}));
 }
 
 TEST(Defaults, AValueWithNoIniFormIsRefusedAndLaterSavesStillWork) {

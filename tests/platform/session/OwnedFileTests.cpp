@@ -7,15 +7,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 using namespace vellaro;
 using test::badPaths;
@@ -29,6 +35,23 @@ QByteArray contentOf(const QString& path) {
 }
 
 constexpr qint64 limit = 64;
+
+// The name of the temporary a writer of `path` killed during its save
+// left; empty unless it left exactly one.
+QString abandonedTemporaryOf(const QString& path) {
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        OwnedFileWriter writer(path, 1024);
+        ::_exit(writer.isOpen() && writer.write("new") ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(killed, &status, 0) != killed || status != 0)
+        return {};
+    const QFileInfo file(path);
+    const QStringList left =
+        file.dir().entryList({file.fileName() + QStringLiteral(".?*")}, QDir::Files);
+    return left.size() == 1 ? left.first() : QString();
+}
 
 } // namespace
 
@@ -185,17 +208,8 @@ TEST(OwnedFile, RemovesOnlyTemporariesOfWritersThatAreGone) {
     const QString path = temp.filePath(QStringLiteral("f.ini"));
     ASSERT_TRUE(test::writeTextFile(path, "old"));
     // A writer killed during its save leaves its temporary.
-    const pid_t killed = ::fork();
-    if (killed == 0) {
-        OwnedFileWriter writer(path, 1024);
-        ::_exit(writer.isOpen() && writer.write("new") ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-    ASSERT_EQ(status, 0);
-    const QStringList abandoned =
-        QDir(temp.path()).entryList({QStringLiteral("f.ini.?*")}, QDir::Files);
-    ASSERT_EQ(abandoned.size(), 1);
+    const QStringList abandoned = {abandonedTemporaryOf(path)};
+    ASSERT_FALSE(abandoned.first().isEmpty());
 
     // One still writing, names a person chose, and a link in a temporary's form.
     OwnedFileWriter running(path, 1024);
@@ -214,6 +228,93 @@ TEST(OwnedFile, RemovesOnlyTemporariesOfWritersThatAreGone) {
     expected.removeOne(abandoned.first());
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::System, QDir::Name), expected);
     EXPECT_TRUE(running.write("newer") && running.replace()) << running.errorString().toStdString();
+}
+
+// Runs `work` in a process of a PID namespace of its own (with a user
+// namespace where this user may not make one alone). Its exit status, or
+// -1 when no namespace could be made here.
+int inOwnPidNamespace(const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID) != 0) {
+            const QByteArray uidMap =
+                QByteArray::number(::getuid()) + ' ' + QByteArray::number(::getuid()) + " 1\n";
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+                ::_exit(100);
+            const int map = ::open("/proc/self/uid_map", O_WRONLY | O_CLOEXEC);
+            if (map < 0 || ::write(map, uidMap.constData(), size_t(uidMap.size())) < 0)
+                ::_exit(100);
+            ::close(map);
+        }
+        // The namespace holds the children made from now on.
+        const pid_t inside = ::fork();
+        if (inside == 0)
+            ::_exit(work());
+        int status = 0;
+        ::waitpid(inside, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 101);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 100 ? WEXITSTATUS(status) : -1;
+}
+
+TEST(OwnedFile, ATemporaryIsRemovedOnlyWhenItsWriterHoldsItNoLonger) {
+    struct Case {
+        const char* name;
+        bool cleanerInOwnPidNamespace;
+        // The temporaries as found under another host's name: a writer on
+        // another computer sharing the home, or this one before its name changed.
+        bool anotherHost;
+    };
+    for (const Case& c : {Case{"cleaned from another PID namespace", true, false},
+                          Case{"written under another host's name", false, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        const QString path = temp.filePath(QStringLiteral("f.ini"));
+        ASSERT_TRUE(test::writeTextFile(path, "old"));
+        // A writer killed during its save, and one still writing.
+        const QString dead = abandonedTemporaryOf(path);
+        ASSERT_FALSE(dead.isEmpty());
+        OwnedFileWriter running(path, 1024);
+        ASSERT_TRUE(running.isOpen() && running.write("newer"));
+        QString live = QDir(temp.path()).entryList({QStringLiteral("f.ini.?*")}).last();
+        if (live == dead)
+            live = QDir(temp.path()).entryList({QStringLiteral("f.ini.?*")}).first();
+        ASSERT_NE(live, dead);
+        QString deadNow = dead;
+        if (c.anotherHost) {
+            const QRegularExpression host(QStringLiteral("vellaro-save\\.[^.]+\\."));
+            const auto rename = [&](const QString& name) {
+                QString renamed = name;
+                renamed.replace(host, QStringLiteral("vellaro-save.other-host."));
+                EXPECT_TRUE(QFile::rename(temp.filePath(name), temp.filePath(renamed)));
+                return renamed;
+            };
+            live = rename(live);
+            deadNow = rename(dead);
+        }
+
+        const auto clean = [&] { return OwnedFile::removeStaleTemporaries(path).size(); };
+        if (c.cleanerInOwnPidNamespace) {
+            const int removed = inOwnPidNamespace([&] { return int(clean()); });
+            if (removed < 0) {
+                std::printf("skipped: no PID namespace can be made here\n");
+                continue;
+            }
+            EXPECT_EQ(removed, 1);
+        } else {
+            EXPECT_EQ(clean(), 1u);
+        }
+        EXPECT_FALSE(QFile::exists(temp.filePath(deadNow)));
+        EXPECT_TRUE(QFile::exists(temp.filePath(live)));
+        if (!c.anotherHost) {
+            EXPECT_TRUE(running.replace()) << running.errorString().toStdString();
+            QFile placed(path);
+            ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+            EXPECT_EQ(placed.readAll(), "newer");
+        }
+    }
 }
 
 TEST(OwnedFile, SyncsATreeBeforeItIsPutInPlace) {

@@ -1,0 +1,54 @@
+#include "platform/updater/InstalledCopy.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace vellaro {
+
+namespace {
+
+bool identify(const QString& path, dev_t* device, ino_t* inode) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    *device = status.st_dev;
+    *inode = status.st_ino;
+    return true;
+}
+
+} // namespace
+
+InstalledCopy::InstalledCopy(InstallLocation location) : location_(std::move(location)) {
+    if (location_.kind == InstallLocation::Kind::appImage)
+        identify(location_.appImagePath, &device_, &inode_);
+}
+
+QString InstalledCopy::currentFolder(const InstallLocation& location) {
+    if (location.kind != InstallLocation::Kind::versionFolder)
+        return {};
+    const QString versions = location.root + QStringLiteral("/versions");
+    const QFileInfo target(QFileInfo(location.root + QStringLiteral("/current")).symLinkTarget());
+    return target.path() == versions ? target.fileName() : QString();
+}
+
+bool InstalledCopy::movedOn() const {
+    switch (location_.kind) {
+    case InstallLocation::Kind::versionFolder: {
+        const QString current = currentFolder(location_);
+        return !current.isEmpty() && current != location_.runningFolder;
+    }
+    case InstallLocation::Kind::appImage: {
+        dev_t device = 0;
+        ino_t inode = 0;
+        return inode_ != 0 && identify(location_.appImagePath, &device, &inode) &&
+               (device != device_ || inode != inode_);
+    }
+    case InstallLocation::Kind::notSelfUpdatable:
+        break;
+    }
+    return false;
+}
+
+} // namespace vellaro
