@@ -8,6 +8,7 @@
 #include "onboarding/ReadyPage.h"
 #include "platform/session/LoginItem.h"
 #include "support/FakeUpdateControls.h"
+#include "support/LogicalPixels.h"
 #include "support/MissingGlyphs.h"
 #include "support/WaitUntil.h"
 #include "ui/ConsoleWindowFrame.h"
@@ -321,7 +322,7 @@ TEST_F(ReadyTest, ACopyThatCannotUpdateItselfShowsTheSwitchOffWithWhyAndWritesNo
         const QPoint at = toggle->mapTo(
             &page,
             QPointF(toggle->trackRect().left() + 4, toggle->trackRect().center().y()).toPoint());
-        return page.grab().toImage().pixelColor(at);
+        return test::pixelAt(page.grab().toImage(), at);
     };
     const QColor accent = Pal::light().accent;
     const auto near = [](const QColor& a, const QColor& b) {
