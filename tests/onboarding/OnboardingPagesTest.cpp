@@ -415,7 +415,8 @@ TEST_F(PageFitTest, EveryPageShowsItsTextsWholeInTheWindow) {
     // The set's own font, not a fallback for one that is missing.
     const QString family = qEnvironmentVariable("VELLARO_TEST_FONT_FAMILY");
     if (!family.isEmpty())
-        ASSERT_EQ(QFontInfo(widgetFont(11.5)).family(), family) << "is the font set installed?";
+        ASSERT_EQ(QFontInfo(widgetFont(11.5)).family().toStdString(), family.toStdString())
+            << "is the font set installed?";
 
     const auto clickPrimary = [](QWidget* page) {
         QTest::mouseClick(static_cast<GrantPage*>(page)->primaryButton(), Qt::LeftButton);
