@@ -73,15 +73,20 @@ QSize OnboardingWindowController::fittingSize(QWidget& content) {
 void OnboardingWindowController::fitToContent() {
     if (!window_ || !root_)
         return;
-    const QSize least = fittingSize(*window_);
-    if (least == window_->minimumSize())
+    // Not resizable by hand: its size is its content's. It only grows, so a
+    // page that needs less does not make the window jump.
+    const QSize size = window_->size().expandedTo(fittingSize(*window_));
+    if (size == window_->minimumSize() && size == window_->maximumSize())
         return;
-    window_->setMinimumSize(least);
-    QRect frame(window_->pos(), window_->size().expandedTo(least));
+    QRect frame = window_->geometry();
+    window_->setFixedSize(size);
     // Not yet shown: it stays centred where it was placed.
-    if (!window_->isVisible())
-        frame.moveCenter(window_->geometry().center());
-    window_->setGeometry(frame);
+    if (!window_->isVisible()) {
+        const QPoint centre = frame.center();
+        frame.setSize(size);
+        frame.moveCenter(centre);
+        window_->setGeometry(frame);
+    }
 }
 
 bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {

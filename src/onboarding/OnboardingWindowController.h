@@ -35,8 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window's least size: its design size, or what its page needs in
-    // the desktop's font, the longest wrapped lines included.
+    // The window's size: its design size, or what its page needs in the
+    // desktop's font, the longest wrapped lines included.
     static QSize fittingSize(QWidget& content);
     void fitToContent();
 
