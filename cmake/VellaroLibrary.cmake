@@ -19,9 +19,13 @@ endfunction()
 # A GoogleTest binary registered with CTest under a label: `unit` runs on the
 # offscreen Qt platform, `session` in a private session of its own
 # (scripts/test-session). Every test runs with its own temporary HOME and XDG
-# folders.
+# folders and the fonts of scripts/test-look, never the host's.
+# FONT_SETS names more of test-look's font sets: the tests FONT_FILTER selects
+# run once more under each, as <name>_<set>. The tests SCALED_FILTER selects
+# run once more with Qt scaling windows by 1.5, as <name>_scaled.
 function(vellaro_add_test name)
-    cmake_parse_arguments(T "QT_MAIN" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "QT_MAIN" "LABEL;FONT_FILTER;SCALED_FILTER" "SOURCES;LIBS;FONT_SETS"
+                          ${ARGN})
     if(NOT T_LABEL)
         set(T_LABEL unit)
     endif()
@@ -50,4 +54,14 @@ function(vellaro_add_test name)
         list(APPEND env "QT_QPA_PLATFORM=xcb")
     endif()
     set_tests_properties(${name} PROPERTIES LABELS ${T_LABEL} TIMEOUT 300 ENVIRONMENT "${env}")
+    foreach(font_set ${T_FONT_SETS})
+        add_test(NAME ${name}_${font_set} COMMAND ${command} --gtest_filter=${T_FONT_FILTER})
+        set_tests_properties(${name}_${font_set} PROPERTIES LABELS ${T_LABEL} TIMEOUT 300
+                             ENVIRONMENT "${env};VELLARO_TEST_FONT_SET=${font_set}")
+    endforeach()
+    if(T_SCALED_FILTER)
+        add_test(NAME ${name}_scaled COMMAND ${command} --gtest_filter=${T_SCALED_FILTER})
+        set_tests_properties(${name}_scaled PROPERTIES LABELS ${T_LABEL} TIMEOUT 300
+                             ENVIRONMENT "${env};VELLARO_TEST_SCALE=1.5")
+    endif()
 endfunction()

@@ -8,6 +8,7 @@
 #include "platform/windows/WindowAccessTrust.h"
 #include "ui/KitAccentButton.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,8 @@ GrantPage::GrantPage(const Pal& pal, OnboardingServices& services, std::function
     auto* state = new QVBoxLayout;
     state->setSpacing(4);
     status_ = new QLabel;
-    status_->setFixedHeight(16);
+    // One line in its boldest font, shown or not: the page does not jump.
+    status_->setFixedHeight(QFontMetrics(widgetFont(11.5, QFont::DemiBold)).height());
     status_->setAlignment(Qt::AlignCenter);
     state->addWidget(status_);
     // Where nothing can come up (no window manager, no settings program), say why here.

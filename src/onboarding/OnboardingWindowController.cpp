@@ -7,9 +7,19 @@
 #include "platform/session/Appearance.h"
 #include "platform/session/Defaults.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vellaro {
+
+namespace {
+
+// What the pages are laid out for; a font with taller lines gets more.
+constexpr QSize designSize(440, 520);
+
+} // namespace
 
 OnboardingWindowController::OnboardingWindowController(OnboardingServices services,
                                                        ConsoleWindowFrame::Services frameServices,
@@ -28,12 +38,11 @@ void OnboardingWindowController::show(bool restart) {
             restart ? OnboardingStep::welcome
                     : OnboardingProgress::read(s_.defaults).resumeStep(s_.shell.isTrusted());
         rehearsalReached_ = start > OnboardingStep::grant;
-        const QSize size(440, 520);
         // Centred at every build, so its frame is not kept.
-        window_ = new ConsoleWindowFrame(
-            frameServices_, {QStringLiteral("Welcome to Vellaro"), QString(), size, size, false});
+        window_ =
+            new ConsoleWindowFrame(frameServices_, {QStringLiteral("Welcome to Vellaro"), QString(),
+                                                    designSize, designSize, false});
         window_->setAttribute(Qt::WA_DeleteOnClose);
-        window_->setFixedSize(size);
         auto* layout = new QVBoxLayout(window_);
         layout->setContentsMargins(0, 0, 0, 0);
         // The root view takes the window's palette as it is now; a theme change
@@ -46,8 +55,45 @@ void OnboardingWindowController::show(bool restart) {
                                         }},
                                        frameServices_.appearance.reduceMotion(), window_);
         layout->addWidget(root_);
+        // A page that changes (the next one, a reason shown) asks its
+        // window for a new layout: the window grows to fit it.
+        window_->installEventFilter(this);
+        fitToContent();
     }
     window_->present();
+}
+
+QSize OnboardingWindowController::fittingSize(QWidget& content) {
+    QSize size = designSize.expandedTo(content.minimumSizeHint());
+    if (content.hasHeightForWidth())
+        size.setHeight(std::max(size.height(), content.heightForWidth(size.width())));
+    return size;
+}
+
+void OnboardingWindowController::fitToContent() {
+    if (!window_ || !root_)
+        return;
+    // Not resizable by hand: its size is its content's. It only grows, so a
+    // page that needs less does not make the window jump.
+    const QSize size = window_->size().expandedTo(fittingSize(*window_));
+    if (size == window_->minimumSize() && size == window_->maximumSize())
+        return;
+    QRect frame = window_->geometry();
+    window_->setFixedSize(size);
+    // Not yet shown: it stays centred where it was placed.
+    if (!window_->isVisible()) {
+        const QPoint centre = frame.center();
+        frame.setSize(size);
+        frame.moveCenter(centre);
+        window_->setGeometry(frame);
+    }
+}
+
+bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: while the window is destroyed, window_ must not be read.
+    if (event->type() == QEvent::LayoutRequest && watched == window_)
+        fitToContent();
+    return QObject::eventFilter(watched, event);
 }
 
 bool OnboardingWindowController::holdsBackDial() const {

@@ -31,7 +31,15 @@ public:
     ConsoleWindowFrame* window() const { return window_; }
     OnboardingRootView* rootView() const { return root_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The window's size: its design size, or what its page needs in the
+    // desktop's font, the longest wrapped lines included.
+    static QSize fittingSize(QWidget& content);
+    void fitToContent();
+
     OnboardingServices s_;
     ConsoleWindowFrame::Services frameServices_;
     QPointer<ConsoleWindowFrame> window_;

@@ -42,7 +42,10 @@ QWidget* switchRow(KitSwitch* toggle, const QString& text, const Pal& pal,
         note->setFont(widgetFont(10));
         note->setStyleSheet(QStringLiteral("color:%1;").arg(pal.muted.name()));
         note->setWordWrap(true);
-        note->setMaximumWidth(300);
+        // Its width whether the page reckons its height or lays it out (the
+        // block is centred, so it gets its preferred width): a caption that
+        // wraps to more lines than reckoned would be cut.
+        note->setFixedWidth(300);
         texts->addWidget(note);
     }
     layout->addLayout(texts);

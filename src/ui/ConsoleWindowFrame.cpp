@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace vellaro {
 
 ConsoleWindowFrame::Services ConsoleWindowFrame::Services::shared() {
@@ -41,18 +43,44 @@ ConsoleWindowFrame::~ConsoleWindowFrame() {
     settings_.removeObserver(observer_);
 }
 
+QRect ConsoleWindowFrame::fittedFrame(const QRect& frame, const QSize& minimum, const QRect& room) {
+    QRect fitted(frame.topLeft(), frame.size().boundedTo(room.size()).expandedTo(minimum));
+    // Too large even at its minimum: its top-left corner stays in the room.
+    fitted.moveLeft(
+        std::max(room.left(), std::min(fitted.left(), room.right() - fitted.width() + 1)));
+    fitted.moveTop(
+        std::max(room.top(), std::min(fitted.top(), room.bottom() - fitted.height() + 1)));
+    return fitted;
+}
+
+// Within the free area of the screen it opens on (panels excluded), its
+// title bar included, as far as its minimum allows.
 void ConsoleWindowFrame::placeFirstTime(const Look& look) {
-    if (const std::optional<QRect> saved =
-            autosave_.name().isEmpty() ? std::nullopt : autosave_.savedFrame()) {
-        setGeometry(*saved);
+    const std::optional<QRect> saved =
+        autosave_.name().isEmpty() ? std::nullopt : autosave_.savedFrame();
+    const QScreen* screen = saved ? QGuiApplication::screenAt(saved->center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    if (saved) {
+        // Kept where the window manager had it, title bar and all, when that
+        // still fits; a frame from a larger screen comes in below a title bar.
+        setGeometry(available.isEmpty() || available.contains(*saved)
+                        ? *saved
+                        : fittedFrame(*saved, look.minimumSize,
+                                      available.adjusted(0, titleBarAllowance, 0, 0)));
         return;
     }
-    resize(look.size.expandedTo(look.minimumSize));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    QRect frame(QPoint(), look.size.expandedTo(look.minimumSize));
+    if (!available.isEmpty()) {
+        frame.moveCenter(available.center());
+        // move() places the frame the window manager draws, title bar included.
+        frame =
+            fittedFrame(frame, look.minimumSize,
+                        QRect(available.topLeft(), available.size() - QSize(0, titleBarAllowance)));
     }
+    resize(frame.size());
+    move(frame.topLeft());
 }
 
 void ConsoleWindowFrame::applyAppearance() {

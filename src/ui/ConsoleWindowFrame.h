@@ -45,6 +45,11 @@ public:
     const Pal& pal() const { return pal_; }
     ColorScheme scheme() const { return scheme_; }
 
+    // Room kept for the title bar the window manager adds above a window.
+    static constexpr int titleBarAllowance = 40;
+    // `frame` moved and shrunk into `room`, never below `minimum`.
+    static QRect fittedFrame(const QRect& frame, const QSize& minimum, const QRect& room);
+
     // The palette's top-to-bottom gradient the frame paints behind its
     // content, for a console-style window that is not yet held in a frame.
     static void paintBackground(QPainter& painter, const QRect& rect, const Pal& pal);

@@ -2,6 +2,7 @@
 
 #include "model/SymbolCatalog.h"
 #include "ui/KitPaint.h"
+#include "ui/SignText.h"
 #include "ui/VelPressStyle.h"
 
 #include <QFontMetricsF>
@@ -39,7 +40,8 @@ void VelChipButton::setLook(const Look& look) {
 
 QSize VelChipButton::sizeHint() const {
     const QFontMetricsF label(KitPaint::font(labelPoints, QFont::Medium, look_.mono));
-    double width = label.horizontalAdvance(look_.label);
+    double width =
+        SignText::advance(KitPaint::font(labelPoints, QFont::Medium, look_.mono), look_.label);
     if (!look_.symbol.isEmpty())
         width += symbolPoints + gap;
     const double height = label.height();
@@ -93,8 +95,8 @@ void VelChipButton::paintChip(QPainter& painter) const {
     }
     painter.setFont(KitPaint::font(labelPoints, QFont::Medium, look_.mono));
     painter.setPen(ink);
-    painter.drawText(QRectF(x, chip.top(), chip.right() - x, chip.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, look_.label);
+    SignText::draw(painter, QRectF(x, chip.top(), chip.right() - x, chip.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, look_.label);
 }
 
 } // namespace vellaro

@@ -1,6 +1,7 @@
 #include "HistoryFixture.h"
 
 #include "clipboardhistory/ClipboardHistoryView.h"
+#include "support/LogicalPixels.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -176,7 +177,8 @@ TEST(ClipboardHistoryWindow, NoMatchesSitsThirtyPointsBelowTheListTop) {
 
     QListView* list = f.view().list();
     const int listTop = list->mapTo(&window, QPoint()).y();
-    const QRect area(list->mapTo(&window, QPoint()), list->size());
+    const QRect area =
+        test::devicePixels(image, QRect(list->mapTo(&window, QPoint()), list->size()));
     // The first row, from the list's top, where the text differs from the
     // gradient behind it (which changes only from row to row).
     int textTop = -1;
@@ -190,10 +192,10 @@ TEST(ClipboardHistoryWindow, NoMatchesSitsThirtyPointsBelowTheListTop) {
         }
     }
     ASSERT_GE(textTop, 0) << "no text drawn";
-    const QFontMetrics metrics(f.view().emptyLabel()->font());
+    const QFontMetricsF metrics(f.view().emptyLabel()->font());
     // The capitals' tops sit below the line's top by the ascent above them.
-    const int expected = listTop + 30 + metrics.ascent() - metrics.capHeight();
-    EXPECT_NEAR(textTop, expected, 2) << "list top " << listTop;
+    const double expected = listTop + 30 + metrics.ascent() - metrics.capHeight();
+    EXPECT_NEAR(textTop / image.devicePixelRatio(), expected, 2) << "list top " << listTop;
 }
 
 TEST(ClipboardHistoryWindow, AVanishedTargetIsNotActivated) {
@@ -236,12 +238,13 @@ TEST(ClipboardHistoryWindow, HoveredRowAndClearLabelColours) {
         const QImage plain = window.grab().toImage();
         f.view().setHoveredRow(0);
         const QImage hovered = window.grab().toImage();
-        const QColor expected = over(window.pal().accentSoft, plain.pixelColor(probe));
-        EXPECT_LE(distance(hovered.pixelColor(probe), expected), 2);
+        const QColor expected = over(window.pal().accentSoft, test::pixelAt(plain, probe));
+        EXPECT_LE(distance(test::pixelAt(hovered, probe), expected), 2);
 
         // The strongest pixel of the label is the label's colour.
         QPushButton* clear = f.view().clearButton();
-        const QRect label(clear->mapTo(&window, QPoint()), clear->size());
+        const QRect label =
+            test::devicePixels(plain, QRect(clear->mapTo(&window, QPoint()), clear->size()));
         int best = 255;
         for (int y = label.top(); y <= label.bottom(); ++y)
             for (int x = label.left(); x <= label.right(); ++x)

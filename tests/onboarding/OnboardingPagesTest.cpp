@@ -1,5 +1,7 @@
 #include "OnboardingFixture.h"
 
+#include "model/DialFont.h"
+
 #include "onboarding/GrantPage.h"
 #include "onboarding/HotkeyPage.h"
 #include "onboarding/OnboardingProgress.h"
@@ -8,6 +10,7 @@
 #include "onboarding/ReadyPage.h"
 #include "platform/session/LoginItem.h"
 #include "support/FakeUpdateControls.h"
+#include "support/LogicalPixels.h"
 #include "support/MissingGlyphs.h"
 #include "support/WaitUntil.h"
 #include "ui/ConsoleWindowFrame.h"
@@ -17,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -349,7 +353,7 @@ TEST_F(ReadyTest, ACopyThatCannotUpdateItselfShowsTheSwitchOffWithWhyAndWritesNo
         const QPoint at = toggle->mapTo(
             &page,
             QPointF(toggle->trackRect().left() + 4, toggle->trackRect().center().y()).toPoint());
-        return page.grab().toImage().pixelColor(at);
+        return test::pixelAt(page.grab().toImage(), at);
     };
     const QColor accent = Pal::light().accent;
     const auto near = [](const QColor& a, const QColor& b) {
@@ -425,47 +429,106 @@ TEST_F(ReadyTest, ComingBackToTheProgramReadsAccessAndTheLoginEntryAgain) {
 
 namespace {
 
-// In the assistant's own window, the tallest state of each page shows every
-// paragraph whole: none is squeezed below its wrapped lines.
-struct PageFitTest : OnboardingFixture {};
+// In the assistant's own window, every page in each of its states shows its
+// texts whole and inside the window, in whichever font set the test runs
+// under (ctest runs it once per set of scripts/test-look): the window grows
+// from its text, the fonts' line heights differ by a quarter.
+struct PageFitTest : OnboardingFixture {
+    LoginItem login{QStringLiteral("/opt/vellaro/vellaro"),
+                    {folder.filePath(QStringLiteral("config")), {}}};
+    FakeUpdateControls updates;
+};
 
-TEST_F(PageFitTest, EveryParagraphShowsWholeInTheWindow) {
+TEST_F(PageFitTest, EveryPageShowsItsTextsWholeInTheWindow) {
+    // The set's own font, not a fallback for one that is missing.
+    const QString family = qEnvironmentVariable("VELLARO_TEST_FONT_FAMILY");
+    if (!family.isEmpty())
+        ASSERT_EQ(QFontInfo(widgetFont(11.5)).family().toStdString(), family.toStdString())
+            << "is the font set installed?";
+
+    const auto clickPrimary = [](QWidget* page) {
+        QTest::mouseClick(static_cast<GrantPage*>(page)->primaryButton(), Qt::LeftButton);
+    };
     struct Case {
         const char* name;
-        bool grantPage;
+        OnboardingStep step;
+        std::function<void()> before; // the state the page opens in
         std::function<void(QWidget* page)> act;
     };
     const Case cases[] = {
-        {"grant, no window manager", true,
-         [this](QWidget* page) {
+        {"welcome", OnboardingStep::welcome, [] {}, [](QWidget*) {}},
+        {"grant, idle", OnboardingStep::grant, [] {}, [](QWidget*) {}},
+        {"grant, watching", OnboardingStep::grant, [] {}, clickPrimary},
+        {"grant, no window manager", OnboardingStep::grant,
+         [this] {
              shell.refusal = "Window access needs a window manager that publishes its window list";
-             QTest::mouseClick(static_cast<GrantPage*>(page)->primaryButton(), Qt::LeftButton);
+         },
+         clickPrimary},
+        {"grant, settings do not open", OnboardingStep::grant,
+         [this] {
+             shell.settingsRefusal =
+                 "No settings program for window access was found; Vellaro keeps watching";
+         },
+         [&clickPrimary](QWidget* page) {
+             clickPrimary(page);
+             clickPrimary(page);
          }},
+        {"grant, granted", OnboardingStep::grant, [] {}, [this](QWidget*) { trust.grant(); }},
         // The Forward button's note beneath the longest trigger row.
-        {"rehearsal", false, [](QWidget*) {}},
+        {"rehearsal", OnboardingStep::hotkey, [] {}, [](QWidget*) {}},
+        {"rehearsal, key taken", OnboardingStep::hotkey, [this] { shell.registered = false; },
+         [](QWidget*) {}},
+        {"rehearsal, learned", OnboardingStep::hotkey, [] {},
+         [this](QWidget*) { hub.post(QStringLiteral("vellaroOverlayDidShow")); }},
+        {"ready", OnboardingStep::ready, [] {}, [](QWidget*) {}},
+        {"ready, no status area, cannot update", OnboardingStep::ready,
+         [this] {
+             shell.statusArea = false;
+             updates.updatable = false;
+             updates.reason = "installed by your system's package manager; update it there";
+         },
+         [](QWidget*) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        defaults.setValue(OnboardingProgress::begunKey, true);
-        defaults.setValue(OnboardingProgress::grantDeferredKey, !c.grantPage);
+        trust.trusted = false;
+        shell.refusal.clear();
+        shell.settingsRefusal.clear();
+        shell.registered = shell.statusArea = true;
+        updates.updatable = true;
+        updates.reason.clear();
+        services.login = &login;
+        services.updates = &updates;
+        defaults.setValue(OnboardingProgress::begunKey, c.step != OnboardingStep::welcome);
+        defaults.setValue(OnboardingProgress::grantDeferredKey, c.step > OnboardingStep::grant);
+        defaults.setValue(OnboardingProgress::rehearsedKey, c.step == OnboardingStep::ready);
         settings.setMouseTriggerButton(4);
         appearance.motion = true; // no fade: the page is laid out at once
+        c.before();
         OnboardingWindowController controller{
             services, ConsoleWindowFrame::Services{settings, appearance, defaults}};
         controller.show(false);
         QCoreApplication::processEvents();
+        ASSERT_EQ(controller.rootView()->step(), c.step);
         c.act(controller.rootView()->page());
         QWidget& window = *controller.window();
         QCoreApplication::processEvents();
-        ASSERT_EQ(controller.rootView()->step(),
-                  c.grantPage ? OnboardingStep::grant : OnboardingStep::hotkey);
-        for (const QLabel* label : controller.rootView()->page()->findChildren<QLabel*>()) {
-            if (!label->wordWrap() || !label->isVisible() || label->text().isEmpty())
+        QWidget* page = controller.rootView()->page();
+        ASSERT_TRUE(page);
+        for (const QWidget* widget : page->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(&window))
                 continue;
-            EXPECT_GE(label->height(), label->heightForWidth(label->width()))
-                << label->text().toStdString();
-            const QRect inWindow(label->mapTo(&window, QPoint(0, 0)), label->size());
-            EXPECT_TRUE(window.rect().contains(inWindow)) << label->text().toStdString();
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            const std::string what =
+                label ? label->text().toStdString() : widget->metaObject()->className();
+            if (label && label->wordWrap() && !label->text().isEmpty())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << what;
+            else if (label && !label->text().isEmpty()) {
+                EXPECT_GE(label->width(), label->minimumSizeHint().width()) << what;
+                EXPECT_GE(label->height(), label->minimumSizeHint().height()) << what;
+            }
+            const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(window.rect().contains(inWindow)) << what;
         }
         window.close();
     }

@@ -7,6 +7,7 @@
 #include "platform/layers/LayerHostWidget.h"
 #include "platform/layers/ShapeCoverageCache.h"
 
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -115,7 +116,9 @@ TEST(DialCaches, WarmUpReadiesTheFirstOpeningAndKeepsWhatAHiddenDialKeeps) {
                                         MaterialBackdrop::Blur::now);
     warmed.view->send(MenuEvent::open());
     warmed.scheduler.advance(1s);
-    EXPECT_EQ(warmed.view->renderImage(1.0), fresh.frame());
+    // At the screen's ratio, which the warm-up drew at and the dial's window draws at.
+    const double ratio = warmed.view->screen()->devicePixelRatio();
+    EXPECT_EQ(warmed.view->renderImage(ratio), fresh.view->renderImage(ratio));
 }
 
 } // namespace

@@ -69,6 +69,39 @@ TEST_F(FrameTest, OpensCentredAtItsSizeWithoutMinimiseButton) {
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
+// A frame is moved and shrunk into the room a screen leaves it, never below
+// its minimum; the rooms here are screens at 125 % less their panels and a
+// title bar.
+TEST(FittedFrame, KeepsAFrameWithinItsRoom) {
+    const int title = ConsoleWindowFrame::titleBarAllowance;
+    // 1366x768 is 1092x614 points, with a 27-point top bar.
+    const QRect room1366(0, 27 + title, 1092, 587 - title);
+    // 1280x720 is 1024x576 points, with a 44-point panel below.
+    const QRect room1280(0, title, 1024, 532 - title);
+    struct Case {
+        const char* name;
+        QRect room, frame;
+        QSize minimum;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"fits as it is", QRect(0, 0, 1440, 900), QRect(240, 140, 960, 620), QSize(900, 480),
+         QRect(240, 140, 960, 620)},
+        {"1366x768, taller than the screen", room1366, QRect(66, -3, 960, 620), QSize(900, 480),
+         QRect(66, 27 + title, 960, 587 - title)},
+        {"1280x720, off the bottom", room1280, QRect(32, 100, 960, 620), QSize(900, 480),
+         QRect(32, title, 960, 532 - title)},
+        {"from a larger screen, off the right", room1280, QRect(400, 60, 1200, 400),
+         QSize(900, 480), QRect(0, 52, 1024, 480)},
+        {"minimum larger than the room", QRect(0, 0, 800, 600), QRect(-50, -50, 960, 620),
+         QSize(900, 580), QRect(0, 0, 900, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConsoleWindowFrame::fittedFrame(c.frame, c.minimum, c.room), c.expected);
+    }
+}
+
 TEST_F(FrameTest, SavedFramesOnScreenAreRestoredOthersIgnored) {
     const QRect onScreen(screen().x() + 30, screen().y() + 40, 1000, 700);
     struct Case {

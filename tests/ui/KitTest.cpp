@@ -146,10 +146,10 @@ TEST(ChipButton, LooksByState) {
         bool accentBorder;
         QColor text;
     } cases[] = {
-        {"resting", {.label = "██████"}, false, pal().ink},
-        {"active", {.active = true, .label = "██████"}, true, pal().accent},
+        {"resting", {.label = "Undo"}, false, pal().ink},
+        {"active", {.active = true, .label = "Rotate on dial"}, true, pal().accent},
         {"danger and active",
-         {.active = true, .danger = true, .label = "██████"},
+         {.active = true, .danger = true, .label = "Remove from dial"},
          true,
          VelChipButton::dangerColor()},
     };
@@ -161,9 +161,14 @@ TEST(ChipButton, LooksByState) {
         // The stroke runs just inside the edge, halfway down the left side.
         const QColor edge = image.pixelColor(int(r.left()), int(r.center().y()));
         EXPECT_EQ(distance(edge, pal().accent) < 40, c.accentBorder) << edge.name().toStdString();
-        // The label's block glyphs show the text colour.
-        const QColor text = image.pixelColor(int(r.center().x()), int(r.center().y()));
-        EXPECT_LT(distance(text, c.text), 40) << text.name().toStdString();
+        // The label's strongest pixel, inside the stroke, is the text colour:
+        // the stems of a label's letters cover whole pixels in any font.
+        const QRect inside = r.adjusted(3, 3, -3, -3).toRect();
+        int best = 3 * 255;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                best = std::min(best, distance(image.pixelColor(x, y), c.text));
+        EXPECT_LT(best, 40);
     }
 }
 

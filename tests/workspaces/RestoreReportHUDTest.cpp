@@ -1,5 +1,6 @@
 #include "workspaces/RestoreReportHUD.h"
 
+#include "support/LogicalPixels.h"
 #include "support/ManualScheduler.h"
 #include "workspaces/RestoreReportView.h"
 
@@ -90,8 +91,12 @@ TEST_F(RestoreReportHUDTest, WithoutAFrameThePanelStaysWhereItWasMade) {
     EXPECT_TRUE(hud.panel()->isVisible());
 }
 
+// At the panel's own ratio, as its window shows it: the symbol's picture is
+// made for that ratio and would be scaled at another.
 QImage rendered(RestoreReportView& panel, QColor backdrop) {
-    QImage image(panel.size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = panel.devicePixelRatioF();
+    QImage image(panel.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(backdrop);
     // A masked widget renders its mask's bounding box at the target offset.
     const QPoint offset = panel.mask().isEmpty() ? QPoint() : panel.mask().boundingRect().topLeft();
@@ -117,9 +122,9 @@ TEST_F(RestoreReportHUDTest, DrawsTheSymbolInItsColourInsideTheCapsule) {
     };
     const Case cases[] = {
         {true, 3, QColor(52, 199, 89), {0.15, 0.5}, "report-complete-translucent.png"},
-        {true, 2, QColor(255, 149, 0), {0.3, 0.85}, "report-partial-translucent.png"},
+        {true, 2, QColor(255, 149, 0), {0.3, 0.75}, "report-partial-translucent.png"},
         {false, 3, QColor(52, 199, 89), {0.15, 0.5}, "report-complete-opaque.png"},
-        {false, 2, QColor(255, 149, 0), {0.3, 0.85}, "report-partial-opaque.png"},
+        {false, 2, QColor(255, 149, 0), {0.3, 0.75}, "report-partial-opaque.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -134,17 +139,18 @@ TEST_F(RestoreReportHUDTest, DrawsTheSymbolInItsColourInsideTheCapsule) {
         const QRect symbol = panel.symbolRect();
         const QPoint ink(symbol.left() + int(c.probe.x() * symbol.width()),
                          symbol.top() + int(c.probe.y() * symbol.height()));
-        EXPECT_TRUE(near(image.pixelColor(ink), c.tint, 40))
-            << image.pixelColor(ink).name().toStdString();
+        EXPECT_TRUE(near(test::pixelAt(image, ink), c.tint, 40))
+            << test::pixelAt(image, ink).name().toStdString();
         EXPECT_TRUE(panel.capsuleRect().contains(symbol));
 
         // Just inside the capsule, between symbol and text: the material.
         const QPoint body(symbol.right() + 4, panel.capsuleRect().center().y());
-        const QColor material = image.pixelColor(body);
+        const QColor material = test::pixelAt(image, body);
         const QPoint corner(1, 1);
         if (c.compositing) {
             EXPECT_TRUE(panel.mask().isEmpty());
-            EXPECT_EQ(image.pixelColor(corner), backdrop) << "nothing drawn outside the capsule";
+            EXPECT_EQ(test::pixelAt(image, corner), backdrop)
+                << "nothing drawn outside the capsule";
             EXPECT_FALSE(near(material, backdrop)) << "the material covers the desktop";
             EXPECT_GT(material.red() - material.green(), 10) << "and lets it show through";
         } else {

@@ -1,5 +1,6 @@
 #include "settings/console/ConsolePreview.h"
 
+#include "core/RadialLayout.h"
 #include "settings/console/ConsoleToastView.h"
 #include "settings/console/DialPreviewHandle.h"
 #include "settings/kit/FloatingLabel.h"
@@ -7,12 +8,23 @@
 #include "ui/KitPaint.h"
 
 #include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 
 namespace vellaro {
 
 double ConsolePreview::previewScale(MenuScale scale) {
     return scaleFactor(scale) * 0.8;
+}
+
+double ConsolePreview::fittedScale(double wanted, QSizeF room) {
+    // The open fans' outer edge and their shadow, at scale 1.
+    static const double reach = RadialLayout::standard(6)->fanOuter() + 6;
+    constexpr double smallest = 0.3;
+    const double fit = std::min(room.width(), room.height()) / 2 / reach;
+    // Whole hundredths: a window resized by a pixel does not rebuild the dial.
+    return std::clamp(std::floor(fit * 100) / 100, std::min(smallest, wanted), wanted);
 }
 
 int ConsolePreview::dialSide(double scale) {
@@ -27,6 +39,7 @@ ConsolePreview::ConsolePreview(const Pal& pal, ConsoleModel& model,
     : KitWidget(pal, parent), model_(model), handle_(handle),
       coach_(new FloatingLabel(pal, FloatingLabel::coachLook(), this)),
       toast_(new ConsoleToastView(pal, this)) {
+    // Laid out later: until then the room is not known.
     const double scale = previewScale(model_.settings().scale);
     const int side = dialSide(scale);
     dial_ = new RadialMenuView(QSize(side, side), scale, true, services, this);
@@ -58,6 +71,8 @@ ConsolePreview::ConsolePreview(const Pal& pal, ConsoleModel& model,
 
     connect(&model_, &ConsoleModel::settingsChanged, this, &ConsolePreview::settingsChanged);
     connect(&model_, &ConsoleModel::selectionChanged, this, &ConsolePreview::selectionChanged);
+    // The dial keeps its scale when the coach goes (at the first drag, which
+    // a rebuild would end); the next resize gives it the coach's room.
     connect(&model_, &ConsoleModel::coachChanged, this,
             [this] { coach_->setVisible(model_.showCoach()); });
     connect(&model_, &ConsoleModel::toastChanged, this, &ConsolePreview::showToast);
@@ -89,12 +104,11 @@ void ConsolePreview::settingsChanged() {
 
 void ConsolePreview::reloadDial() {
     reloadWhenShown_ = false;
-    const double scale = previewScale(model_.settings().scale);
-    const int side = dialSide(scale);
-    if (dial_->size() != QSize(side, side)) {
-        dial_->resize(side, side);
-        placeChildren();
-    }
+    fitDial();
+    reloadAt(currentScale());
+}
+
+void ConsolePreview::reloadAt(double scale) {
     dial_->reload(scale);
     if (!dial_->state().isOpen())
         dial_->send(MenuEvent::open());
@@ -122,6 +136,35 @@ QRectF ConsolePreview::canvasRect() const {
     return QRectF(rect()).adjusted(leadingInset, 0, 0, 0).adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
+QSizeF ConsolePreview::dialRoom() const {
+    const QRectF canvas = canvasRect();
+    const double coachBand =
+        coach_->isVisibleTo(this) ? 12 - FloatingLabel::margin + coach_->sizeHint().height() : 0;
+    return {canvas.width(), canvas.height() - 2 * coachBand};
+}
+
+double ConsolePreview::currentScale() const {
+    const double wanted = previewScale(model_.settings().scale);
+    // Not laid out yet: the room is not known.
+    if (canvasRect().isEmpty())
+        return wanted;
+    return fittedScale(wanted, dialRoom());
+}
+
+void ConsolePreview::fitDial() {
+    const QRectF canvas = canvasRect();
+    const double scale = currentScale();
+    // The widget's square holds the fans' shadows too, but no more than the canvas.
+    int side = dialSide(scale);
+    if (!canvas.isEmpty())
+        side = std::min(side, int(std::min(canvas.width(), canvas.height())));
+    if (dial_->size() != QSize(side, side))
+        dial_->resize(side, side);
+    if (scale != dial_->scale())
+        reloadAt(scale);
+    placeChildren();
+}
+
 void ConsolePreview::placeChildren() {
     const QRectF canvas = canvasRect();
     QRect dial(QPoint(), dial_->size());
@@ -139,7 +182,7 @@ void ConsolePreview::placeChildren() {
 
 void ConsolePreview::resizeEvent(QResizeEvent* event) {
     KitWidget::resizeEvent(event);
-    placeChildren();
+    fitDial();
 }
 
 void ConsolePreview::paintEvent(QPaintEvent*) {

@@ -28,6 +28,9 @@ public:
     // The overlay's size factors times 0.8.
     static double previewScale(MenuScale scale);
     static int dialSide(double scale);
+    // The scale the dial is drawn at when its fans may reach room/2 from its
+    // centre each way: `wanted`, or less where the room is smaller.
+    static double fittedScale(double wanted, QSizeF room);
 
     ConsolePreview(const Pal& pal, ConsoleModel& model, const RadialMenuView::Services& services,
                    DialPreviewHandle& handle, QWidget* parent = nullptr);
@@ -47,7 +50,15 @@ private:
     void selectionChanged();
     void settingsChanged();
     void reloadDial();
+    // Rebuilt at `scale`, open, with the model's selection.
+    void reloadAt(double scale);
+    // The dial's scale and square for the room it has now, then placeChildren.
+    void fitDial();
     void placeChildren();
+    // What the fans may use: the canvas, less the coach mark's band above
+    // and as much below, so the dial stays centred.
+    QSizeF dialRoom() const;
+    double currentScale() const;
     void showToast();
 
     ConsoleModel& model_;

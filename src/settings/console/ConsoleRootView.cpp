@@ -70,7 +70,8 @@ ConsoleRootView::ConsoleRootView(const Pal& pal, ConsoleModel& model,
         if (contextPanel_)
             contextPanel_->selectionChanged();
     });
-    setMinimumSize(900, 580);
+    // As small as a 1280x720 screen at 125 % leaves above a panel.
+    setMinimumSize(900, 480);
 }
 
 ConsoleRootView::~ConsoleRootView() {

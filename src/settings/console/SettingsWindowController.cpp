@@ -27,8 +27,9 @@ SettingsWindowController::~SettingsWindowController() = default;
 void SettingsWindowController::build() {
     window_ = std::make_unique<ConsoleWindowFrame>(
         services_.frame,
+        // Its least size fits a 1280x720 screen at 125 % above a panel.
         ConsoleWindowFrame::Look{
-            QStringLiteral("Vellaro"), QString::fromLatin1(frameName), {960, 620}, {900, 580}});
+            QStringLiteral("Vellaro"), QString::fromLatin1(frameName), {960, 620}, {900, 480}});
     model_ = std::make_unique<ConsoleModel>(services_.model);
     root_ = new ConsoleRootView(window_->pal(), *model_, services_.dial(), window_.get());
     if (services_.topBar)

@@ -4,6 +4,7 @@
 #include "settings/library/LibraryFilter.h"
 #include "settings/model/ContextPanelHost.h"
 #include "ui/KitPaint.h"
+#include "ui/SignText.h"
 
 #include <QFontMetricsF>
 #include <QLineF>
@@ -105,9 +106,9 @@ void LibraryTile::draw(QPainter& painter) const {
         const QFont font = KitPaint::font(13);
         painter.setFont(font);
         painter.setPen(pal().muted);
-        const double handleWidth = QFontMetricsF(font).horizontalAdvance(dragHandle);
-        painter.drawText(QRectF(right - handleWidth, 0, handleWidth, height()), Qt::AlignCenter,
-                         dragHandle);
+        const double handleWidth = SignText::advance(font, dragHandle);
+        SignText::draw(painter, QRectF(right - handleWidth, 0, handleWidth, height()),
+                       Qt::AlignCenter, dragHandle);
         right -= handleWidth + spacing;
     }
 

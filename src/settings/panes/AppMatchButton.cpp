@@ -1,6 +1,7 @@
 #include "settings/panes/AppMatchButton.h"
 
 #include "ui/KitPaint.h"
+#include "ui/SignText.h"
 #include "ui/VelPressStyle.h"
 
 #include <QFontMetricsF>
@@ -31,11 +32,11 @@ void AppMatchButton::paintEvent(QPaintEvent*) {
         painter.drawImage(iconRect, icon_);
     const QFont pinFont = KitPaint::font(10.5, QFont::DemiBold);
     const QString pin = QStringLiteral("＋ Pin");
-    const double pinWidth = QFontMetricsF(pinFont).horizontalAdvance(pin);
+    const double pinWidth = SignText::advance(pinFont, pin);
     const QRectF pinRect(width() - 8 - pinWidth, 0, pinWidth, height());
     painter.setFont(pinFont);
     painter.setPen(pal().accent);
-    painter.drawText(pinRect, Qt::AlignVCenter | Qt::AlignRight, pin);
+    SignText::draw(painter, pinRect, Qt::AlignVCenter | Qt::AlignRight, pin);
 
     const QFont nameFont = KitPaint::font(12.5);
     const QRectF nameRect(iconRect.right() + 9, 0, pinRect.left() - 9 - iconRect.right() - 9,

@@ -3,6 +3,7 @@
 #include "model/EffectiveSections.h"
 #include "overlay/DialDragEditor.h"
 #include "overlay/RadialMenuViewTestAccess.h"
+#include "settings/console/ConsolePreview.h"
 #include "settings/kit/FloatingLabel.h"
 #include "ui/VelChipButton.h"
 
@@ -149,32 +150,69 @@ TEST_F(PreviewTest, CoachGoesAtTheFirstDragForGood) {
     EXPECT_FALSE(root().preview().coachMark().isVisible());
 }
 
-TEST_F(PreviewTest, SizeChangeKeepsTheViewAndGivesLargeFansRoom) {
+// The large dial's open fan stays on the canvas and clear of the coach mark
+// above it: at the window's first size the dial is as large as chosen once
+// the coach has gone, and smaller where the room is smaller.
+TEST_F(PreviewTest, SizeChangeKeepsTheViewAndFitsLargeFansInTheirRoom) {
     RadialMenuView* before = &dial();
     settings.setScale(MenuScale::large);
     EXPECT_EQ(&dial(), before);
-    EXPECT_DOUBLE_EQ(dial().scale(), 0.944);
     EXPECT_TRUE(dial().state().isOpen());
 
-    clickDial(wedge(0));
-    ASSERT_TRUE(openFan());
-    scheduler.advance(std::chrono::seconds(2)); // the fan has bloomed
-    // The open fan's outermost item lies beyond a 384 square yet is drawn in
-    // the window: the dial is not cut by the panel it sits on.
-    const int last = int(inside(dial()).currentFanItems().size()) - 1;
-    const QPointF item = fanItem(last);
-    const QPointF centre = dial().center();
-    const double reach = QLineF(centre, item).length();
-    EXPECT_GT(reach, 150);
-    EXPECT_TRUE(root().preview().rect().contains(dial().geometry()));
-    const QImage window = controller->window()->grab().toImage();
-    const QPoint at = dial().mapTo(controller->window(), item.toPoint());
-    const QColor seen = window.pixelColor(at * window.devicePixelRatio());
-    EXPECT_NE(seen.rgb(), root().pal().canvas.rgb()) << qPrintable(seen.name());
-    // As far out on the other side, where no fan opens, the canvas shows.
-    const QPoint across = dial().mapTo(controller->window(), (2 * centre - item).toPoint());
-    EXPECT_EQ(window.pixelColor(across * window.devicePixelRatio()).rgb(),
-              root().pal().canvas.rgb());
+    ConsoleWindowFrame& window = *controller->window();
+    const QSize first = window.size();
+    struct Case {
+        const char* name;
+        QSize windowSize;
+        bool coach;
+    };
+    const Case cases[] = {
+        {"first size, coach shown", first, true},
+        {"smallest size, coach shown", window.minimumSize(), true},
+        {"first size, coach gone", first, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.coach)
+            model().dismissCoach();
+        window.resize(c.windowSize);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(root().preview().coachMark().isVisible(), c.coach);
+        ASSERT_LE(dial().scale(), 0.944);
+        if (!openFan())
+            clickDial(wedge(0)); // the fan at the top
+        ASSERT_TRUE(openFan());
+        scheduler.advance(std::chrono::seconds(2)); // the fan has bloomed
+
+        const ConsolePreview& preview = root().preview();
+        const QRectF coach =
+            preview.coachMark().isVisible() ? QRectF(preview.coachMark().geometry()) : QRectF();
+        const QPointF centre = dial().center();
+        const QPointF inPreview(dial().mapTo(&preview, QPoint(0, 0)));
+        const int count = int(inside(dial()).currentFanItems().size());
+        for (int i = 0; i < count; ++i) {
+            // The item's outer edge, and its shadow a little beyond.
+            const QLineF ray(centre, fanItem(i));
+            const QPointF outer =
+                inPreview + ray.pointAt((dial().layout().fanOuter() + 2) / ray.length());
+            EXPECT_TRUE(preview.canvasRect().contains(outer)) << i;
+            EXPECT_FALSE(coach.contains(outer)) << i;
+        }
+        // The outermost item is drawn in the window: the dial is not cut by
+        // the panel it sits on.
+        const QPointF item = fanItem(count - 1);
+        const QImage image = window.grab().toImage();
+        const QPoint at = dial().mapTo(&window, item.toPoint());
+        const QColor seen = image.pixelColor(at * image.devicePixelRatio());
+        EXPECT_NE(seen.rgb(), root().pal().canvas.rgb()) << qPrintable(seen.name());
+        // As far out on the other side, where no fan opens, the canvas shows.
+        const QPoint across = dial().mapTo(&window, (2 * centre - item).toPoint());
+        EXPECT_EQ(image.pixelColor(across * image.devicePixelRatio()).rgb(),
+                  root().pal().canvas.rgb());
+    }
+    // With the room to spare, the size chosen: its fans beyond a 384 square.
+    EXPECT_DOUBLE_EQ(dial().scale(), 0.944);
+    EXPECT_GT(QLineF(dial().center(), fanItem(0)).length(), 150);
 }
 
 TEST_F(PreviewTest, LibraryChipFollowsAndTheDialShowsTheGap) {

@@ -2,6 +2,7 @@
 
 #include "platform/session/FrameAutosave.h"
 #include "settings/panel/ContextPanelView.h"
+#include "ui/VelChipButton.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -27,7 +28,7 @@ TEST_F(WindowTest, FirstShowBuildsTheWindowLaterShowsBringItBack) {
     EXPECT_EQ(window->windowTitle(), "Vellaro");
     EXPECT_EQ(window->size(), QSize(960, 620));
     EXPECT_LE((window->geometry().center() - screen().center()).manhattanLength(), 4);
-    EXPECT_EQ(window->minimumSize(), QSize(900, 580));
+    EXPECT_EQ(window->minimumSize(), QSize(900, 480));
     EXPECT_FALSE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(window->isActiveWindow());
 
@@ -47,6 +48,24 @@ TEST_F(WindowTest, FirstShowBuildsTheWindowLaterShowsBringItBack) {
     // One observer, however often it was shown.
     settings.setTheme(ThemeChoice::charcoal);
     EXPECT_EQ(looks.size(), 1);
+}
+
+// At its smallest the console fits a 1280x720 screen at 125 % (1024x576
+// points) above a 44-point panel, title bar included, and shows its content
+// whole there: the Undo row stays in the window.
+TEST_F(WindowTest, SmallestSizeFitsA1280x720ScreenAt125Percent) {
+    open();
+    ConsoleWindowFrame& window = *controller->window();
+    const QRect available(0, 0, 1024, 532);
+    const QSize least = window.minimumSize();
+    EXPECT_LE(least.width(), available.width());
+    EXPECT_LE(least.height() + ConsoleWindowFrame::titleBarAllowance, available.height());
+    window.resize(least);
+    QCoreApplication::processEvents();
+    EXPECT_GE(least.height(), root().minimumSizeHint().height());
+    const QWidget& undo = root().hintRow().undoChip();
+    ASSERT_TRUE(undo.isVisible());
+    EXPECT_TRUE(window.rect().contains(QRect(undo.mapTo(&window, QPoint()), undo.size())));
 }
 
 TEST_F(WindowTest, ThemeChangedWhileClosedOpensInItsLook) {

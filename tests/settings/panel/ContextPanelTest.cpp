@@ -1,5 +1,6 @@
 #include "ContextPanelFixture.h"
 #include "overlay/LoopbackTrust.h"
+#include "support/LogicalPixels.h"
 #include "support/TlsTestServers.h"
 
 #include <QTest>
@@ -252,19 +253,20 @@ TEST_F(ContextPanelTest, PixelsShowTheLineTheDimmedTileAndTheDot) {
     const QImage image = root.grab().toImage();
     const QPoint origin = panel->mapTo(&root, QPoint());
     // The dividing line on the panel's left edge, over the panel's colour.
-    const QColor beside = image.pixelColor(origin + QPoint(6, 300));
-    EXPECT_LT(image.pixelColor(origin + QPoint(0, 300)).lightness(), beside.lightness() - 10);
+    const QColor beside = test::pixelAt(image, origin + QPoint(6, 300));
+    EXPECT_LT(test::pixelAt(image, origin + QPoint(0, 300)).lightness(), beside.lightness() - 10);
     // A dimmed tile has no chip fill: its middle is the column showing through.
     auto fillAt = [&](SectionKind kind) {
         LibraryTile& t = tile(kind);
-        return image.pixelColor(t.mapTo(&root, QPoint(t.width() / 2, 3))).rgb();
+        return test::pixelAt(image, t.mapTo(&root, QPoint(t.width() / 2, 3))).rgb();
     };
-    const QRgb column = image.pixelColor(tile(SectionKind::apps).mapTo(&root, QPoint(-4, 3))).rgb();
+    const QRgb column =
+        test::pixelAt(image, tile(SectionKind::apps).mapTo(&root, QPoint(-4, 3))).rgb();
     EXPECT_EQ(fillAt(SectionKind::apps), column);
     EXPECT_NE(fillAt(SectionKind::sound), column);
     // The haptics row's dot: orange while the plug-in does not answer.
     ASSERT_TRUE(wide().hapticsRow().isVisible());
     const StatusDot& dot = wide().hapticsRow().dot();
-    EXPECT_EQ(image.pixelColor(dot.mapTo(&root, QPoint(3, 3))).rgb(),
+    EXPECT_EQ(test::pixelAt(image, dot.mapTo(&root, QPoint(3, 3))).rgb(),
               StatusDot::waitingColor().rgb());
 }
