@@ -23,7 +23,9 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 QImage iconOfFile(const QUrl& file) {
     // Also sets up the icon theme's folders the first time.
     const QIcon fallback = SymbolCatalog::icon(QStringLiteral("doc"));
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(file.toLocalFile());
+    // By the name only: the file may sit on a mount that does not answer.
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(file.toLocalFile(), QMimeDatabase::MatchExtension);
     const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     const QIcon& chosen = icon.isNull() ? fallback : icon;
     return chosen.pixmap(QSize(fileIconSize, fileIconSize), 1.0).toImage();
@@ -51,8 +53,14 @@ ClipboardEntry ClipboardEntry::make(ClipboardKind kind, std::optional<QString> s
                        entry.symbolName = QStringLiteral("link");
                    },
                    [&](const ClipboardKind::Files& files) {
-                       entry.title = files.files.size() == 1
-                                         ? QFileInfo(files.files.first().path()).fileName()
+                       // Another program names the files: a name is cut as
+                       // a text's title is.
+                       entry.title = derived.title && !derived.title->isEmpty()
+                                         ? std::move(*derived.title)
+                                     : files.files.size() == 1
+                                         ? CopiedText::leadingCharacters(
+                                               QFileInfo(files.files.first().path()).fileName(),
+                                               CopiedText::titleCharacters)
                                          : QStringLiteral("%1 files").arg(files.files.size());
                        entry.symbolName = QStringLiteral("doc");
                        if (!files.files.isEmpty())
