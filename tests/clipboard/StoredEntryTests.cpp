@@ -2,6 +2,7 @@
 
 #include "clipboard/ClipboardEntry.h"
 #include "model/LogCapture.h"
+#include "platform/clipboard/CopiedText.h"
 
 #include <QDir>
 #include <QTimeZone>
@@ -124,6 +125,45 @@ TEST(StoredEntry, AStoredImageIsDecodedOnlyWhenShownAndNeverPastItsSide) {
     EXPECT_LE(shown.width(), 512);
     EXPECT_LE(shown.height(), 512);
     EXPECT_EQ(entry->icon().cacheKey(), shown.cacheKey()) << "decoded once for every copy";
+}
+
+// Other programs name what they copy: a title of any kind stays a title's
+// length, whether the entry was just copied or loaded from the history.
+TEST(StoredEntry, TitlesOfEveryKindAreBoundedAtCaptureAndAtLoad) {
+    const QString longName = QString(20000, 'n') + ".pdf";
+    const QString longPath = "/tmp/" + longName;
+    auto stored = [&](StoredEntry::Kind kind) {
+        StoredEntry record;
+        record.kind = kind;
+        record.title = longName;
+        if (kind == StoredEntry::Kind::files)
+            record.paths = QStringList{longPath};
+        else
+            record.text = longName;
+        return record;
+    };
+    struct Case {
+        const char* name;
+        std::optional<ClipboardEntry> entry;
+    };
+    const Case cases[] = {
+        {"a copied text", ClipboardEntry::make(ClipboardKind{ClipboardKind::Text{longName}}, {},
+                                               QDateTime::currentDateTimeUtc(), {})},
+        {"a copied address", ClipboardEntry::make(ClipboardKind{ClipboardKind::Url{longName}}, {},
+                                                  QDateTime::currentDateTimeUtc(), {})},
+        {"a copied file",
+         ClipboardEntry::make(ClipboardKind{ClipboardKind::Files{{QUrl::fromLocalFile(longPath)}}},
+                              {}, QDateTime::currentDateTimeUtc(), {})},
+        {"a stored text", ClipboardEntry::fromStored(stored(StoredEntry::Kind::text))},
+        {"a stored address", ClipboardEntry::fromStored(stored(StoredEntry::Kind::url))},
+        {"a stored file", ClipboardEntry::fromStored(stored(StoredEntry::Kind::files))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.entry);
+        EXPECT_LE(c.entry->title.size(), CopiedText::unitBound(CopiedText::titleCharacters));
+        EXPECT_TRUE(c.entry->title.startsWith("nnnn"));
+    }
 }
 
 TEST(StoredEntry, CodesCompactlyWithoutAbsentKeysAndRoundTrips) {
