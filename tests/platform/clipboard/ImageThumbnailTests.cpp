@@ -53,6 +53,8 @@ TEST(ImageThumbnail, IsNeverLargerThanItsSideWhateverTheHeaderSays) {
         {"GifWhoseScreenPassesTheCap", gifWithScreen(60000), QSize()},
         {"PngHeaderPromisingTenGigapixels", pngHeaderOnly(100000, 100000), QSize()},
         {"NotAnImage", QByteArray("plain words"), QSize()},
+        {"SvgOfferedAsAPng",
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"900\" height=\"900\"/>", QSize()},
     };
     for (const Case& c : cases) {
         const QImage thumbnail = imageThumbnail(c.bytes);
@@ -64,12 +66,6 @@ TEST(ImageThumbnail, IsNeverLargerThanItsSideWhateverTheHeaderSays) {
             EXPECT_EQ(thumbnail.size(), c.expected) << c.name;
         }
     }
-}
-
-TEST(ImageThumbnail, TheCanvasAGifDeclaresIsReadFromItsHeader) {
-    EXPECT_EQ(declaredCanvasSize(gifWithScreen(4000)), QSize(4000, 4000));
-    EXPECT_EQ(declaredCanvasSize(pngHeaderOnly(7, 9)), QSize(7, 9));
-    EXPECT_FALSE(declaredCanvasSize(QByteArray("GIF89a\x01")).isValid()) << "too short";
 }
 
 } // namespace

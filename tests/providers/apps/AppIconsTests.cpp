@@ -1,0 +1,55 @@
+#include "providers/apps/AppIcons.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vellaro {
+namespace {
+
+// An icon file named by a desktop entry, which any package or user writes,
+// is decoded within bounds and at the icon's size.
+TEST(AppIcons, AnIconFileIsDecodedWithinBounds) {
+    QTemporaryDir root;
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile file(root.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QImage big(300, 150, QImage::Format_ARGB32);
+    big.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    big.save(&buffer, "PNG");
+    // 28 bytes whose logical screen is 5600 x 5600: 125 MB if decoded whole.
+    QByteArray gif =
+        QByteArray::fromHex("474946383961e015e0150000002c00004c010001000002024401003b");
+    const QImage fallback = AppIcons().icon(QStringLiteral("/nonexistent/icon.png"));
+
+    struct Case {
+        const char* name;
+        QString path;
+        QSize expected; // invalid: the fallback icon
+    };
+    const Case cases[] = {
+        {"a picture scaled to the icon's size", write("app.png", png), QSize(64, 32)},
+        {"a GIF whose screen is 5600 px", write("app.gif", gif), QSize()},
+        {"a folder", root.path(), QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage icon = AppIcons().icon(c.path);
+        if (c.expected.isValid())
+            EXPECT_EQ(icon.size(), c.expected);
+        else
+            EXPECT_TRUE(icon == fallback) << "nothing decoded";
+        EXPECT_LE(icon.width(), AppIcons::size);
+        EXPECT_LE(icon.height(), AppIcons::size);
+    }
+}
+
+} // namespace
+} // namespace vellaro
