@@ -192,7 +192,11 @@ std::vector<MenuItem> ClipboardProvider::items() {
 
 MenuItem ClipboardProvider::menuItem(const Entry& entry) {
     QPointer<ClipboardProvider> self(this);
-    const QImage icon = entry.icon();
+    // A stored image shows its symbol until its thumbnail is decoded.
+    const QImage icon = entry.icon([self] {
+        if (self)
+            self->changed();
+    });
     MenuItem item(entry.title, icon.isNull() ? MenuItem::Icon::symbol(entry.symbolName)
                                              : MenuItem::Icon::image(icon));
     item.sublabel = entry.sourceApp;

@@ -3,6 +3,7 @@
 #include "clipboard/ClipboardEntry.h"
 #include "model/LogCapture.h"
 #include "platform/clipboard/CopiedText.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QTimeZone>
@@ -121,6 +122,11 @@ TEST(StoredEntry, AStoredImageIsDecodedOnlyWhenShownAndNeverPastItsSide) {
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->fileIcon.isNull()) << "nothing decoded at load";
     const ClipboardEntry copy = *entry;
+    // Decoded off the main thread: the symbol shows until it is ready.
+    int told = 0;
+    EXPECT_TRUE(copy.icon([&] { ++told; }).isNull());
+    EXPECT_TRUE(entry->icon([&] { ++told; }).isNull());
+    ASSERT_TRUE(test::waitUntil([&] { return told == 2; }));
     const QImage shown = copy.icon();
     EXPECT_LE(shown.width(), 512);
     EXPECT_LE(shown.height(), 512);
