@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vellaro {
 
@@ -15,6 +17,10 @@ void showDoNotDisturbSetup(const QString& explanation, std::function<void()> ope
 
 // A plain message with an OK button.
 void showFailure(const QString& message);
+
+// What Empty Trash says when some mounts did not answer (their trash stays),
+// naming the first few of them; none when every mount answered.
+std::optional<QString> unreachableTrashMessage(const QStringList& mountPoints);
 
 } // namespace ActionAlerts
 
