@@ -1,5 +1,6 @@
 // The real program ends on SIGTERM and SIGINT through its event loop, so
 // what runs on quit (saves, an update waiting to install) runs at logout.
+#include "support/LoggedProgram.h"
 #include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 #include "support/WriteTextFile.h"
@@ -65,18 +66,13 @@ TEST(QuitSignals, AStalledMountDoesNotHoldQuit) {
 
     QProcess vellaro;
     QProcessEnvironment childEnv = env;
-    childEnv.insert("QT_LOGGING_RULES", "vellaro.app.debug=true");
     // The leak check at exit stops every thread first, and one waiting on the
     // mount cannot stop: it would hold the sanitizer build's exit, not ours.
     if (childEnv.contains("ASAN_OPTIONS"))
         childEnv.insert("ASAN_OPTIONS", childEnv.value("ASAN_OPTIONS") + ":detect_leaks=0");
-    vellaro.setProcessEnvironment(childEnv);
-    vellaro.setProcessChannelMode(QProcess::MergedChannels);
     QByteArray log;
-    QObject::connect(&vellaro, &QProcess::readyRead, [&] { log += vellaro.readAll(); });
-    vellaro.start(QStringLiteral(VELLARO_BINARY), {});
-    ASSERT_TRUE(vellaro.waitForStarted());
-    ASSERT_TRUE(test::waitUntil([&] { return log.contains("Vellaro ready"); }, 30000))
+    ASSERT_TRUE(
+        test::startLogged(vellaro, log, childEnv, QStringLiteral(VELLARO_BINARY), "Vellaro ready"))
         << log.constData();
 
     const pid_t pid = pid_t(vellaro.processId());

@@ -1,6 +1,6 @@
 #include "providers/apps/AppIcons.h"
+#include "support/EncodedImages.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,15 +18,9 @@ TEST(AppIcons, AnIconFileIsDecodedWithinBounds) {
         file.write(bytes);
         return file.fileName();
     };
-    QImage big(300, 150, QImage::Format_ARGB32);
-    big.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    big.save(&buffer, "PNG");
+    const QByteArray wide = test::png(QSize(300, 150));
     // 28 bytes whose logical screen is 5600 x 5600: 125 MB if decoded whole.
-    QByteArray gif =
-        QByteArray::fromHex("474946383961e015e0150000002c00004c010001000002024401003b");
+    const QByteArray gif = test::gifWithScreen(5600);
     const QImage fallback = AppIcons().icon(QStringLiteral("/nonexistent/icon.png"));
 
     struct Case {
@@ -35,7 +29,7 @@ TEST(AppIcons, AnIconFileIsDecodedWithinBounds) {
         QSize expected; // invalid: the fallback icon
     };
     const Case cases[] = {
-        {"a picture scaled to the icon's size", write("app.png", png), QSize(64, 32)},
+        {"a picture scaled to the icon's size", write("app.png", wide), QSize(64, 32)},
         {"a GIF whose screen is 5600 px", write("app.gif", gif), QSize()},
         {"a folder", root.path(), QSize()},
     };
