@@ -1,7 +1,8 @@
-// stalled-mount MOUNTPOINT: mounts a file system whose every request waits
-// until a line "release" arrives on standard input. Standard input closing
-// (the test ended, however) releases everything and unmounts. Once released,
-// names without a dot are empty folders and names with one empty files.
+// stalled-mount MOUNTPOINT [NAME...]: mounts a file system whose every
+// request waits until a line "release" arrives on standard input. Standard
+// input closing (the test ended, however) releases everything and unmounts.
+// Once released, the NAMEs exist, in any folder: those without a dot as
+// empty folders, those with one as empty files; nothing else does.
 // Prints "mounted" when the mount is in place.
 #define FUSE_USE_VERSION 312
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -21,6 +23,7 @@ namespace {
 std::mutex mutex;
 std::condition_variable releasedChanged;
 bool released = false;
+std::set<std::string> names;
 
 void waitForRelease() {
     std::unique_lock lock(mutex);
@@ -33,13 +36,19 @@ void release() {
     releasedChanged.notify_all();
 }
 
+const char* nameOf(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
 bool isFolder(const char* path) {
-    const char* name = std::strrchr(path, '/');
-    return std::strcmp(path, "/") == 0 || !std::strchr(name ? name + 1 : path, '.');
+    return std::strcmp(path, "/") == 0 || !std::strchr(nameOf(path), '.');
 }
 
 int getattr(const char* path, struct stat* info, fuse_file_info*) {
     waitForRelease();
+    if (std::strcmp(path, "/") != 0 && names.count(nameOf(path)) == 0)
+        return -ENOENT;
     std::memset(info, 0, sizeof *info);
     info->st_mode = isFolder(path) ? (S_IFDIR | 0755) : (S_IFREG | 0644);
     info->st_nlink = isFolder(path) ? 2 : 1;
@@ -69,11 +78,12 @@ int read(const char*, char*, size_t, off_t, fuse_file_info*) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: stalled-mount MOUNTPOINT\n";
+    if (argc < 2) {
+        std::cerr << "usage: stalled-mount MOUNTPOINT [NAME...]\n";
         return 64;
     }
     const std::string mountPoint = argv[1];
+    names.insert(argv + 2, argv + argc);
     fuse_operations operations{};
     operations.getattr = getattr;
     operations.readdir = readdir;

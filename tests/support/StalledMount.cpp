@@ -4,14 +4,15 @@
 
 namespace vellaro::test {
 
-StalledMount::StalledMount(QString mountPoint) : mountPoint_(std::move(mountPoint)) {
+StalledMount::StalledMount(QString mountPoint, const QStringList& existing)
+    : mountPoint_(std::move(mountPoint)) {
     if (!QDir().mkpath(mountPoint_)) {
         error_ = QStringLiteral("cannot make ") + mountPoint_;
         return;
     }
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.start(QStringLiteral(VELLARO_BUILD_DIR "/tests/stalledmount/stalled-mount"),
-                  {mountPoint_});
+                  QStringList{mountPoint_} + existing);
     while (daemon_.waitForReadyRead(10000)) {
         if (daemon_.readAll().contains("mounted")) {
             mounted_ = true;

@@ -2,16 +2,18 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace vellaro::test {
 
 // A file system mounted on `mountPoint` (a new, empty folder) whose every
 // lookup waits, as a dead network mount does, until release() or the end of
-// the fixture. Once released, names without a dot are empty folders and
-// names with one empty files. Needs /dev/fuse and tests/stalledmount built.
+// the fixture. Once released, the `existing` names are there, in any folder:
+// those without a dot as empty folders, those with one as empty files.
+// Needs /dev/fuse and tests/stalledmount built.
 class StalledMount {
 public:
-    explicit StalledMount(QString mountPoint);
+    explicit StalledMount(QString mountPoint, const QStringList& existing = {});
     ~StalledMount();
     StalledMount(const StalledMount&) = delete;
     StalledMount& operator=(const StalledMount&) = delete;

@@ -237,7 +237,7 @@ TEST_F(FilesFixture, AChangeMadeElsewhereReachesAnOpenDialsItems) {
 // Folders and recent files on a mount that stopped answering: the fan is
 // built at once from what is known, and the folders come when it answers.
 TEST_F(FilesFixture, AStalledMountNeverHoldsTheFan) {
-    test::StalledMount mount(home() + "/share");
+    test::StalledMount mount(home() + "/share", {"Downloads", "Desktop", "report.pdf"});
     ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
     const QString notes = touch("Documents/notes.txt");
     history({mount.path() + "/report.pdf", notes});
