@@ -1,6 +1,7 @@
 #include "platform/images/BoundedImage.h"
 
 #include "support/EncodedImages.h"
+#include "support/WriteTextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,10 +93,8 @@ TEST(BoundedImage, IsNeverLargerThanItsSideWhateverTheBytesSay) {
 TEST(BoundedImage, ReadsOnlySmallRegularFiles) {
     QTemporaryDir root;
     const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(root.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
+        EXPECT_TRUE(test::writeTextFile(root.filePath(name), bytes)) << name;
+        return root.filePath(name);
     };
     const QString huge = root.filePath("huge.png");
     {

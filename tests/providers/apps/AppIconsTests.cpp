@@ -1,5 +1,6 @@
 #include "providers/apps/AppIcons.h"
 #include "support/EncodedImages.h"
+#include "support/WriteTextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,10 +14,8 @@ namespace {
 TEST(AppIcons, AnIconFileIsDecodedWithinBounds) {
     QTemporaryDir root;
     const auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(root.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
+        EXPECT_TRUE(test::writeTextFile(root.filePath(name), bytes)) << name;
+        return root.filePath(name);
     };
     const QByteArray wide = test::png(QSize(300, 150));
     // 28 bytes whose logical screen is 5600 x 5600: 125 MB if decoded whole.
