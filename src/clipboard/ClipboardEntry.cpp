@@ -3,9 +3,15 @@
 #include "model/SymbolCatalog.h"
 #include "platform/clipboard/CopiedText.h"
 #include "platform/clipboard/ImageThumbnail.h"
+#include "platform/time/AbandonablePool.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMimeDatabase>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace vellaro {
 
@@ -23,7 +29,9 @@ Overloaded(Ts...) -> Overloaded<Ts...>;
 QImage iconOfFile(const QUrl& file) {
     // Also sets up the icon theme's folders the first time.
     const QIcon fallback = SymbolCatalog::icon(QStringLiteral("doc"));
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(file.toLocalFile());
+    // By the name only: the file may sit on a mount that does not answer.
+    const QMimeType type =
+        QMimeDatabase().mimeTypeForFile(file.toLocalFile(), QMimeDatabase::MatchExtension);
     const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
     const QIcon& chosen = icon.isNull() ? fallback : icon;
     return chosen.pixmap(QSize(fileIconSize, fileIconSize), 1.0).toImage();
@@ -65,8 +73,14 @@ ClipboardEntry ClipboardEntry::make(ClipboardKind kind, std::optional<QString> s
                        entry.symbolName = QStringLiteral("link");
                    },
                    [&](const ClipboardKind::Files& files) {
-                       entry.title = files.files.size() == 1
-                                         ? QFileInfo(files.files.first().path()).fileName()
+                       // Another program names the files: a name is cut as
+                       // a text's title is.
+                       entry.title = derived.title && !derived.title->isEmpty()
+                                         ? std::move(*derived.title)
+                                     : files.files.size() == 1
+                                         ? CopiedText::leadingCharacters(
+                                               QFileInfo(files.files.first().path()).fileName(),
+                                               CopiedText::titleCharacters)
                                          : QStringLiteral("%1 files").arg(files.files.size());
                        entry.symbolName = QStringLiteral("doc");
                        if (!files.files.isEmpty())
@@ -124,7 +138,7 @@ std::optional<ClipboardEntry> ClipboardEntry::fromStored(const StoredEntry& reco
         make(std::move(*kind), std::move(sourceApp),
              StoredEntry::dateFromReference(record.copiedAt), std::move(derived));
     if (record.kind == StoredEntry::Kind::image)
-        entry.storedThumbnail_ = std::make_shared<std::optional<QImage>>();
+        entry.storedThumbnail_ = std::make_shared<StoredThumbnail>();
     return entry;
 }
 
@@ -159,14 +173,43 @@ StoredEntry ClipboardEntry::toStored() const {
     return record;
 }
 
-QImage ClipboardEntry::icon() const {
+// Main thread only.
+struct ClipboardEntry::StoredThumbnail {
+    bool started = false;
+    std::optional<QImage> decoded;
+    std::vector<std::function<void()>> waiting;
+};
+
+QImage ClipboardEntry::icon(std::function<void()> whenDecoded) const {
     if (!fileIcon.isNull() || !storedThumbnail_)
         return fileIcon;
-    if (!storedThumbnail_->has_value()) {
-        const auto* image = std::get_if<ClipboardKind::Image>(&kind.value);
-        *storedThumbnail_ = image ? imageThumbnail(image->data) : QImage();
-    }
-    return **storedThumbnail_;
+    StoredThumbnail& stored = *storedThumbnail_;
+    if (stored.decoded)
+        return *stored.decoded;
+    if (whenDecoded)
+        stored.waiting.push_back(std::move(whenDecoded));
+    if (stored.started)
+        return {};
+    stored.started = true;
+    // Decoding the bytes another program gave takes as long as they make it.
+    const auto* image = std::get_if<ClipboardKind::Image>(&kind.value);
+    // Owned by the application: gone with it, should quit come first.
+    auto* decoding = new QFutureWatcher<QImage>(QCoreApplication::instance());
+    QObject::connect(decoding, &QFutureWatcher<QImage>::finished, decoding,
+                     [decoding, weak = std::weak_ptr(storedThumbnail_)] {
+                         decoding->deleteLater();
+                         const auto held = weak.lock();
+                         if (!held)
+                             return;
+                         held->decoded = decoding->result();
+                         for (const auto& callback : std::exchange(held->waiting, {}))
+                             callback();
+                     });
+    decoding->setFuture(
+        QtConcurrent::run(&abandonablePool(), [data = image ? image->data : QByteArray()] {
+            return imageThumbnail(data);
+        }));
+    return {};
 }
 
 QString ClipboardEntry::relativeTime(const QDateTime& now) const {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,16 +42,19 @@ struct ClipboardEntry {
     StoredEntry toStored() const;
 
     // What to show in place of the symbol: `fileIcon`, or for an image read
-    // back from the history, its thumbnail, decoded on the first call and
-    // shared by the entry's copies. Null: show the symbol. Main thread.
-    QImage icon() const;
+    // back from the history, its thumbnail, shared by the entry's copies.
+    // That is decoded off the main thread, from the first call on: until it
+    // is ready the call gives null, and `whenDecoded` runs (on the main
+    // thread) once it is. Null: show the symbol. Main thread.
+    QImage icon(std::function<void()> whenDecoded = {}) const;
 
     // "just now", "2 min ago", "5 h ago", "3 d ago".
     QString relativeTime(const QDateTime& now) const;
 
 private:
-    // Set for a stored image until it is decoded.
-    std::shared_ptr<std::optional<QImage>> storedThumbnail_;
+    // Set for a stored image.
+    struct StoredThumbnail;
+    std::shared_ptr<StoredThumbnail> storedThumbnail_;
 };
 
 } // namespace vellaro

@@ -15,6 +15,23 @@
 
 namespace vellaro {
 
+namespace {
+
+// A copy may hold any number of files, named by another program: the first
+// few names, each cut as a title is, and how many more there are.
+QString fileNamesPreview(const QList<QUrl>& files) {
+    QStringList lines;
+    for (qsizetype i = 0; i < files.size() && i < ClipboardProvider::fileNamesShown; ++i)
+        lines << CopiedText::leadingCharacters(QFileInfo(files[i].path()).fileName(),
+                                               CopiedText::titleCharacters);
+    if (files.size() > ClipboardProvider::fileNamesShown)
+        lines
+            << QStringLiteral("and %1 more").arg(files.size() - ClipboardProvider::fileNamesShown);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 ClipboardProvider::ClipboardProvider(Services services, std::unique_ptr<ClipboardStore> store)
     : services_(std::move(services)), store_(std::move(store)),
       lastChangeCount_(services_.pasteboard.changeCount()) {
@@ -175,7 +192,11 @@ std::vector<MenuItem> ClipboardProvider::items() {
 
 MenuItem ClipboardProvider::menuItem(const Entry& entry) {
     QPointer<ClipboardProvider> self(this);
-    const QImage icon = entry.icon();
+    // A stored image shows its symbol until its thumbnail is decoded.
+    const QImage icon = entry.icon([self] {
+        if (self)
+            self->changed();
+    });
     MenuItem item(entry.title, icon.isNull() ? MenuItem::Icon::symbol(entry.symbolName)
                                              : MenuItem::Icon::image(icon));
     item.sublabel = entry.sourceApp;
@@ -200,10 +221,7 @@ MenuItem ClipboardProvider::menuItem(const Entry& entry) {
         item.preview =
             MenuItem::Preview::text(CopiedText::leadingCharacters(url->address, previewCharacters));
     } else if (const auto* files = std::get_if<Kind::Files>(&entry.kind.value)) {
-        QStringList names;
-        for (const QUrl& file : files->files)
-            names << QFileInfo(file.path()).fileName();
-        item.preview = MenuItem::Preview::text(names.join(QLatin1Char('\n')));
+        item.preview = MenuItem::Preview::text(fileNamesPreview(files->files));
     } else if (!icon.isNull()) {
         item.preview = MenuItem::Preview::image(icon);
     }

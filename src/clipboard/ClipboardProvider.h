@@ -60,6 +60,8 @@ public:
     static constexpr std::chrono::seconds grabLongestWait{5};
     static constexpr int maximumFanEntries = 5;
     static constexpr int previewCharacters = CopiedText::previewCharacters;
+    // Names a copy of many files shows in its preview, then a count.
+    static constexpr qsizetype fileNamesShown = 8;
 
     // What is on the clipboard now is never recorded. Starts loading the
     // stored history; each copy is recorded when the clipboard has read it

@@ -11,6 +11,30 @@ namespace {
 
 const QString ellipsis = QStringLiteral("…");
 
+// The first `n` in [low, high] for which `holds(n)`, where `holds`, once
+// true, stays true; high + 1 when it never holds. Every cut below is found
+// this way: each try measures the whole text, so trying every cut in turn
+// would take time with the square of a long title.
+template <typename Holds>
+qsizetype firstHolding(qsizetype low, qsizetype high, const Holds& holds) {
+    qsizetype found = high + 1;
+    while (low <= high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (holds(middle)) {
+            found = middle;
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return found;
+}
+
+// `keep` moved back off the middle of a surrogate pair.
+qsizetype wholeCharacters(const QString& text, qsizetype keep) {
+    return keep > 0 && text.at(keep - 1).isHighSurrogate() ? keep - 1 : keep;
+}
+
 QStringList wordsOf(const QString& text) {
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
@@ -37,15 +61,26 @@ qsizetype sharedLead(std::size_t index, const std::vector<Sequence>& items) {
 // does not fit.
 std::optional<QStringList> twoLines(const QStringList& words, double width,
                                     const Measure& measure) {
+    auto linesAt = [&](qsizetype split) {
+        return QStringList{words.mid(0, split).join(QLatin1Char(' ')),
+                           words.mid(split).join(QLatin1Char(' '))};
+    };
+    // The first line grows and the second shrinks with the split: the longer
+    // is shortest where they cross.
+    const qsizetype crossing = firstHolding(1, words.size() - 1, [&](qsizetype split) {
+        const QStringList lines = linesAt(split);
+        return measure(lines[0]) >= measure(lines[1]);
+    });
     std::optional<QStringList> best;
     double bestWidth = width;
-    for (qsizetype split = 1; split < words.size(); ++split) {
-        const QString first = words.mid(0, split).join(QLatin1Char(' '));
-        const QString second = words.mid(split).join(QLatin1Char(' '));
-        const double wider = std::max(measure(first), measure(second));
+    for (qsizetype split : {crossing - 1, crossing}) {
+        if (split < 1 || split >= words.size())
+            continue;
+        QStringList lines = linesAt(split);
+        const double wider = std::max(measure(lines[0]), measure(lines[1]));
         if (wider <= bestWidth) {
             bestWidth = wider;
-            best = QStringList{first, second};
+            best = std::move(lines);
         }
     }
     return best;
@@ -108,41 +143,45 @@ QString fileNameElided(const QString& title, qsizetype extension, qsizetype shar
     if (tailStart > 0 && title.at(tailStart - 1).isHighSurrogate())
         --tailStart;
     const QString tail = title.mid(tailStart);
-    for (qsizetype keep = tailStart; keep > 0; --keep) {
-        if (title.at(keep - 1).isHighSurrogate())
-            continue;
-        const QString cut = title.left(keep).trimmed() + ellipsis + tail;
-        if (measure(cut) <= width)
-            return cut;
-    }
+    auto cutAt = [&](qsizetype keep) {
+        return title.left(wholeCharacters(title, keep)).trimmed() + ellipsis + tail;
+    };
+    const qsizetype tooLong =
+        firstHolding(1, tailStart, [&](qsizetype keep) { return measure(cutAt(keep)) > width; });
+    const qsizetype keep = wholeCharacters(title, tooLong - 1);
+    if (keep > 0)
+        return cutAt(keep);
     return elidedAtStart(tail, width, measure);
 }
 
 } // namespace
 
 QString elidedAtStart(const QString& text, double width, const Measure& measure) {
-    for (qsizetype from = 0; from < text.size(); ++from) {
-        if (text.at(from).isLowSurrogate())
-            continue;
-        const QString cut = ellipsis + text.mid(from).trimmed();
-        if (measure(cut) <= width)
-            return cut;
-    }
+    // Never start on the second half of a surrogate pair.
+    auto cutAt = [&](qsizetype from) {
+        if (from < text.size() && text.at(from).isLowSurrogate())
+            ++from;
+        return ellipsis + text.mid(from).trimmed();
+    };
+    const qsizetype from = firstHolding(
+        0, text.size() - 1, [&](qsizetype start) { return measure(cutAt(start)) <= width; });
+    if (from < text.size())
+        return cutAt(from);
     return measure(ellipsis) <= width ? ellipsis : QString();
 }
 
 QString elided(const QString& text, double width, const Measure& measure) {
     if (measure(text) <= width)
         return text;
-    for (qsizetype keep = text.size() - 1; keep >= 0; --keep) {
-        // Never end on half a surrogate pair, nor on a space before the ellipsis.
-        if (keep > 0 && text.at(keep - 1).isHighSurrogate())
-            continue;
-        const QString cut = text.left(keep).trimmed() + ellipsis;
-        if (measure(cut) <= width)
-            return cut;
-    }
-    return {};
+    // Never end on half a surrogate pair, nor on a space before the ellipsis.
+    auto cutAt = [&](qsizetype keep) {
+        return text.left(wholeCharacters(text, keep)).trimmed() + ellipsis;
+    };
+    const qsizetype tooLong = firstHolding(
+        0, text.size() - 1, [&](qsizetype keep) { return measure(cutAt(keep)) > width; });
+    if (tooLong == 0)
+        return {};
+    return cutAt(tooLong - 1);
 }
 
 std::vector<QStringList> fit(const std::vector<QString>& titles, const std::vector<Room>& rooms,

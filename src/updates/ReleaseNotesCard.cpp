@@ -37,6 +37,16 @@ private:
     QColor color_;
 };
 
+// At most `ReleaseNotesCard::lineCharacters`, never half a surrogate pair.
+QString bounded(const QString& text) {
+    qsizetype keep = ReleaseNotesCard::lineCharacters;
+    if (text.size() <= keep)
+        return text;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + QStringLiteral("…");
+}
+
 } // namespace
 
 ReleaseNotesCard::ReleaseNotesCard(const QList<ReleaseNotes>& notes, const Pal& pal,
@@ -58,8 +68,19 @@ ReleaseNotesCard::ReleaseNotesCard(const QList<ReleaseNotes>& notes, const Pal& 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(13, 9, 10, 9); // 14 from the card's edges
     column->setSpacing(12);
-    for (const ReleaseNotes& release : notes)
-        column->addWidget(releaseBlock(release));
+    for (const ReleaseNotes& release : notes) {
+        if (roomForLine()) {
+            column->addWidget(releaseBlock(release));
+            continue;
+        }
+        for (const ReleaseNotes::Group& group : release.groups)
+            itemsLeftOut_ += group.items.size();
+    }
+    if (itemsLeftOut_ > 0)
+        column->addWidget(makeUpdateLabel(
+            QCoreApplication::translate("UpdateWindow", "%1 more items are not shown.")
+                .arg(itemsLeftOut_),
+            11.5, QFont::Normal, pal.muted));
     const bool anyGroup = std::any_of(notes.begin(), notes.end(), [](const ReleaseNotes& entry) {
         return !entry.groups.isEmpty();
     });
@@ -83,30 +104,39 @@ QWidget* ReleaseNotesCard::releaseBlock(const ReleaseNotes& release) {
 
     auto* heading = new QHBoxLayout;
     heading->setSpacing(8);
-    auto* version = makeUpdateLabel(release.version, 12, QFont::Bold, pal_.accent);
+    auto* version = makeUpdateLabel(bounded(release.version), 12, QFont::Bold, pal_.accent);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(12);
     mono.setBold(true);
     version->setFont(mono);
     heading->addWidget(version);
     if (release.date)
-        heading->addWidget(makeUpdateLabel(*release.date, 10.5, QFont::Normal, pal_.muted));
+        heading->addWidget(
+            makeUpdateLabel(bounded(*release.date), 10.5, QFont::Normal, pal_.muted));
     heading->addStretch(1);
     stack->addLayout(heading);
 
     for (const ReleaseNotes::Group& group : release.groups) {
+        if (!roomForLine()) {
+            itemsLeftOut_ += group.items.size();
+            continue;
+        }
         auto* groupStack = new QVBoxLayout;
         groupStack->setSpacing(3);
-        auto* title = makeUpdateLabel(group.title.toUpper(), 9, QFont::Bold, pal_.muted);
+        auto* title = makeUpdateLabel(bounded(group.title).toUpper(), 9, QFont::Bold, pal_.muted);
         QFont spaced = title->font();
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
         title->setFont(spaced);
         groupStack->addWidget(title);
         for (const QString& item : group.items) {
+            if (!roomForLine()) {
+                ++itemsLeftOut_;
+                continue;
+            }
             auto* row = new QHBoxLayout;
             row->setSpacing(7);
             row->addWidget(new Bullet(pal_.accent, block), 0, Qt::AlignTop);
-            auto* text = makeUpdateLabel(item, 11.5, QFont::Normal, pal_.ink);
+            auto* text = makeUpdateLabel(bounded(item), 11.5, QFont::Normal, pal_.ink);
             text->setWordWrap(true);
             row->addWidget(text, 1);
             groupStack->addLayout(row);
@@ -114,6 +144,13 @@ QWidget* ReleaseNotesCard::releaseBlock(const ReleaseNotes& release) {
         stack->addLayout(groupStack);
     }
     return block;
+}
+
+bool ReleaseNotesCard::roomForLine() {
+    if (linesMade_ >= linesShown)
+        return false;
+    ++linesMade_;
+    return true;
 }
 
 void ReleaseNotesCard::paintEvent(QPaintEvent*) {

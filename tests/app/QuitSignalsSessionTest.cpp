@@ -1,9 +1,16 @@
 // The real program ends on SIGTERM and SIGINT through its event loop, so
 // what runs on quit (saves, an update waiting to install) runs at logout.
+#include "support/LoggedProgram.h"
+#include "support/StalledMount.h"
 #include "support/WaitUntil.h"
+#include "support/WriteTextFile.h"
+#include "support/XbelFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -33,6 +40,60 @@ TEST(QuitSignals, TheProgramQuitsThroughItsEventLoop) {
         EXPECT_TRUE(log.contains(signal == SIGTERM ? "Quitting on SIGTERM" : "Quitting on SIGINT"))
             << log.constData();
     }
+}
+
+// A recent file and the Downloads folder on a mount that stopped answering,
+// as a dead network share does: the program starts, and quits within the
+// same bound as ever, while the looks at them still wait.
+TEST(QuitSignals, AStalledMountDoesNotHoldQuit) {
+    const QString root = QDir::tempPath();
+    test::StalledMount mount(root + "/share");
+    ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString dataHome = env.value("XDG_DATA_HOME");
+    const QString configHome = env.value("XDG_CONFIG_HOME");
+    ASSERT_FALSE(dataHome.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(dataHome) && QDir().mkpath(configHome));
+    ASSERT_TRUE(test::writeTextFile(
+        dataHome + "/recently-used.xbel",
+        test::xbelDocument(
+            {test::XbelBookmark{QUrl::fromLocalFile(mount.path() + "/report.pdf").toString(),
+                                "2024-01-01T12:00:00Z"}})));
+    ASSERT_TRUE(test::writeTextFile(configHome + "/user-dirs.dirs",
+                                    "XDG_DOWNLOAD_DIR=\"" + mount.path().toUtf8() +
+                                        "/Downloads\"\nXDG_DESKTOP_DIR=\"" + mount.path().toUtf8() +
+                                        "/Desktop\"\n"));
+
+    QProcess vellaro;
+    QProcessEnvironment childEnv = env;
+    // The leak check at exit stops every thread first, and one waiting on the
+    // mount cannot stop: it would hold the sanitizer build's exit, not ours.
+    if (childEnv.contains("ASAN_OPTIONS"))
+        childEnv.insert("ASAN_OPTIONS", childEnv.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    QByteArray log;
+    ASSERT_TRUE(
+        test::startLogged(vellaro, log, childEnv, QStringLiteral(VELLARO_BINARY), "Vellaro ready"))
+        << log.constData();
+
+    const pid_t pid = pid_t(vellaro.processId());
+    ::kill(pid, SIGTERM);
+    // A thread inside a request the mount never answers cannot be killed: the
+    // kernel keeps it, and the process a zombie, until the mount answers. The
+    // program has ended once only such a thread is left.
+    const auto ended = [&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (vellaro.state() == QProcess::NotRunning || !stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray fields = stat.readAll();
+        return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    const bool quit = test::waitUntil(ended, 10000);
+    log += vellaro.readAll();
+    mount.release();
+    ASSERT_TRUE(vellaro.waitForFinished(10000)) << log.constData();
+    EXPECT_TRUE(quit) << log.constData();
+    EXPECT_EQ(vellaro.exitStatus(), QProcess::NormalExit) << log.constData();
+    EXPECT_EQ(vellaro.exitCode(), 0);
 }
 
 } // namespace

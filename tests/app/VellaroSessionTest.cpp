@@ -9,8 +9,11 @@
 #include "support/GeometryPrinters.h"
 #include "support/LoggedProgram.h"
 #include "support/RunProgram.h"
+#include "support/StalledMount.h"
 #include "support/VellaroHome.h"
 #include "support/WaitUntil.h"
+#include "support/WriteTextFile.h"
+#include "support/XcbTestClient.h"
 #include "support/XtermFrame.h"
 
 #include <QClipboard>
@@ -170,6 +173,42 @@ TEST_F(VellaroSession, TriggersOpenTheDialAndNeverReachTheWindowBelow) {
 
     EXPECT_EQ(typedUpTo('z'), before + 'z') << log.constData();
     EXPECT_EQ(vellaro.state(), QProcess::Running);
+}
+
+// Downloads and Desktop on a network share that stopped answering: the hot
+// key opens the dial, its files fan too, and once it closes another
+// program can take the keyboard and pointer at once.
+TEST_F(VellaroSession, AStalledDownloadsFolderNeitherHoldsTheDialNorTheDesktop) {
+    test::StalledMount mount(QDir::temp().filePath("share"));
+    ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+    const QString configHome = QProcessEnvironment::systemEnvironment().value("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QDir().mkpath(configHome));
+    ASSERT_TRUE(test::writeTextFile(configHome + "/user-dirs.dirs",
+                                    "XDG_DOWNLOAD_DIR=\"" + mount.path().toUtf8() +
+                                        "/Downloads\"\nXDG_DESKTOP_DIR=\"" + mount.path().toUtf8() +
+                                        "/Desktop\"\n"));
+    startVellaro();
+
+    for (int press = 1; press <= 2; ++press) {
+        pointAt(centre);
+        xdotool({"key", "ctrl+alt+space"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", press)) << log.constData();
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
+        test::XcbTestClient otherProgram;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return !otherProgram.isKeyboardGrabbedElsewhere() &&
+                       !otherProgram.isPointerGrabbedElsewhere();
+            },
+            2000))
+            << log.constData();
+    }
+    EXPECT_EQ(vellaro.state(), QProcess::Running);
+    vellaro.terminate();
+    EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
+    mount.release();
+    vellaro.waitForFinished(10000);
 }
 
 TEST_F(VellaroSession, HotKeyTakenByTheDesktopIsReported) {

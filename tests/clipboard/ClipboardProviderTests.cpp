@@ -372,5 +372,51 @@ TEST(ClipboardCapture, OneCharacterOfAMillionCombiningMarksIsShownBoundedAlsoAft
         << "an address is shown bounded too";
 }
 
+// Another program names the copied files: however long a name or a list,
+// the entry's title and its preview stay bounded.
+TEST(ClipboardCapture, CopiesOfHugeFileListsAndNamesAreShownBounded) {
+    const QString longName = QString(20000, 'n') + ".pdf";
+    QList<QUrl> many;
+    for (int i = 0; i < 100000; ++i)
+        many << QUrl::fromLocalFile(QStringLiteral("/home/user/photos/IMG_%1.jpg").arg(i));
+    struct Case {
+        const char* name;
+        QList<QUrl> files;
+        QString title;
+        QString lastPreviewLine;
+        qsizetype previewLines;
+    };
+    const qsizetype titleBound = CopiedText::unitBound(CopiedText::titleCharacters);
+    const Case cases[] = {
+        {"a name of 20,000 characters",
+         {QUrl::fromLocalFile("/tmp/" + longName)},
+         longName.left(CopiedText::titleCharacters),
+         longName.left(CopiedText::titleCharacters),
+         1},
+        {"100,000 files", many, "100000 files", "and 99992 more",
+         ClipboardProvider::fileNamesShown + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProviderFixture f;
+        PasteboardContent content;
+        content.types = {"text/uri-list", "TARGETS"};
+        content.files = c.files;
+        f.pasteboard.copyElsewhere(content);
+        ASSERT_EQ(f.provider->entries().size(), 1u);
+        EXPECT_EQ(f.provider->entries()[0].title, c.title);
+        // No "Paste as Plain Text" first: the entry leads the fan.
+        const auto items = f.provider->items();
+        ASSERT_GE(items.size(), 1u);
+        EXPECT_EQ(items[0].label(), c.title);
+        ASSERT_TRUE(items[0].preview);
+        const QStringList lines = items[0].preview->text().split('\n');
+        EXPECT_EQ(lines.size(), c.previewLines);
+        EXPECT_EQ(lines.last(), c.lastPreviewLine);
+        for (const QString& line : lines)
+            EXPECT_LE(line.size(), titleBound);
+    }
+}
+
 } // namespace
 } // namespace vellaro

@@ -2,6 +2,8 @@
 
 #include "clipboard/ClipboardEntry.h"
 #include "model/LogCapture.h"
+#include "platform/clipboard/CopiedText.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QTimeZone>
@@ -120,10 +122,54 @@ TEST(StoredEntry, AStoredImageIsDecodedOnlyWhenShownAndNeverPastItsSide) {
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->fileIcon.isNull()) << "nothing decoded at load";
     const ClipboardEntry copy = *entry;
+    // Decoded off the main thread: the symbol shows until it is ready.
+    int told = 0;
+    EXPECT_TRUE(copy.icon([&] { ++told; }).isNull());
+    EXPECT_TRUE(entry->icon([&] { ++told; }).isNull());
+    ASSERT_TRUE(test::waitUntil([&] { return told == 2; }));
     const QImage shown = copy.icon();
     EXPECT_LE(shown.width(), 512);
     EXPECT_LE(shown.height(), 512);
     EXPECT_EQ(entry->icon().cacheKey(), shown.cacheKey()) << "decoded once for every copy";
+}
+
+// Other programs name what they copy: a title of any kind stays a title's
+// length, whether the entry was just copied or loaded from the history.
+TEST(StoredEntry, TitlesOfEveryKindAreBoundedAtCaptureAndAtLoad) {
+    const QString longName = QString(20000, 'n') + ".pdf";
+    const QString longPath = "/tmp/" + longName;
+    auto stored = [&](StoredEntry::Kind kind) {
+        StoredEntry record;
+        record.kind = kind;
+        record.title = longName;
+        if (kind == StoredEntry::Kind::files)
+            record.paths = QStringList{longPath};
+        else
+            record.text = longName;
+        return record;
+    };
+    struct Case {
+        const char* name;
+        std::optional<ClipboardEntry> entry;
+    };
+    const Case cases[] = {
+        {"a copied text", ClipboardEntry::make(ClipboardKind{ClipboardKind::Text{longName}}, {},
+                                               QDateTime::currentDateTimeUtc(), {})},
+        {"a copied address", ClipboardEntry::make(ClipboardKind{ClipboardKind::Url{longName}}, {},
+                                                  QDateTime::currentDateTimeUtc(), {})},
+        {"a copied file",
+         ClipboardEntry::make(ClipboardKind{ClipboardKind::Files{{QUrl::fromLocalFile(longPath)}}},
+                              {}, QDateTime::currentDateTimeUtc(), {})},
+        {"a stored text", ClipboardEntry::fromStored(stored(StoredEntry::Kind::text))},
+        {"a stored address", ClipboardEntry::fromStored(stored(StoredEntry::Kind::url))},
+        {"a stored file", ClipboardEntry::fromStored(stored(StoredEntry::Kind::files))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.entry);
+        EXPECT_LE(c.entry->title.size(), CopiedText::unitBound(CopiedText::titleCharacters));
+        EXPECT_TRUE(c.entry->title.startsWith("nnnn"));
+    }
 }
 
 TEST(StoredEntry, CodesCompactlyWithoutAbsentKeysAndRoundTrips) {

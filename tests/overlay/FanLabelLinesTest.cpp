@@ -103,5 +103,41 @@ TEST(FanLabelLines, Elides) {
     EXPECT_EQ(FanLabelLines::elided("Window", 5, sixEach), "");
 }
 
+// Titles come from other programs (a copied file's name, a window's title):
+// however long, fitting one measures it a few times, not once per character.
+TEST(FanLabelLines, ALongTitleIsMeasuredAFewTimes) {
+    struct Case {
+        const char* name;
+        QString title;
+        Room room;
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const std::vector<Case> cases{
+        {"a 20,000-character file name", QString(20000, 'a') + ".pdf", Room{120, 0}},
+        {"100,000 characters and no space", QString(100000, 'x'), Room{120, 132}},
+        {"10,000 words", QString("word ").repeated(10000).trimmed(), Room{120, 132}},
+        {"10,000 words, too many for two lines", QString("word ").repeated(10000).trimmed(),
+         Room{120, 0}},
+        {"5,000 emoji", emoji.repeated(5000), Room{121, 0}},
+        {"5,000 emoji as a file name", emoji.repeated(5000) + ".png", Room{121, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int measured = 0;
+        const auto counting = [&](const QString& text) {
+            ++measured;
+            return sixEach(text);
+        };
+        const QStringList lines = FanLabelLines::fit({c.title}, {c.room}, counting).front();
+        EXPECT_LE(measured, 200);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& line : lines) {
+            EXPECT_LE(sixEach(line), lines.size() == 1 ? c.room.oneLine : c.room.twoLines);
+            EXPECT_TRUE(QStringView(line).isValidUtf16()) << "a surrogate pair was split";
+            EXPECT_FALSE(line.isEmpty());
+        }
+    }
+}
+
 } // namespace
 } // namespace vellaro

@@ -335,6 +335,37 @@ TEST_F(UpdateWindow, TheNotesCardListsEveryReleaseOrSaysThereAreNone) {
     EXPECT_EQ(texts(), QStringList({"1.1", "FIXED", "Fans"}));
 }
 
+// The feed's notes are not signed: a list of 100,000 items, one of them
+// 100,000 characters long, shows a bounded part and says what it left out.
+TEST_F(UpdateWindow, TheNotesCardShowsABoundedPartOfAHugeList) {
+    ReleaseNotes huge;
+    huge.version = "2.0";
+    ReleaseNotes::Group group;
+    group.title = "New";
+    group.items << QString(100000, 'x');
+    for (int i = 1; i < 100000; ++i)
+        group.items << QString("Item %1").arg(i);
+    huge.groups = {group, group};
+    model.setNotes({huge, notes("1.9", "<h2>1.9</h2><h3>Fixed</h3><li>Fans</li>")});
+    found(false, 0);
+    UpdateRootView& view = shown();
+    auto* card = view.findChild<ReleaseNotesCard*>();
+    ASSERT_NE(card, nullptr);
+    const QList<QLabel*> labels = card->findChildren<QLabel*>();
+    ASSERT_LE(labels.size(), ReleaseNotesCard::linesShown + 1);
+    EXPECT_EQ(labels[0]->text(), "2.0");
+    EXPECT_EQ(labels[2]->text().size(), ReleaseNotesCard::lineCharacters + 1);
+    EXPECT_TRUE(labels[2]->text().endsWith(QString::fromUtf8("…")));
+    // The version, its group's title and 198 items are shown; every other
+    // item is counted, the later release's too.
+    EXPECT_EQ(labels.last()->text(), "199803 more items are not shown.");
+
+    // Built again for other notes, the window drops the card whole.
+    model.setNotes({notes("1.9", "<h2>1.9</h2>")});
+    settle();
+    EXPECT_EQ(view.findChild<ReleaseNotesCard*>()->findChildren<QLabel*>().size(), 2);
+}
+
 // Pictures of every screen, light and dark, when VELLARO_UPDATE_SHOTS names a folder.
 TEST_F(UpdateWindow, RendersPictures) {
     const QString folder = qEnvironmentVariable("VELLARO_UPDATE_SHOTS");

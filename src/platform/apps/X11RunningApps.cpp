@@ -2,6 +2,7 @@
 
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/Logging.h"
+#include "platform/time/AbandonablePool.h"
 #include "platform/windows/X11Atoms.h"
 #include "platform/windows/X11WindowCommands.h"
 #include "platform/windows/X11WindowReader.h"
@@ -78,7 +79,8 @@ X11RunningApps& X11RunningApps::shared() {
         const auto idForPath = [catalog](const QString& path) { return catalog.idForPath(path); };
         auto* running = new X11RunningApps(
             std::make_shared<const AppIdentity>(std::vector<DesktopEntry>(), idForPath));
-        QtConcurrent::run([catalog] {
+        // The application folders may sit on a mount that stopped answering.
+        QtConcurrent::run(&abandonablePool(), [catalog] {
             return catalog.scan();
         }).then(running, [running, idForPath](const std::vector<DesktopEntry>& installed) {
             running->setIdentity(std::make_shared<const AppIdentity>(installed, idForPath));

@@ -1,6 +1,7 @@
 #include "platform/files/RecentFiles.h"
 
 #include "platform/files/RecentlyUsedXbel.h"
+#include "platform/time/AbandonablePool.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,12 +91,14 @@ void RecentFiles::startRead() {
         return;
     }
     reading_ = true;
-    read_.setFuture(QtConcurrent::run([path = path_, select = select_]() -> Result {
-        auto files = readFile(path);
-        if (files && select)
-            files = select(std::move(*files));
-        return files;
-    }));
+    // A recent file on a stalled mount holds its check; quit must not wait.
+    read_.setFuture(
+        QtConcurrent::run(&abandonablePool(), [path = path_, select = select_]() -> Result {
+            auto files = readFile(path);
+            if (files && select)
+                files = select(std::move(*files));
+            return files;
+        }));
 }
 
 void RecentFiles::readFinished() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace vellaro {
 
@@ -13,6 +15,10 @@ namespace ActionAlerts {
 // "One-time setup for Do Not Disturb": which servers Vellaro can switch,
 // "Open Settings" (runs `openSettings`) and "Later".
 void showDoNotDisturbSetup(const QString& explanation, std::function<void()> openSettings);
+
+// What Empty Trash says when some mounts did not answer (their trash stays),
+// naming the first few of them; none when every mount answered.
+std::optional<QString> unreachableTrashMessage(const QStringList& mountPoints);
 
 } // namespace ActionAlerts
 

@@ -30,7 +30,12 @@ ActionRunners systemActionRunners(SystemActions& actions,
     };
     runners.toggleDarkMode = [&actions] { actions.toggleDarkMode(); };
     runners.lockScreen = [&actions] { actions.locker().lock(); };
-    runners.emptyTrash = [&actions] { actions.trash().empty(); };
+    runners.emptyTrash = [&actions] {
+        actions.trash().empty([](const TrashEmptier::Result& result) {
+            if (const auto message = ActionAlerts::unreachableTrashMessage(result.unreachable))
+                showFailureAlert(*message);
+        });
+    };
     runners.withMicrophone = std::move(withMicrophone);
     return runners;
 }

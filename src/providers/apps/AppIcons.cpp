@@ -1,8 +1,7 @@
 #include "providers/apps/AppIcons.h"
 
 #include "model/SymbolCatalog.h"
-
-#include <QFileInfo>
+#include "platform/images/BoundedImage.h"
 
 namespace vellaro {
 
@@ -20,8 +19,8 @@ QImage AppIcons::icon(const QString& nameOrPath) {
         return *found;
     QImage image;
     if (nameOrPath.startsWith(QLatin1Char('/'))) {
-        if (QFileInfo(nameOrPath).isFile())
-            image = QImage(nameOrPath);
+        // Any package or user names this file: decoded within bounds.
+        image = BoundedImage::readFile(nameOrPath, size, BoundedImage::Vectors::allowed);
     } else {
         image = SymbolCatalog::themeImage(nameOrPath, size);
     }

@@ -1,6 +1,7 @@
 #include "providers/apps/InstalledAppsIndex.h"
 
 #include "platform/apps/AppCatalog.h"
+#include "platform/time/AbandonablePool.h"
 
 #include <QCollator>
 #include <QtConcurrent/QtConcurrentRun>
@@ -33,7 +34,8 @@ void InstalledAppsIndex::apps(Receiver receiver) {
     waiting_.push_back(std::move(receiver));
     if (scanning_)
         return;
-    scanning_ = QtConcurrent::run(scan_);
+    // The application folders may sit on a mount that stopped answering.
+    scanning_ = QtConcurrent::run(&abandonablePool(), scan_);
     scanning_->then(context_.get(), [this](const std::vector<InstalledApp>& found) {
         apps_ = found;
         // A receiver may ask again while the list is handed out.

@@ -4,12 +4,14 @@
 #include "model/SymbolCatalog.h"
 #include "platform/session/Desktop.h"
 #include "platform/session/ScreenshotFolder.h"
+#include "platform/time/AbandonablePool.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sys/stat.h>
 
@@ -35,7 +37,17 @@ FilesProvider::Folders FilesProvider::Folders::current() {
 
 FilesProvider::FilesProvider(Desktop& desktop, Scheduler& scheduler, QString xbelPath,
                              FolderSource folders)
-    : desktop_(desktop), folders_(std::move(folders)) {
+    : desktop_(desktop), folderSource_(std::move(folders)) {
+    QObject::connect(&folderCheck_, &QFutureWatcher<std::vector<Folder>>::finished, &folderCheck_,
+                     [this] {
+                         checkingFolders_ = false;
+                         std::vector<Folder> found = folderCheck_.result();
+                         if (found == folders_)
+                             return;
+                         folders_ = std::move(found);
+                         changed();
+                     });
+    refreshFolders();
     recent_ = std::make_unique<RecentFiles>(
         std::move(xbelPath), scheduler, &FilesProvider::pickRecentFiles,
         [this](const std::vector<RecentFile>& picked) { recentFilesRead(picked); });
@@ -107,8 +119,15 @@ QImage FilesProvider::fileIcon(const QString& mimeType) {
     return {};
 }
 
-std::vector<FilesProvider::Folder> FilesProvider::folders() const {
-    const Folders where = folders_();
+void FilesProvider::refreshFolders() {
+    if (checkingFolders_)
+        return;
+    checkingFolders_ = true;
+    folderCheck_.setFuture(QtConcurrent::run(
+        &abandonablePool(), [source = folderSource_] { return existingFolders(source()); }));
+}
+
+std::vector<FilesProvider::Folder> FilesProvider::existingFolders(const Folders& where) {
     std::vector<Folder> listed;
     QSet<QString> seen;
     auto add = [&](const QString& path, const char* iconName) {
@@ -128,8 +147,9 @@ std::vector<FilesProvider::Folder> FilesProvider::folders() const {
 }
 
 std::vector<MenuItem> FilesProvider::items() {
+    refreshFolders();
     std::vector<MenuItem> items;
-    for (const Folder& folder : folders())
+    for (const Folder& folder : folders_)
         items.push_back(folderItem(folder));
     for (std::size_t i = 0; i < entries_.size() && i < filesShown; ++i)
         items.push_back(fileItem(entries_[i]));

@@ -3,6 +3,7 @@
 #include "model/SectionProvider.h"
 #include "platform/files/RecentFiles.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -21,7 +22,9 @@ class Scheduler;
 // The files section: the Downloads and Desktop folders, the screenshot
 // folder when it is another one, and the four most recently used files.
 // It follows the desktop's recent-files list on its own; the dial's opening
-// does not refresh it. Main thread only.
+// does not refresh it. The folders are looked at on a worker (any of them may
+// sit on a stalled mount): the fan shows the last answer, and a new answer
+// that differs updates it. Main thread only.
 class FilesProvider final : public SectionProvider {
 public:
     // One recent file as the fan shows it.
@@ -32,7 +35,7 @@ public:
         QImage icon;
     };
 
-    // Where the user's folders are; read at every items() call.
+    // Where the user's folders are; read on a worker at every items() call.
     struct Folders {
         QString downloads;
         QString desktop;
@@ -61,9 +64,16 @@ public:
     struct Folder {
         QString path;
         QString iconName;
+        bool operator==(const Folder&) const = default;
     };
-    // The folders the fan shows, in order: those that exist, each once.
-    std::vector<Folder> folders() const;
+    // The folders the fan shows, in order: those that existed at the last
+    // answer, each once.
+    const std::vector<Folder>& folders() const { return folders_; }
+    // Looks at the folders again, on a worker, unless a look is under way.
+    void refreshFolders();
+    bool isCheckingFolders() const { return checkingFolders_; }
+    // Those of `where` that exist, each once; stats, so never on the main thread.
+    static std::vector<Folder> existingFolders(const Folders& where);
 
     // The recent files worth showing, newest first, at most 8: no hidden
     // component, no desktop entry, no duplicate, only existing regular
@@ -79,7 +89,10 @@ private:
     MenuItem fileItem(const Entry& entry);
 
     Desktop& desktop_;
-    FolderSource folders_;
+    FolderSource folderSource_;
+    std::vector<Folder> folders_;
+    QFutureWatcher<std::vector<Folder>> folderCheck_;
+    bool checkingFolders_ = false; // until its answer has been applied
     std::vector<Entry> entries_;
     QHash<QString, QImage> icons_;
     // Last: its reads call back into the members above.

@@ -54,7 +54,8 @@ void letLiveSectionsSettle(MenuDataSource& dataSource) {
     auto settled = [&] {
         const FilesProvider* files = filesProvider(dataSource);
         const SoundProvider* sound = soundProvider(dataSource);
-        return (!files || !files->isReadingHistory()) && (!sound || !sound->devices().empty());
+        return (!files || (!files->isReadingHistory() && !files->isCheckingFolders())) &&
+               (!sound || !sound->devices().empty());
     };
     while (!settled() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -59,5 +59,30 @@ TEST(ActionAlertsTest, FailureShowsTheMessage) {
     EXPECT_TRUE(test::waitUntil([] { return shownAlert() == nullptr; }));
 }
 
+TEST(ActionAlertsTest, EmptyTrashNamesAFewMountsThatDidNotAnswer) {
+    struct Case {
+        const char* name;
+        QStringList mounts;
+        std::optional<QString> named; // what the message names; none: no message
+    };
+    const QString longName = "/media/" + QString(5000, 'x');
+    const Case cases[] = {
+        {"every mount answered", {}, std::nullopt},
+        {"one share", {"/mnt/share"}, "/mnt/share"},
+        {"five shares", {"/a", "/b", "/c", "/d", "/e"}, "/a, /b, /c and 2 more"},
+        {"a name another program made long",
+         {longName},
+         longName.left(120) + QString::fromUtf8("…")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto message = ActionAlerts::unreachableTrashMessage(c.mounts);
+        ASSERT_EQ(message.has_value(), c.named.has_value());
+        if (message)
+            EXPECT_EQ(*message, "Vellaro emptied the trash, but not on " + *c.named +
+                                    ": it did not answer. Its trash was left as it is.");
+    }
+}
+
 } // namespace
 } // namespace vellaro

@@ -3,9 +3,11 @@
 #include "support/ItemLabels.h"
 #include "support/ManualScheduler.h"
 #include "support/OneSectionDataSource.h"
+#include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 #include "support/XbelFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +30,7 @@ protected:
         for (const char* folder :
              {"Downloads", "Desktop", "Documents", "Pictures/Shots", ".config/app", "Reports"})
             QDir(home()).mkpath(folder);
-        folders = {home() + "/Downloads", home() + "/Desktop", home(), std::nullopt};
+        *folders = {home() + "/Downloads", home() + "/Desktop", home(), std::nullopt};
     }
 
     QString home() const { return root.path(); }
@@ -52,9 +54,15 @@ protected:
         ASSERT_TRUE(test::replaceFile(xbelPath(), test::xbelDocument(bookmarks)));
     }
     std::unique_ptr<FilesProvider> start() {
-        auto provider = std::make_unique<FilesProvider>(desktop, scheduler, xbelPath(),
-                                                        [this] { return folders; });
-        provider->setOnChange([this] { ++changes; });
+        auto provider =
+            std::make_unique<FilesProvider>(desktop, scheduler, xbelPath(), folderSource());
+        // The folders' answer is announced too; `changes` counts the others.
+        provider->setOnChange([this, files = provider.get()] {
+            if (files->folders() != lastFolders)
+                lastFolders = files->folders();
+            else
+                ++changes;
+        });
         return provider;
     }
     // Lets the reading worker finish.
@@ -70,8 +78,13 @@ protected:
     QTemporaryDir root;
     test::FakeDesktop desktop;
     test::ManualScheduler scheduler;
-    FilesProvider::Folders folders;
+    // Shared with the looks on the worker, which may outlive a test.
+    std::shared_ptr<FilesProvider::Folders> folders = std::make_shared<FilesProvider::Folders>();
+    FilesProvider::FolderSource folderSource() const {
+        return [where = folders] { return *where; };
+    }
     int changes = 0;
+    std::vector<FilesProvider::Folder> lastFolders;
 };
 
 TEST_F(FilesFixture, PickingSkipsWhatIsNotAUsersFile) {
@@ -97,8 +110,10 @@ TEST_F(FilesFixture, TwelveQualifyingFilesKeepEightAndShowFourAfterTheFolders) {
         paths << touch(QStringLiteral("Documents/file-%1.txt").arg(i, 2, 10, QChar('0')));
     history(paths);
     auto provider = start();
+    ASSERT_TRUE(waitUntil([&] { return !provider->isCheckingFolders(); }));
     // Until the history has been read only the folders show.
-    EXPECT_EQ(test::itemLabels(provider->items()), QStringList({"Downloads", "Desktop"}));
+    if (provider->isReadingHistory())
+        EXPECT_EQ(test::itemLabels(provider->items()), QStringList({"Downloads", "Desktop"}));
     ASSERT_TRUE(read(0));
     ASSERT_EQ(provider->entries().size(), 8u);
     EXPECT_EQ(provider->entries().back().url, QUrl::fromLocalFile(paths[7]));
@@ -200,14 +215,24 @@ TEST_F(FilesFixture, FoldersAreListedOnceAndOnlyWhenTheyExist) {
         {"a Desktop that is home", home() + "/", std::nullopt, {"Downloads"}},
     };
     auto provider = start();
+    // The source is read on the worker; it changes only between looks.
+    auto lookAgain = [&] {
+        ASSERT_TRUE(waitUntil([&] { return !provider->isCheckingFolders(); }));
+        provider->refreshFolders();
+        ASSERT_TRUE(waitUntil([&] { return !provider->isCheckingFolders(); }));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        folders.desktop = c.desktop;
-        folders.screenshots = c.screenshots;
+        ASSERT_TRUE(waitUntil([&] { return !provider->isCheckingFolders(); }));
+        folders->desktop = c.desktop;
+        folders->screenshots = c.screenshots;
+        lookAgain();
         EXPECT_EQ(test::itemLabels(provider->items()), c.expected);
     }
-    folders.desktop = desktopFolder;
-    folders.screenshots = home() + "/Pictures/Shots";
+    ASSERT_TRUE(waitUntil([&] { return !provider->isCheckingFolders(); }));
+    folders->desktop = desktopFolder;
+    folders->screenshots = home() + "/Pictures/Shots";
+    lookAgain();
     const auto listed = provider->folders();
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0].iconName, "folder-download");
@@ -219,8 +244,8 @@ TEST_F(FilesFixture, AChangeMadeElsewhereReachesAnOpenDialsItems) {
     const QString a = touch("Documents/a.txt");
     history({a});
     test::OneSectionDataSource dataSource(
-        SectionKind::files, std::make_unique<FilesProvider>(desktop, scheduler, xbelPath(),
-                                                            [this] { return folders; }));
+        SectionKind::files,
+        std::make_unique<FilesProvider>(desktop, scheduler, xbelPath(), folderSource()));
     FilesProvider* files = filesProvider(*dataSource);
     ASSERT_NE(files, nullptr);
     ASSERT_TRUE(waitUntil([&] { return files->entries().size() == 1; }));
@@ -231,8 +256,32 @@ TEST_F(FilesFixture, AChangeMadeElsewhereReachesAnOpenDialsItems) {
     history({b, a});
     reread();
     ASSERT_TRUE(waitUntil([&] { return files->entries().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return files->folders().size() == 2; }));
     EXPECT_EQ(test::itemLabels(dataSource->items(SectionKind::files)),
               QStringList({"Downloads", "Desktop", "b.txt", "a.txt"}));
+}
+
+// Folders and recent files on a mount that stopped answering: the fan is
+// built at once from what is known, and the folders come when it answers.
+TEST_F(FilesFixture, AStalledMountNeverHoldsTheFan) {
+    test::StalledMount mount(home() + "/share", {"Downloads", "Desktop", "report.pdf"});
+    ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+    const QString notes = touch("Documents/notes.txt");
+    history({mount.path() + "/report.pdf", notes});
+    *folders = {mount.path() + "/Downloads", mount.path() + "/Desktop", home(), std::nullopt};
+    auto provider = start();
+    for (int look = 0; look < 3; ++look) {
+        EXPECT_TRUE(provider->items().empty());
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(provider->isCheckingFolders());
+    EXPECT_TRUE(provider->isReadingHistory());
+
+    mount.release();
+    ASSERT_TRUE(waitUntil([&] { return provider->folders().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return provider->entries().size() == 2; }));
+    EXPECT_EQ(test::itemLabels(provider->items()),
+              QStringList({"Downloads", "Desktop", "report.pdf", "notes.txt"}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@ QString ScreenshotNames::reserve(const QString& folder, const QDateTime& time) {
         QLocale::c().toString(time.toLocalTime(), QStringLiteral("yyyy-MM-dd 'at' HH.mm.ss"));
     const QString base = QDir(folder).filePath(QStringLiteral("Screenshot ") + stamp);
     QString path = base + QStringLiteral(".png");
+    const std::lock_guard lock(mutex_);
     for (int n = 2;
          reserved_.contains(path) || QFileInfo(path).exists() || QFileInfo(path).isSymLink(); ++n)
         path = QStringLiteral("%1 (%2).png").arg(base).arg(n);

@@ -4,14 +4,19 @@
 #include "platform/session/SystemActions/ScreenshotCommand.h"
 #include "platform/session/SystemActions/ToolLauncher.h"
 
+#include "platform/time/AbandonablePool.h"
+
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace vellaro {
@@ -70,12 +75,28 @@ void ScreenshotRunner::fail(const QString& message) const {
 }
 
 void ScreenshotRunner::captureToFile(const QString& tool, ScreenshotArea area) {
-    const QString folder = environment_.folder ? environment_.folder() : QString();
-    if (folder.isEmpty()) {
+    // The folder is looked at, and a free name found in it, on a worker: it
+    // may sit on a mount that stopped answering.
+    auto* finding = new QFutureWatcher<QString>(QCoreApplication::instance());
+    QObject::connect(finding, &QFutureWatcher<QString>::finished, finding,
+                     [finding, self = std::weak_ptr(self_), tool, area] {
+                         finding->deleteLater();
+                         if (const auto runner = self.lock())
+                             (*runner)->captureInto(finding->result(), tool, area);
+                     });
+    finding->setFuture(
+        QtConcurrent::run(&abandonablePool(), [folder = environment_.folder,
+                                               time = environment_.now(), names = names_] {
+            const QString where = folder ? folder() : QString();
+            return where.isEmpty() ? QString() : names->reserve(where, time);
+        }));
+}
+
+void ScreenshotRunner::captureInto(const QString& path, const QString& tool, ScreenshotArea area) {
+    if (path.isEmpty()) {
         fail(QStringLiteral("there is no folder to save it in"));
         return;
     }
-    const QString path = names_->reserve(folder, environment_.now());
     launcher_.launch(
         tool, *ScreenshotCommand::arguments(tool, area, path),
         [names = std::weak_ptr(names_), path, tool, onFailure = onFailure_](int status) {

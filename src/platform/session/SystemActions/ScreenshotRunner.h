@@ -29,6 +29,8 @@ public:
     };
 
     ScreenshotRunner(const ToolLauncher& launcher, Environment environment);
+    ScreenshotRunner(const ScreenshotRunner&) = delete;
+    ScreenshotRunner& operator=(const ScreenshotRunner&) = delete;
 
     void setOnFailure(std::function<void(const QString& message)> callback) {
         onFailure_ = std::move(callback);
@@ -40,6 +42,7 @@ public:
 
 private:
     void captureToFile(const QString& tool, ScreenshotArea area);
+    void captureInto(const QString& path, const QString& tool, ScreenshotArea area);
     void captureThroughFile(const QString& tool, ScreenshotArea area);
     void fail(const QString& message) const;
 
@@ -48,6 +51,8 @@ private:
     std::function<void(const QString&)> onFailure_;
     // Shared with the captures still running, which may end after the runner.
     std::shared_ptr<ScreenshotNames> names_ = std::make_shared<ScreenshotNames>();
+    // Held weakly by the looks for a file name, which find it gone with the runner.
+    std::shared_ptr<ScreenshotRunner*> self_ = std::make_shared<ScreenshotRunner*>(this);
 };
 
 } // namespace vellaro

@@ -1,7 +1,6 @@
 #include "platform/session/SystemActions/TrashEmptier.h"
 
 #include "platform/session/SystemActions/ActionsLog.h"
-#include "platform/session/SystemActions/TrashFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -135,9 +134,9 @@ TrashEmptier::~TrashEmptier() {
 
 TrashEmptier::Locator TrashEmptier::userTrash() {
     return [] {
-        return TrashFolders::locate(
+        return TrashFolders::locateWithin(
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), ::getuid(),
-            TrashFolders::mountPoints());
+            TrashFolders::mountPoints(), mountBound);
     };
 }
 
@@ -174,7 +173,9 @@ void TrashEmptier::empty(std::function<void(Result)> done) {
     // program ends, and finding the folders stats every mount point, which
     // blocks on a stalled one.
     std::thread([self = std::weak_ptr(self_), locate = locate_, run = running_] {
-        const Result result = emptyNow(locate(), &run->stop);
+        const TrashFolders::Located located = locate();
+        Result result = emptyNow(located.folders, &run->stop);
+        result.unreachable = located.unreachable;
         const std::lock_guard lock(run->mutex);
         run->finished = true;
         run->ended.notify_all();
@@ -189,6 +190,9 @@ void TrashEmptier::empty(std::function<void(Result)> done) {
                 if (!emptier || !finished || (*emptier)->running_ != finished)
                     return;
                 (*emptier)->running_.reset();
+                if (!result.unreachable.isEmpty())
+                    qCWarning(lcActions, "Empty Trash could not reach %s; its trash stays",
+                              qUtf8Printable(result.unreachable.join(QStringLiteral(", "))));
                 if (result.failed > 0)
                     qCWarning(lcActions,
                               "Empty Trash removed %lld items; %lld could not be removed",

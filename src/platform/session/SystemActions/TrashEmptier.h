@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/session/SystemActions/TrashFolders.h"
+
 #include <QMetaObject>
 #include <QString>
 #include <QStringList>
@@ -21,15 +23,19 @@ public:
     struct Result {
         std::int64_t removed = 0;
         std::int64_t failed = 0;
+        // Mount points that did not answer: their trash was left as it was.
+        QStringList unreachable;
     };
     // The trash folders to empty, looked up afresh each time, on the worker.
-    using Locator = std::function<QStringList()>;
+    using Locator = std::function<TrashFolders::Located()>;
 
     explicit TrashEmptier(Locator locate);
     ~TrashEmptier();
     TrashEmptier(const TrashEmptier&) = delete;
     TrashEmptier& operator=(const TrashEmptier&) = delete;
-    // The user's own folders: home trash and the trash of every mount.
+    // The user's own folders: home trash and the trash of every mount that
+    // answers within `mountBound`.
+    static constexpr std::chrono::milliseconds mountBound{2000};
     static Locator userTrash();
 
     // Starts emptying; `done` runs on the main thread afterwards. A call while

@@ -2,7 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace vellaro::TrashFolders {
 
@@ -33,27 +41,78 @@ QString unescape(const QByteArray& field) {
     return QFile::decodeName(out);
 }
 
+// The trash folders of one mount point, the shared one first.
+QStringList trashOfMount(const QString& top, uint uid) {
+    QStringList found;
+    const QString user = QString::number(uid);
+    const QString shared = top + QStringLiteral("/.Trash");
+    if (isRealFolder(shared, true) && isRealFolder(shared + QLatin1Char('/') + user))
+        found << shared + QLatin1Char('/') + user;
+    const QString own = top + QStringLiteral("/.Trash-") + user;
+    if (isRealFolder(own))
+        found << own;
+    return found;
+}
+
+void addOnce(QStringList& folders, const QString& path) {
+    const QString clean = QDir::cleanPath(path);
+    if (!folders.contains(clean))
+        folders << clean;
+}
+
+QStringList homeTrash(const QString& dataHome) {
+    if (!dataHome.isEmpty() && isRealFolder(dataHome + QStringLiteral("/Trash")))
+        return {dataHome + QStringLiteral("/Trash")};
+    return {};
+}
+
 } // namespace
 
 QStringList locate(const QString& dataHome, uint uid, const QStringList& mountPoints) {
     QStringList folders;
-    const auto add = [&folders](const QString& path) {
-        const QString clean = QDir::cleanPath(path);
-        if (!folders.contains(clean))
-            folders << clean;
-    };
-    if (!dataHome.isEmpty() && isRealFolder(dataHome + QStringLiteral("/Trash")))
-        add(dataHome + QStringLiteral("/Trash"));
-    const QString user = QString::number(uid);
+    for (const QString& path : homeTrash(dataHome))
+        addOnce(folders, path);
     for (const QString& top : mountPoints) {
-        const QString shared = top + QStringLiteral("/.Trash");
-        if (isRealFolder(shared, true) && isRealFolder(shared + QLatin1Char('/') + user))
-            add(shared + QLatin1Char('/') + user);
-        const QString own = top + QStringLiteral("/.Trash-") + user;
-        if (isRealFolder(own))
-            add(own);
+        for (const QString& path : trashOfMount(top, uid))
+            addOnce(folders, path);
     }
     return folders;
+}
+
+Located locateWithin(const QString& dataHome, uint uid, const QStringList& mountPoints,
+                     std::chrono::milliseconds bound) {
+    // Shared with the looks, which may outlive this call.
+    struct Looks {
+        std::mutex mutex;
+        std::condition_variable answered;
+        std::vector<std::optional<QStringList>> found;
+    };
+    const auto looks = std::make_shared<Looks>();
+    looks->found.resize(std::size_t(mountPoints.size()));
+    for (qsizetype i = 0; i < mountPoints.size(); ++i) {
+        std::thread([looks, i, top = mountPoints[i], uid] {
+            QStringList found = trashOfMount(top, uid);
+            const std::lock_guard lock(looks->mutex);
+            looks->found[std::size_t(i)] = std::move(found);
+            looks->answered.notify_all();
+        }).detach();
+    }
+    Located located(locate(dataHome, uid, {}));
+    std::unique_lock lock(looks->mutex);
+    looks->answered.wait_for(lock, bound, [&] {
+        return std::all_of(looks->found.begin(), looks->found.end(),
+                           [](const auto& answer) { return answer.has_value(); });
+    });
+    for (qsizetype i = 0; i < mountPoints.size(); ++i) {
+        const auto& answer = looks->found[std::size_t(i)];
+        if (!answer) {
+            located.unreachable << mountPoints[i];
+            continue;
+        }
+        for (const QString& path : *answer)
+            addOnce(located.folders, path);
+    }
+    return located;
 }
 
 QStringList mountPoints(const QString& mountsFile) {

@@ -3,10 +3,12 @@
 #include "platform/session/SystemActions/ScreenshotRunner.h"
 #include "platform/session/SystemActions/ToolLauncher.h"
 #include "support/FakeTools.h"
+#include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -254,6 +256,23 @@ TEST_F(ScreenshotTest, TwoCapturesInOneSecondKeepBothFiles) {
     ASSERT_TRUE(waitUntil([&] { return tools.calls().size() == 3; }));
     EXPECT_EQ(tools.calls().back().back(),
               folder.filePath("Screenshot 2024-05-01 at 14.03.22 (3).png"));
+}
+
+// The screenshot folder on a network share that stopped answering: asking
+// for a capture returns at once, and the capture goes ahead when it answers.
+TEST_F(ScreenshotTest, AFolderOnAStalledMountHoldsNothing) {
+    tools.add(QStringLiteral("gnome-screenshot"));
+    test::StalledMount share(folder.filePath("share"), {"Pictures"});
+    ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
+    const QString pictures = share.path() + "/Pictures";
+    ScreenshotRunner runner(launcher,
+                            {{}, [pictures] { return pictures; }, [] { return captureTime; }});
+    runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(tools.calls().empty()) << "no name could be found yet";
+    share.release();
+    ASSERT_TRUE(waitUntil([&] { return tools.calls().size() == 1; }));
+    EXPECT_EQ(tools.calls().front().back(), pictures + "/" + expectedName);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/session/SystemActions/TrashEmptier.h"
 #include "platform/session/SystemActions/TrashFolders.h"
+#include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -123,6 +124,34 @@ TEST_F(TrashFixture, QuitLeavesAStalledWorkerBehind) {
     ASSERT_TRUE(test::waitUntil([&] { return next.has_value(); }));
     EXPECT_FALSE(reported);
     expectEmptied(trash, root.filePath("outside"));
+}
+
+// A network share that stopped answering holds neither the rest of the
+// trash nor the report, which names it.
+TEST_F(TrashFixture, AStalledMountIsLeftOutAndNamed) {
+    const QString usb = root.filePath("usb");
+    const QString usbTrash = usb + "/.Trash-" + QString::number(::getuid());
+    for (int i = 0; i < 100; ++i)
+        writeFile(usbTrash + QStringLiteral("/files/photo-%1.jpg").arg(i));
+    test::StalledMount share(root.filePath("share"));
+    ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
+    const QStringList mounts = {share.path(), usb};
+    const auto locate = [&] {
+        return TrashFolders::locateWithin(root.filePath("data"), ::getuid(), mounts,
+                                          std::chrono::milliseconds(300));
+    };
+    const TrashFolders::Located located = locate();
+    EXPECT_EQ(located.folders, QStringList({trash, usbTrash}));
+    EXPECT_EQ(located.unreachable, QStringList{share.path()});
+
+    TrashEmptier emptier(locate);
+    std::optional<TrashEmptier::Result> reported;
+    emptier.empty([&](TrashEmptier::Result result) { reported = result; });
+    ASSERT_TRUE(test::waitUntil([&] { return reported.has_value(); }));
+    EXPECT_EQ(reported->unreachable, QStringList{share.path()});
+    EXPECT_EQ(reported->failed, 0);
+    expectEmptied(trash, root.filePath("outside"));
+    EXPECT_TRUE(contents(usbTrash + "/files").isEmpty());
 }
 
 TEST(TrashFoldersTest, OnlyTrustedFoldersOfEachMountCount) {

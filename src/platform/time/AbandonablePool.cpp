@@ -1,0 +1,18 @@
+#include "platform/time/AbandonablePool.h"
+
+#include <QThreadPool>
+
+namespace vellaro {
+
+QThreadPool& abandonablePool() {
+    // Never destroyed: a destroyed pool waits for its threads. Room for a
+    // few threads held by stalled mounts while other work still runs.
+    static QThreadPool* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(8);
+        return threads;
+    }();
+    return *pool;
+}
+
+} // namespace vellaro

@@ -1,0 +1,44 @@
+#include "support/StalledMount.h"
+
+#include <QDir>
+
+namespace vellaro::test {
+
+StalledMount::StalledMount(QString mountPoint, const QStringList& existing)
+    : mountPoint_(std::move(mountPoint)) {
+    if (!QDir().mkpath(mountPoint_)) {
+        error_ = QStringLiteral("cannot make ") + mountPoint_;
+        return;
+    }
+    daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    daemon_.start(QStringLiteral(VELLARO_BUILD_DIR "/tests/stalledmount/stalled-mount"),
+                  QStringList{mountPoint_} + existing);
+    while (daemon_.waitForReadyRead(10000)) {
+        if (daemon_.readAll().contains("mounted")) {
+            mounted_ = true;
+            return;
+        }
+    }
+    error_ = QStringLiteral("stalled-mount did not mount (is /dev/fuse usable?)");
+}
+
+void StalledMount::release() {
+    if (daemon_.state() == QProcess::Running)
+        daemon_.write("release\n");
+    daemon_.waitForBytesWritten(1000);
+}
+
+StalledMount::~StalledMount() {
+    if (daemon_.state() == QProcess::NotRunning)
+        return;
+    release();
+    // Without its input the daemon answers everything and unmounts.
+    daemon_.closeWriteChannel();
+    if (!daemon_.waitForFinished(10000)) {
+        daemon_.kill();
+        daemon_.waitForFinished(2000);
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint_});
+    }
+}
+
+} // namespace vellaro::test
