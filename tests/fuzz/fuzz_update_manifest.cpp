@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(c.unicode() >= 0x20);
         return 0;
     }
+    // The format has no byte order mark, at the start of the text or of any string.
+    FUZZ_CHECK(!text.contains("\xEF\xBB\xBF"));
     QByteArray written = "{\"build\": \"" + manifest->build.toUtf8() + "\", ";
     if (manifest->version == 2)
         written += "\"architecture\": \"" + manifest->architecture.toUtf8() +

@@ -99,7 +99,8 @@ private:
             ++at_;
         }
         const QByteArrayView text = bytes_.sliced(start, at_ - start);
-        if (!take('"') || !text.isValidUtf8())
+        // A byte order mark anywhere, which QString would drop at the start.
+        if (!take('"') || !text.isValidUtf8() || text.contains("\xEF\xBB\xBF"))
             return std::nullopt;
         return QString::fromUtf8(text);
     }

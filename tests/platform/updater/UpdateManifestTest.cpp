@@ -32,6 +32,19 @@ TEST(UpdateManifest, ReadsBothVersionsAndRefusesAnythingElse) {
          R"({"build": "99", "build": "101", "version": 1})", unreadable},
         {"duplicate version", R"({"build": "101", "version": 1, "version": 1})", unreadable},
         {"byte order mark", "\xEF\xBB\xBF{\"build\": \"101\", \"version\": 1}", unreadable},
+        // QString drops a leading mark: the key would read as "build".
+        {"byte order mark starting a key",
+         "{\"\xEF\xBB\xBF"
+         "build\": \"101\", \"version\": 1}",
+         unreadable},
+        {"byte order mark starting a value",
+         "{\"build\": \"\xEF\xBB\xBF"
+         "101\", \"version\": 1}",
+         unreadable},
+        {"byte order mark inside a value",
+         "{\"build\": \"10\xEF\xBB\xBF"
+         "1\", \"version\": 1}",
+         unreadable},
         {"NUL in the build", QByteArray(R"({"build": "10@1", "version": 1})").replace('@', '\0'),
          unreadable},
         {"escape in the build", R"({"build": "10\u0031", "version": 1})", unreadable},
