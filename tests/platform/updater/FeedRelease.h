@@ -19,7 +19,8 @@ struct FeedRelease {
     QString type = InstallLocation::versionFolderType;
     QString os = "linux";
     QString arch = QSysInfo::buildCpuArchitecture();
-    QUrl url; // the server's path unless set
+    QString channel; // none: for every copy
+    QUrl url;        // the server's path unless set
 };
 
 } // namespace vellaro::test

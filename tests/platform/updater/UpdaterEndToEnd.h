@@ -67,10 +67,11 @@ public:
                release.build.toUtf8() +
                "</sparkle:version>"
                "<sparkle:shortVersionString>" +
-               release.display.toUtf8() +
-               "</sparkle:shortVersionString>"
-               "<description><![CDATA[<h2>" +
-               release.display.toUtf8() +
+               release.display.toUtf8() + "</sparkle:shortVersionString>" +
+               (release.channel.isEmpty()
+                    ? QByteArray()
+                    : "<sparkle:channel>" + release.channel.toUtf8() + "</sparkle:channel>") +
+               "<description><![CDATA[<h2>" + release.display.toUtf8() +
                "</h2><h3>New</h3><ul><li>Faster</li></ul>]]></description>"
                "<enclosure url=\"" +
                url.toEncoded() + "\" length=\"" +

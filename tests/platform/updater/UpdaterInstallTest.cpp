@@ -22,6 +22,7 @@ TEST_F(UpdaterEndToEnd, UpToDateWhenNothingOfOursIsNewer) {
     struct Case {
         const char* name;
         Release release;
+        QString hostChannel = {};
     };
     Release same;
     same.build = "100";
@@ -31,8 +32,15 @@ TEST_F(UpdaterEndToEnd, UpToDateWhenNothingOfOursIsNewer) {
     otherArch.arch = "sparc";
     Release appImage;
     appImage.type = InstallLocation::appImageType;
-    for (const Case& c : {Case{"same build", same}, Case{"other os", windows},
-                          Case{"other arch", otherArch}, Case{"other type", appImage}}) {
+    Release beta;
+    beta.channel = "beta";
+    Release nightly;
+    nightly.channel = "nightly";
+    for (const Case& c :
+         {Case{"same build", same}, Case{"other os", windows}, Case{"other arch", otherArch},
+          Case{"other type", appImage}, Case{"beta item for a copy on no channel", beta},
+          Case{"nightly item for a copy on beta", nightly, "beta"}}) {
+        host.channel = c.hostChannel;
         InstallTree tree = InstallTree::versioned("100");
         publish(c.release, TestArchive::versionFolder("1.1").toTarXz());
         driver = RecordingDriver();
@@ -44,6 +52,67 @@ TEST_F(UpdaterEndToEnd, UpToDateWhenNothingOfOursIsNewer) {
         EXPECT_TRUE(updater->lastUpdateCheckDate().has_value());
         driver.acknowledge();
         EXPECT_EQ(driver.calls, QStringList({"checking", "not found", "dismiss"})) << c.name;
+    }
+}
+
+TEST_F(UpdaterEndToEnd, AChannelsItemIsOfferedOnlyToACopyFollowingThatChannel) {
+    // Build 101 for every copy beside build 102 for beta copies.
+    Release stable;
+    Release beta;
+    beta.build = "102";
+    beta.display = "1.2 beta";
+    beta.path = "/vellaro-1.2.tar.xz";
+    beta.channel = "beta";
+    const QByteArray stablePackage = TestArchive::versionFolder("1.1").toTarXz();
+    const QByteArray betaPackage = TestArchive::versionFolder("1.2", "102", {}, "beta").toTarXz();
+    struct Row {
+        const char* hostChannel;
+        QString offered;
+        QByteArray program;
+    };
+    for (const Row& row : {Row{"", "found 101", TestArchive::program("1.1")},
+                           Row{"beta", "found 102", TestArchive::program("1.2", "102")}}) {
+        SCOPED_TRACE(row.hostChannel);
+        host.channel = row.hostChannel;
+        server->serve(stable.path, {200, stablePackage, {}});
+        server->serve(beta.path, {200, betaPackage, {}});
+        server->serve("/appcast.xml",
+                      {200, feed(itemXml(stable, stablePackage) + itemXml(beta, betaPackage)), {}});
+        InstallTree tree = InstallTree::versioned("100");
+        driver = RecordingDriver();
+        const auto updater = makeUpdater(tree.location);
+        ASSERT_TRUE(updater->start());
+        updater->checkForUpdates();
+        waitFor(row.offered);
+        driver.updateReply(UpdateChoice::install);
+        waitFor("ready");
+        driver.installReply(UpdateChoice::install);
+        EXPECT_EQ(tree.read("current/bin/vellaro"), QString::fromUtf8(row.program));
+    }
+}
+
+TEST_F(UpdaterEndToEnd, PackagesMadeInEarlierFormatsStillInstall) {
+    struct Row {
+        const char* name;
+        QByteArray manifest;
+        bool appImage;
+    };
+    for (const Row& row :
+         {Row{"version folder, format 2", TestArchive::secondManifest("101"), false},
+          Row{"version folder, format 1", TestArchive::firstManifest("101"), false},
+          Row{"AppImage, format 2", TestArchive::secondManifest("101", "appimage"), true}}) {
+        SCOPED_TRACE(row.name);
+        InstallTree tree = row.appImage ? InstallTree::appImage() : InstallTree::versioned("100");
+        QByteArray package;
+        if (row.appImage) {
+            package = TestArchive::appImage("image", "101", row.manifest);
+        } else {
+            TestArchive archive = TestArchive::versionFolder("1.1");
+            archive.entries[0].content = row.manifest;
+            package = archive.toTarXz();
+        }
+        publish(row.appImage ? appImageRelease() : Release(), package);
+        installInto(tree, package);
     }
 }
 

@@ -29,6 +29,7 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
     const QString replayed = "The update is build 101, but the feed announced build 999.";
     const QString noManifest = "The update carries no build number (vellaro-update.json); "
                                "packages made before Vellaro checked it are refused.";
+    const QString anotherProgram = "The update is a package of Othello, not of Vellaro.";
     const QString otherProcessor =
         QStringLiteral("The update is built for %1 computers; this one is %2.")
             .arg(QString::fromUtf8(TestArchive::otherArchitecture()),
@@ -196,7 +197,7 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
              archive.entries[2].content = TestArchive::program("1.1", "99");
              t.publish(Release(), signedArchive(archive));
          },
-         "The update does not say it is build 101."},
+         "The update does not say it is Vellaro build 101."},
         {"a program that does not start here",
          [&](UpdaterEndToEnd& t) {
              TestArchive archive = TestArchive::versionFolder("1.1");
@@ -206,6 +207,46 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
              t.publish(Release(), signedArchive(archive));
          },
          "The update does not start on this computer (execve: Exec format error)."},
+        // Another program signed with the same key, its --version ending alike.
+        {"another program's package",
+         [&](UpdaterEndToEnd& t) {
+             TestArchive archive = TestArchive::versionFolder("1.1");
+             archive.entries[0].content =
+                 TestArchive::manifest("101", "version-folder", {}, {}, "Othello");
+             archive.entries[2].content = TestArchive::program("1.1", "101", "Othello");
+             t.publish(Release(), signedArchive(archive));
+         },
+         anotherProgram},
+        {"AppImage: another program's package",
+         [&](UpdaterEndToEnd& t) {
+             t.publish(appImageRelease(),
+                       TestArchive::appImage(
+                           "other image", "101",
+                           TestArchive::manifest("101", "appimage", {}, {}, "Othello")));
+         },
+         anotherProgram, true},
+        {"another program's package made before the manifest named it",
+         [&](UpdaterEndToEnd& t) {
+             TestArchive archive = TestArchive::versionFolder("1.1");
+             archive.entries[0].content = TestArchive::secondManifest("101");
+             archive.entries[2].content = TestArchive::program("1.1", "101", "Othello");
+             t.publish(Release(), signedArchive(archive));
+         },
+         "The update does not say it is Vellaro build 101."},
+        // A signed beta package behind an item for every copy, and the reverse.
+        {"a beta package offered to every copy",
+         [&](UpdaterEndToEnd& t) {
+             t.publish(Release(), TestArchive::versionFolder("1.1", "101", {}, "beta").toTarXz());
+         },
+         "The update was made for the beta channel, but the feed offered it to every copy."},
+        {"a package for every copy offered on the beta channel",
+         [&](UpdaterEndToEnd& t) {
+             t.host.channel = "beta";
+             Release release;
+             release.channel = "beta";
+             t.publish(release, package);
+         },
+         "The update was made for every copy, but the feed offered it to the beta channel."},
         {"AppImage: footer longer than the file",
          [&](UpdaterEndToEnd& t) {
              t.publish(appImageRelease(), "{}vellaro-update.json 00000999\n");
@@ -216,6 +257,7 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
         SCOPED_TRACE(c.name.toStdString());
         server = std::make_unique<LoopbackHttpServer>(certificates->pluginLeaf());
         host.appcastUrl = server->url("/appcast.xml");
+        host.channel.clear();
         InstallTree tree = c.appImage ? InstallTree::appImage() : InstallTree::versioned("100");
         c.setUp(*this);
         driver = RecordingDriver();
