@@ -2,12 +2,15 @@
 
 #include "platform/updater/UpdateUrlPolicy.h"
 
+#include <QHostInfo>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vellaro {
 
@@ -21,13 +24,29 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+void lookUp(const QString& host, QObject* context,
+            std::function<void(const QList<QHostAddress>&)> done) {
+    // Qt's own connection reuses this lookup from its cache.
+    QHostInfo::lookupHost(
+        host, context, [done = std::move(done)](const QHostInfo& info) { done(info.addresses()); });
+}
+
+bool anyLocal(const QList<QHostAddress>& addresses) {
+    return std::any_of(addresses.begin(), addresses.end(), &UpdateUrlPolicy::isLocal);
+}
+
+bool allLocal(const QList<QHostAddress>& addresses) {
+    return !addresses.isEmpty() &&
+           std::all_of(addresses.begin(), addresses.end(), &UpdateUrlPolicy::isLocal);
+}
+
 } // namespace
 
 HttpsTransfer::HttpsTransfer(QNetworkAccessManager& network, Scheduler& scheduler, QIODevice& sink,
                              Limits limits, const QList<QSslCertificate>& extraCaCertificates,
                              QObject* parent)
     : QObject(parent), network_(network), scheduler_(scheduler), sink_(sink), limits_(limits),
-      extraCaCertificates_(extraCaCertificates) {}
+      extraCaCertificates_(extraCaCertificates), resolve_(&lookUp) {}
 
 HttpsTransfer::~HttpsTransfer() {
     abort();
@@ -56,6 +75,46 @@ void HttpsTransfer::get(const QUrl& url) {
         QTimer::singleShot(0, this, [this, message] { finish(message); });
         return;
     }
+    if (url == chainStart_)
+        send(url);
+    else
+        checkAddresses(url);
+}
+
+void HttpsTransfer::setResolver(Resolver resolve) {
+    resolve_ = std::move(resolve);
+}
+
+void HttpsTransfer::checkAddresses(const QUrl& url) {
+    const quint64 lookup = ++lookup_;
+    const auto current = [this, lookup] { return !done_ && lookup == lookup_; };
+    resolve_(chainStart_.host(), this, [this, url, current](const QList<QHostAddress>& origin) {
+        if (!current())
+            return;
+        // A chain that started here may stay here (tests, local mirrors).
+        if (allLocal(origin)) {
+            send(url);
+            return;
+        }
+        resolve_(url.host(), this, [this, url, current](const QList<QHostAddress>& target) {
+            if (!current())
+                return;
+            if (!anyLocal(target)) {
+                send(url);
+                return;
+            }
+            finish(redirects_ == 0
+                       ? QStringLiteral("The update feed named an address on this computer or "
+                                        "its local network (%1).")
+                             .arg(url.toString())
+                       : QStringLiteral("The update server redirected to an address on this "
+                                        "computer or its local network (%1).")
+                             .arg(url.toString()));
+        });
+    });
+}
+
+void HttpsTransfer::send(const QUrl& url) {
     QNetworkRequest request(url);
     // Qt's own following misreads a chain of redirects; each hop is checked here.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

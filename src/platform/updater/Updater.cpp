@@ -142,6 +142,8 @@ void Updater::beginCheck(bool userInitiated) {
     transfer_ = std::make_unique<HttpsTransfer>(
         network(), c_.scheduler, appcastSink_,
         HttpsTransfer::Limits{Appcast::maximumSize, checkDeadline}, c_.extraCaCertificates);
+    if (c_.resolve)
+        transfer_->setResolver(c_.resolve);
     connect(transfer_.get(), &HttpsTransfer::finished, this, &Updater::appcastFetched);
     transfer_->start(c_.host.appcastUrl);
     // Told last: the driver may cancel from inside the call.
@@ -245,6 +247,8 @@ void Updater::download() {
     transfer_ = std::make_unique<HttpsTransfer>(
         network(), c_.scheduler, downloadFile_,
         HttpsTransfer::Limits{item_.length, downloadDeadline}, c_.extraCaCertificates);
+    if (c_.resolve)
+        transfer_->setResolver(c_.resolve);
     connect(transfer_.get(), &HttpsTransfer::received, this, [this](qint64 bytes) {
         if (visible_)
             c_.driver.showDownloadDidReceiveDataOfLength(quint64(bytes));

@@ -8,6 +8,7 @@
 #include "TestArchive.h"
 #include "platform/crypto/Ed25519.h"
 #include "platform/session/Defaults.h"
+#include "platform/updater/HttpsTransfer.h"
 #include "platform/updater/Updater.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualScheduler.h"
@@ -15,6 +16,8 @@
 #include "support/WaitUntil.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QHostAddress>
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
@@ -52,7 +55,9 @@ public:
                                        relaunched << launcher;
                                        return true;
                                    },
-                                   [this] { ++quits; }});
+                                   [this] { ++quits; },
+                                   {},
+                                   resolve});
         return updater;
     }
 
@@ -127,6 +132,20 @@ public:
         }
     }
 
+    // Names resolve as `addresses` says, addresses to themselves, anything
+    // else to nothing; answered on a later turn of the loop, as a lookup is.
+    static HttpsTransfer::Resolver resolver(const QHash<QString, QString>& addresses) {
+        return [addresses](const QString& host, QObject* context,
+                           std::function<void(const QList<QHostAddress>&)> done) {
+            const QHostAddress address(addresses.value(host, host));
+            QList<QHostAddress> found;
+            if (!address.isNull())
+                found << address;
+            QMetaObject::invokeMethod(
+                context, [done = std::move(done), found] { done(found); }, Qt::QueuedConnection);
+        };
+    }
+
     void waitFor(const QString& call) {
         ASSERT_TRUE(waitUntil([&] { return driver.calls.contains(call); }))
             << driver.calls.join(", ").toStdString();
@@ -140,6 +159,7 @@ public:
     Defaults defaults{QString()};
     test::ManualScheduler scheduler;
     QList<AppcastItem> loaded;
+    HttpsTransfer::Resolver resolve; // the system's when empty
     QStringList relaunched;
     int quits = 0;
 };

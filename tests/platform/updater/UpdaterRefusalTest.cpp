@@ -38,8 +38,12 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
     struct Case {
         QString name;
         std::function<void(UpdaterEndToEnd&)> setUp;
-        QString error = {}; // the message, where it is the point of the case
+        // The message, where it is the point of the case; {port} is the server's.
+        QString error = {};
         bool appImage = false;
+        // The refused address is the server's own: it sees no connection
+        // beyond those of the requests it answered.
+        bool refusedBeforeConnecting = false;
     };
     const QList<Case> cases = {
         {"flipped byte",
@@ -247,6 +251,47 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
              t.publish(release, package);
          },
          "The update was made for every copy, but the feed offered it to the beta channel."},
+        // The feed counts as elsewhere: its name resolves to a public address.
+        {"redirect from a feed elsewhere to this computer",
+         [&](UpdaterEndToEnd& t) {
+             t.resolve = resolver({{"localhost", "203.0.113.10"}});
+             t.publish(Release(), package);
+             t.server->serve(
+                 "/vellaro-1.1.tar.xz",
+                 {302, "",
+                  t.server->url("/here.tar.xz").toEncoded().replace("localhost", "127.0.0.1")});
+         },
+         "The update server redirected to an address on this computer or its local network "
+         "(https://127.0.0.1:{port}/here.tar.xz).",
+         false, true},
+        {"redirect from a feed elsewhere to a name on the local network",
+         [&](UpdaterEndToEnd& t) {
+             t.resolve = resolver({{"localhost", "203.0.113.10"}, {"printer.lan", "192.168.1.20"}});
+             t.publish(Release(), package);
+             t.server->serve("/vellaro-1.1.tar.xz",
+                             {302, "", "https://printer.lan/vellaro-1.1.tar.xz"});
+         },
+         "The update server redirected to an address on this computer or its local network "
+         "(https://printer.lan/vellaro-1.1.tar.xz)."},
+        {"redirect from a feed elsewhere to the link-local metadata service",
+         [&](UpdaterEndToEnd& t) {
+             t.resolve = resolver({{"localhost", "203.0.113.10"}});
+             t.server->serve("/appcast.xml",
+                             {302, "", "https://169.254.169.254/latest/meta-data/"});
+         },
+         "The update server redirected to an address on this computer or its local network "
+         "(https://169.254.169.254/latest/meta-data/)."},
+        {"a feed elsewhere naming a package on this computer",
+         [&](UpdaterEndToEnd& t) {
+             t.resolve = resolver({{"localhost", "203.0.113.10"}});
+             Release release;
+             release.url = QUrl(QString::fromUtf8(
+                 t.server->url("/here.tar.xz").toEncoded().replace("localhost", "127.0.0.1")));
+             t.publish(release, package);
+         },
+         "The update feed named an address on this computer or its local network "
+         "(https://127.0.0.1:{port}/here.tar.xz).",
+         false, true},
         {"AppImage: footer longer than the file",
          [&](UpdaterEndToEnd& t) {
              t.publish(appImageRelease(), "{}vellaro-update.json 00000999\n");
@@ -258,6 +303,7 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
         server = std::make_unique<LoopbackHttpServer>(certificates->pluginLeaf());
         host.appcastUrl = server->url("/appcast.xml");
         host.channel.clear();
+        resolve = {};
         InstallTree tree = c.appImage ? InstallTree::appImage() : InstallTree::versioned("100");
         c.setUp(*this);
         driver = RecordingDriver();
@@ -274,7 +320,8 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
         waitFor("error");
         EXPECT_FALSE(driver.errorMessage.isEmpty());
         if (!c.error.isEmpty()) {
-            EXPECT_EQ(driver.errorMessage, c.error);
+            EXPECT_EQ(driver.errorMessage,
+                      QString(c.error).replace("{port}", QString::number(server->port())));
         }
         EXPECT_FALSE(driver.calls.contains("ready"));
         EXPECT_EQ(tree.snapshot(), before);
@@ -282,6 +329,9 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
         EXPECT_FALSE(QFileInfo::exists(tree.path("../escaped")));
         driver.acknowledge();
         EXPECT_EQ(driver.calls.last(), "dismiss");
+        if (c.refusedBeforeConnecting) {
+            EXPECT_EQ(server->connectionCount(), server->requestedPaths().size());
+        }
         if (c.name == "unsigned" || c.name == "plain http elsewhere") {
             EXPECT_FALSE(server->requestedPaths().contains("/vellaro-1.1.tar.xz"));
         }

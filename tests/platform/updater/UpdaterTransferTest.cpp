@@ -6,6 +6,7 @@
 #include "platform/updater/HttpsTransfer.h"
 
 #include <QBuffer>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <csignal>
 #include <random>
@@ -81,6 +82,51 @@ TEST_F(UpdaterEndToEnd, APackageOnPlainHttpHereIsFetchedOnlyForAFeedFromHere) {
         transfer.start(package, QUrl(QString::fromLatin1(row.feed)));
         ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
         EXPECT_EQ(*error == refusal, row.refused) << error->toStdString();
+    }
+}
+
+TEST_F(UpdaterEndToEnd, ARedirectFromElsewhereNeverReachesThisComputerOrItsNetwork) {
+    // The feed's server and the redirect's target, by the addresses their
+    // names resolve to; both are in truth this test's server.
+    struct Row {
+        const char* feedAddress;
+        const char* targetAddress;
+        bool fetched;
+    };
+    for (const Row& row :
+         {Row{"203.0.113.10", "198.51.100.7", true}, Row{"203.0.113.10", "127.0.0.1", false},
+          Row{"203.0.113.10", "::1", false}, Row{"203.0.113.10", "::ffff:127.0.0.1", false},
+          Row{"203.0.113.10", "10.1.2.3", false}, Row{"203.0.113.10", "172.31.0.1", false},
+          Row{"203.0.113.10", "192.168.1.20", false}, Row{"203.0.113.10", "169.254.169.254", false},
+          Row{"203.0.113.10", "fe80::1", false}, Row{"203.0.113.10", "fd12:3456::1", false},
+          Row{"203.0.113.10", "0.0.0.0", false},
+          // A chain that started here may stay here.
+          Row{"127.0.0.1", "127.0.0.1", true}}) {
+        SCOPED_TRACE(std::string(row.feedAddress) + " to " + row.targetAddress);
+        server = std::make_unique<LoopbackHttpServer>(certificates->pluginLeaf());
+        server->serve("/appcast.xml", {302, "", server->url("/moved.xml").toEncoded()});
+        server->serve("/moved.xml", {200, "the feed", {}});
+        QNetworkAccessManager network;
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        HttpsTransfer transfer(network, scheduler, sink, {1024, Updater::checkDeadline},
+                               {certificates->ca()});
+        QStringList answers{row.feedAddress, row.targetAddress};
+        transfer.setResolver([&answers](const QString&, QObject* context,
+                                        std::function<void(const QList<QHostAddress>&)> done) {
+            const QHostAddress address(answers.takeFirst());
+            QMetaObject::invokeMethod(
+                context, [done = std::move(done), address] { done({address}); },
+                Qt::QueuedConnection);
+        });
+        std::optional<QString> error;
+        QObject::connect(&transfer, &HttpsTransfer::finished,
+                         [&](const QString& text) { error = text; });
+        transfer.start(server->url("/appcast.xml"));
+        ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
+        EXPECT_EQ(error->isEmpty(), row.fetched) << error->toStdString();
+        EXPECT_EQ(server->requestedPaths().contains("/moved.xml"), row.fetched);
+        EXPECT_EQ(server->connectionCount(), row.fetched ? 2 : 1);
     }
 }
 
