@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace vellaro {
@@ -22,6 +24,31 @@ InstallLocation notSelfUpdatable(const QString& executable, const QString& launc
                                            "update it there")
                           : QStringLiteral("this copy cannot update itself");
     return location;
+}
+
+// The AppImage runtime's folders, gone once the program quits: its FUSE
+// mount, and where it unpacks the image when FUSE is missing
+// (APPIMAGE_EXTRACT_AND_RUN=1).
+const QString mountPrefix = QStringLiteral(".mount_");
+const QString extractedPrefix = QStringLiteral("appimage_extracted_");
+
+bool inRuntimeFolder(const QString& executable) {
+    const QStringList parts = executable.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part.startsWith(mountPrefix) || part.startsWith(extractedPrefix);
+    });
+}
+
+// Unpacked by the runtime into $APPDIR, nothing mounted there: the runtime
+// that unpacked us set $APPIMAGE to the file it unpacked.
+bool runsExtractedFromAppImage(const InstallLocation::Facts& facts) {
+    if (!QDir::isAbsolutePath(facts.appImage) || !QDir::isAbsolutePath(facts.appDir))
+        return false;
+    const QString appDir = QDir::cleanPath(facts.appDir);
+    return QFileInfo(appDir).fileName().startsWith(extractedPrefix) &&
+           facts.executable.startsWith(appDir + QLatin1Char('/')) &&
+           !AppImageMount::isMountPoint(facts.mountInfo, appDir) &&
+           facts.isRegularFile(QDir::cleanPath(facts.appImage));
 }
 
 bool runsFromAppImage(const InstallLocation::Facts& facts) {
@@ -44,6 +71,18 @@ InstallLocation InstallLocation::resolve(const Facts& facts) {
         location.kind = Kind::appImage;
         location.appImagePath = appImage;
         location.launcherPath = location.appImagePath;
+        return location;
+    }
+    if (inRuntimeFolder(facts.executable)) {
+        // Never the runtime's folder: it is gone before the next login.
+        InstallLocation location;
+        if (runsExtractedFromAppImage(facts)) {
+            location.launcherPath = QDir::cleanPath(facts.appImage);
+            location.reason =
+                QStringLiteral("this copy cannot update itself while its AppImage runs unpacked");
+        } else {
+            location.reason = QStringLiteral("this copy cannot update itself");
+        }
         return location;
     }
     static const QRegularExpression versioned(
@@ -82,6 +121,10 @@ InstallLocation::Facts InstallLocation::Facts::fromSystem(const QString& executa
     facts.isWritableFile = [](const QString& path) {
         const QFileInfo info(path);
         return info.isFile() && !info.isSymLink() && info.isWritable();
+    };
+    facts.isRegularFile = [](const QString& path) {
+        const QFileInfo info(path);
+        return info.isFile() && !info.isSymLink();
     };
     facts.isWritableFolder = [](const QString& path) {
         const QFileInfo info(path);

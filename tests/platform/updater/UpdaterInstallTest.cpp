@@ -220,6 +220,53 @@ TEST_F(UpdaterEndToEnd, AnotherProgramsAppImageInheritedIsNeitherOfferedNorTouch
     EXPECT_FALSE(text.contains("OtherApp")) << text.toStdString();
 }
 
+TEST_F(UpdaterEndToEnd, OpenAtLoginNeverNamesTheAppImageRuntimesTemporaryFolder) {
+    // The runtime unpacks the image (APPIMAGE_EXTRACT_AND_RUN=1, or no FUSE)
+    // or mounts it, runs us from there and removes the folder once we quit.
+    struct Row {
+        const char* name;
+        const char* runtimeFolder;
+        bool startsTheFile; // else "Open at login" is refused
+    };
+    for (const Row& row : {Row{"unpacked", "appimage_extracted_0123456789abcdef", true},
+                           Row{"a mount that cannot be proven", ".mount_VellarAbCdEf", false}}) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir apps;
+        const QString root = QFileInfo(apps.path()).canonicalFilePath();
+        const QString appImage = root + "/Vellaro.AppImage";
+        const QString folder = root + "/" + row.runtimeFolder;
+        QFile file(appImage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(TestArchive::appImage("the image"));
+        file.close();
+        ASSERT_TRUE(QDir().mkpath(folder + "/usr/bin"));
+        QFile program(folder + "/usr/bin/vellaro");
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write(TestArchive::program("1.0", "100"));
+        program.close();
+        QProcessEnvironment environment;
+        environment.insert("APPIMAGE", appImage);
+        environment.insert("APPDIR", folder);
+        const InstallLocation location = InstallLocation::resolve(
+            InstallLocation::Facts::fromSystem(folder + "/usr/bin/vellaro", environment));
+        EXPECT_FALSE(location.canUpdate());
+
+        QTemporaryDir config;
+        LoginItem login(location.launcherPath, LoginItem::Folders{config.path(), {}});
+        EXPECT_EQ(login.registerItem(), row.startsTheFile);
+        QFile entry(login.entryPath());
+        if (!row.startsTheFile) {
+            EXPECT_FALSE(entry.exists());
+            continue;
+        }
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        EXPECT_TRUE(text.contains("\nExec=" + LoginItem::execValue(appImage) + "\n"))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(row.runtimeFolder)) << text.toStdString();
+    }
+}
+
 TEST_F(UpdaterEndToEnd, InstallsASignedAppImageKeepingItsMode) {
     InstallTree tree = InstallTree::appImage();
     // A download a stopped run left goes; another program's beside it stays.
