@@ -1,6 +1,7 @@
 #include "platform/updater/InstallLocation.h"
 
 #include "platform/updater/AppImageMount.h"
+#include "platform/updater/RenameRight.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +66,7 @@ InstallLocation InstallLocation::resolve(const Facts& facts) {
     // Another AppImage's variables, inherited from whatever started us, are ignored.
     if (runsFromAppImage(facts)) {
         const QString appImage = QDir::cleanPath(facts.appImage);
-        if (!facts.isWritableFile(appImage) || !facts.isWritableFolder(QFileInfo(appImage).path()))
+        if (!facts.mayReplaceFile(appImage))
             return notSelfUpdatable(facts.executable, appImage);
         InstallLocation location;
         location.kind = Kind::appImage;
@@ -118,10 +119,7 @@ InstallLocation::Facts InstallLocation::Facts::fromSystem(const QString& executa
     QFile mounts(QStringLiteral("/proc/self/mountinfo"));
     if (!facts.appImage.isEmpty() && mounts.open(QIODevice::ReadOnly))
         facts.mountInfo = mounts.readAll();
-    facts.isWritableFile = [](const QString& path) {
-        const QFileInfo info(path);
-        return info.isFile() && !info.isSymLink() && info.isWritable();
-    };
+    facts.mayReplaceFile = [](const QString& path) { return RenameRight::allows(path); };
     facts.isRegularFile = [](const QString& path) {
         const QFileInfo info(path);
         return info.isFile() && !info.isSymLink();

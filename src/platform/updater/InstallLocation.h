@@ -25,7 +25,8 @@ struct InstallLocation {
         QString appImage;
         QString appDir;
         QByteArray mountInfo; // the text of /proc/self/mountinfo
-        std::function<bool(const QString&)> isWritableFile;
+        // Whether a staged file may be renamed over this one (RenameRight).
+        std::function<bool(const QString&)> mayReplaceFile;
         std::function<bool(const QString&)> isRegularFile;
         std::function<bool(const QString&)> isWritableFolder;
         // The target text of a symbolic link, empty when it is none.

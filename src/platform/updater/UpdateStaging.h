@@ -41,6 +41,9 @@ public:
     // Removes downloads and unpacked folders a stopped run left behind.
     void removeLeftovers() const;
     void removeDownload(const QString& build) const;
+    // Removes the staged copy of `build` and its kept package, never the
+    // running version.
+    void removeStaged(const QString& build) const;
     // Removes every staged AppImage and kept package but those of `keep`
     // (of none when empty). Versions folders themselves go when an install
     // switches to another.
@@ -64,7 +67,6 @@ private:
     QString stageAppImage(const QString& download, const AppcastItem& item) const;
     QString stageVersionFolder(const QString& download, const AppcastItem& item,
                                const std::function<void(double)>& progress) const;
-    void removeStaged(const QString& build) const;
 
     InstallLocation location_;
     QByteArray publicKey_;

@@ -357,11 +357,15 @@ void Updater::installOnQuit() {
 QString Updater::install(const AppcastItem& item) {
     // Checked again right before it counts: the staged copy lay on disk since.
     QString error = staging_.verifyStaged(item);
+    bool lasting = false;
     if (error.isEmpty())
         error = UpdateInstaller::install(c_.install, staging_.stagedPath(item.buildVersion),
-                                         item.buildVersion);
+                                         item.buildVersion, &lasting);
     if (error.isEmpty())
         staging_.removeStagedExcept(QString());
+    // Kept, it would be offered as ready at every check and fail the same way.
+    else if (lasting)
+        staging_.removeStaged(item.buildVersion);
     return error;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/updater/InstallLocation.h"
 #include "platform/updater/AppImageMount.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -207,7 +208,9 @@ TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
         facts.appImage = c.appImage;
         facts.appDir = c.appDir;
         facts.mountInfo = mountInfo;
-        facts.isWritableFile = [&](const QString& path) { return writable.contains(path); };
+        facts.mayReplaceFile = [&](const QString& path) {
+            return writable.contains(path) && writable.contains(QFileInfo(path).path());
+        };
         facts.isWritableFolder = [&](const QString& path) { return writable.contains(path); };
         facts.isRegularFile = [&](const QString& path) { return files.contains(path); };
         facts.linkTarget = [&](const QString& path) { return c.links.value(path); };

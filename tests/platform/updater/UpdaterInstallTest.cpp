@@ -433,6 +433,57 @@ TEST_F(UpdaterEndToEnd, AStagedCopyChangedBeforeInstallingIsRefusedAndDownloaded
     }
 }
 
+TEST_F(UpdaterEndToEnd, AnInstallRefusedByTheSystemRemovesItsStagedCopy) {
+    // Something the rename cannot replace took the install's place after
+    // staging: every later try would fail the same way.
+    struct Row {
+        const char* name;
+        bool appImage;
+        QString inTheWay;
+        QString error;
+        QStringList staged;
+    };
+    for (const Row& row : {Row{"AppImage",
+                               true,
+                               "Vellaro.AppImage",
+                               "The update could not replace %1.",
+                               {".Vellaro.AppImage-101"}},
+                           Row{"version folder",
+                               false,
+                               "current",
+                               "The update could not be linked in %1.",
+                               {"versions/101", "versions/.101.package"}}}) {
+        SCOPED_TRACE(row.name);
+        InstallTree tree = row.appImage ? InstallTree::appImage() : InstallTree::versioned("100");
+        const QByteArray package = row.appImage ? TestArchive::appImage("new image")
+                                                : TestArchive::versionFolder("1.1").toTarXz();
+        publish(row.appImage ? appImageRelease() : Release(), package);
+        driver = RecordingDriver();
+        const auto updater = makeUpdater(tree.location);
+        ASSERT_TRUE(updater->start());
+        checkAndDownload(*updater);
+        for (const QString& staged : row.staged)
+            ASSERT_TRUE(QFileInfo::exists(tree.path(staged))) << staged.toStdString();
+        ASSERT_TRUE(QFile::remove(tree.path(row.inTheWay)));
+        tree.write(row.inTheWay + "/a person's file", "kept");
+        driver.installReply(UpdateChoice::install);
+        waitFor("error");
+        EXPECT_EQ(driver.errorMessage,
+                  row.error.arg(row.appImage ? tree.location.appImagePath : tree.location.root));
+        EXPECT_TRUE(relaunched.isEmpty());
+        driver.acknowledge();
+        for (const QString& staged : row.staged)
+            EXPECT_FALSE(QFileInfo::exists(tree.path(staged))) << staged.toStdString();
+        EXPECT_EQ(tree.read(row.inTheWay + "/a person's file"), "kept");
+        // The next check downloads again rather than offering a copy that cannot go in.
+        driver.calls.clear();
+        updater->checkForUpdates();
+        waitFor("found 101");
+        EXPECT_FALSE(driver.calls.contains("found 101 staged"));
+        driver.updateReply(UpdateChoice::dismiss);
+    }
+}
+
 TEST_F(UpdaterEndToEnd, StagedCopiesOfSkippedBuildsGo) {
     // A person's file of a like name stays; so does another program's.
     // Stages `skipped`, then in a later run `next`, which is left ready to install.
