@@ -69,6 +69,37 @@ TestIdentity TestCertificates::issueLeaf(const QString& name) {
     return made ? load(name) : TestIdentity{QSslCertificate(), QSslKey()};
 }
 
+TestIdentity TestCertificates::leafValidOnlyBetween(const QString& name, const QString& notBefore,
+                                                    const QString& notAfter) {
+    const QString base = name + QStringLiteral("-dated");
+    QFile extensions(dir_.filePath(base + ".ext"));
+    QFile config(dir_.filePath(base + ".cnf"));
+    QFile index(dir_.filePath(base + ".index"));
+    QFile serial(dir_.filePath(base + ".serial"));
+    if (!extensions.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly) ||
+        !index.open(QIODevice::WriteOnly) || !serial.open(QIODevice::WriteOnly))
+        return TestIdentity{QSslCertificate(), QSslKey()};
+    extensions.write("subjectAltName=DNS:" + name.toUtf8() +
+                     "\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+                     "extendedKeyUsage=serverAuth\n");
+    // Only `openssl ca` sets both ends of the validity.
+    config.write("[ca]\ndefault_ca=test\n[test]\ndatabase=" + base.toUtf8() +
+                 ".index\nnew_certs_dir=.\nserial=" + base.toUtf8() +
+                 ".serial\ndefault_md=sha256\npolicy=any\n[any]\ncommonName=supplied\n");
+    serial.write("01\n");
+    extensions.close();
+    config.close();
+    index.close();
+    serial.close();
+    const bool made =
+        run(QStringList{"req", "-new"} + ecKey +
+            QStringList{"-keyout", base + ".key", "-out", base + ".csr", "-subj", "/CN=" + name}) &&
+        run({"ca", "-batch", "-notext", "-config", base + ".cnf", "-cert", "ca.crt", "-keyfile",
+             "ca.key", "-in", base + ".csr", "-out", base + ".crt", "-startdate", notBefore,
+             "-enddate", notAfter, "-extfile", base + ".ext"});
+    return made ? load(base) : TestIdentity{QSslCertificate(), QSslKey()};
+}
+
 TestIdentity TestCertificates::load(const QString& baseName) {
     return {QSslCertificate(readAll(dir_.filePath(baseName + ".crt"))),
             QSslKey(readAll(dir_.filePath(baseName + ".key")), QSsl::Ec)};

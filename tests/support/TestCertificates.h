@@ -25,6 +25,11 @@ public:
     TestIdentity pluginLeaf() const { return pluginLeaf_; }
     TestIdentity otherNameLeaf() const { return otherNameLeaf_; }
     TestIdentity untrustedPluginCertificate() const { return untrusted_; }
+    // A leaf for `name` from the test CA, valid only from `notBefore` to
+    // `notAfter` (openssl's YYYYMMDDHHMMSSZ): a server whose certificate
+    // disagrees with this computer's clock. Made on request.
+    TestIdentity leafValidOnlyBetween(const QString& name, const QString& notBefore,
+                                      const QString& notAfter);
 
 private:
     bool run(const QStringList& arguments);

@@ -2,12 +2,14 @@
 
 #include "platform/updater/UpdateUrlPolicy.h"
 
+#include <QDateTime>
 #include <QHostInfo>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,6 +31,21 @@ void lookUp(const QString& host, QObject* context,
     // Qt's own connection reuses this lookup from its cache.
     QHostInfo::lookupHost(
         host, context, [done = std::move(done)](const QHostInfo& info) { done(info.addresses()); });
+}
+
+// OpenSSL names a chain it cannot build with the clock far off (an issuer
+// that has "expired" is never found), not the clock: say what helps.
+QString clockMessage(const QList<QSslCertificate>& certificates) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const bool disagrees =
+        std::any_of(certificates.begin(), certificates.end(), [&](const QSslCertificate& c) {
+            return !c.isNull() && (now < c.effectiveDate() || now > c.expiryDate());
+        });
+    if (!disagrees)
+        return {};
+    return QStringLiteral("The update server's certificate is not valid on %1 (UTC): this "
+                          "computer's clock may be wrong.")
+        .arg(now.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 bool anyLocal(const QList<QHostAddress>& addresses) {
@@ -132,6 +149,12 @@ void HttpsTransfer::send(const QUrl& url) {
     connect(reply_, &QNetworkReply::readyRead, this, active);
     connect(reply_, &QNetworkReply::readyRead, this, &HttpsTransfer::readBody);
     connect(reply_, &QNetworkReply::finished, this, &HttpsTransfer::replyFinished);
+    connect(reply_, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        for (const QSslError& error : errors)
+            refusedCertificates_ << error.certificate();
+        if (reply_)
+            refusedCertificates_ << reply_->sslConfiguration().peerCertificateChain();
+    });
 }
 
 void HttpsTransfer::replyFinished() {
@@ -141,8 +164,12 @@ void HttpsTransfer::replyFinished() {
     if (done_)
         return;
     if (reply_->error() != QNetworkReply::NoError && !isRedirect(statusOf(*reply_))) {
-        finish(QStringLiteral("The update server could not be reached: %1")
-                   .arg(reply_->errorString()));
+        const QString clock = reply_->error() == QNetworkReply::SslHandshakeFailedError
+                                  ? clockMessage(refusedCertificates_)
+                                  : QString();
+        finish(!clock.isEmpty() ? clock
+                                : QStringLiteral("The update server could not be reached: %1")
+                                      .arg(reply_->errorString()));
         return;
     }
     const int status = statusOf(*reply_);

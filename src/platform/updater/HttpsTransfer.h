@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QUrl>
 
 #include <functional>
@@ -13,7 +14,6 @@
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSslCertificate;
 
 namespace vellaro {
 
@@ -81,6 +81,8 @@ private:
     qint64 total_ = 0;
     int redirects_ = 0;
     QUrl chainStart_;
+    // The certificates the server showed in a handshake that failed.
+    QList<QSslCertificate> refusedCertificates_;
     Resolver resolve_;
     quint64 lookup_ = 0;
     Scheduler::TimePoint lastActivity_{};

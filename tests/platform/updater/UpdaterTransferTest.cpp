@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
@@ -127,6 +128,48 @@ TEST_F(UpdaterEndToEnd, ARedirectFromElsewhereNeverReachesThisComputerOrItsNetwo
         EXPECT_EQ(error->isEmpty(), row.fetched) << error->toStdString();
         EXPECT_EQ(server->requestedPaths().contains("/moved.xml"), row.fetched);
         EXPECT_EQ(server->connectionCount(), row.fetched ? 2 : 1);
+    }
+}
+
+TEST_F(UpdaterEndToEnd, ACertificateTheClockDisagreesWithSaysTheClockMayBeWrong) {
+    // A clock years off makes every certificate look expired or not yet
+    // valid; here the certificates' dates are off instead.
+    struct Row {
+        const char* name;
+        test::TestIdentity identity;
+        bool clock;
+    };
+    const Row rows[] = {
+        {"expired",
+         certificates->leafValidOnlyBetween("localhost", "20200101000000Z", "20210101000000Z"),
+         true},
+        {"not yet valid",
+         certificates->leafValidOnlyBetween("localhost", "20900101000000Z", "20910101000000Z"),
+         true},
+        // Refused for another reason: the clock is not to blame.
+        {"another name", certificates->otherNameLeaf(), false},
+    };
+    const QRegularExpression clock(
+        "^The update server's certificate is not valid on \\d{4}-\\d{2}-\\d{2} \\(UTC\\): this "
+        "computer's clock may be wrong\\.$");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.identity.certificate.isNull()) << certificates->error().toStdString();
+        server = std::make_unique<LoopbackHttpServer>(row.identity);
+        server->serve("/appcast.xml", {200, feed(""), {}});
+        QNetworkAccessManager network;
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        HttpsTransfer transfer(network, scheduler, sink,
+                               {Appcast::maximumSize, Updater::checkDeadline},
+                               {certificates->ca()});
+        std::optional<QString> error;
+        QObject::connect(&transfer, &HttpsTransfer::finished,
+                         [&](const QString& text) { error = text; });
+        transfer.start(server->url("/appcast.xml"));
+        ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
+        EXPECT_EQ(clock.match(*error).hasMatch(), row.clock) << error->toStdString();
+        EXPECT_FALSE(error->isEmpty());
     }
 }
 
