@@ -108,6 +108,15 @@ public:
         server->serve("/appcast.xml", {200, feed(itemXml(release, package)), {}});
     }
 
+    // Serves build 101 as an AppImage or a version folder, and a feed
+    // offering it; returns the package.
+    QByteArray publishBuild101(bool appImage) {
+        const QByteArray package = appImage ? TestArchive::appImage("new image")
+                                            : TestArchive::versionFolder("1.1").toTarXz();
+        publish(appImage ? appImageRelease() : Release(), package);
+        return package;
+    }
+
     // Checks, accepts the offer and waits until the update is ready to install.
     void checkAndDownload(Updater& updater) {
         updater.checkForUpdates();

@@ -8,15 +8,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-namespace vellaro {
+namespace vellaro::test {
 namespace {
-
-using test::InstallTree;
-using test::LoopbackHttpServer;
-using test::RecordingDriver;
-using test::TestArchive;
-using test::UpdaterEndToEnd;
-using test::waitUntil;
 
 TEST_F(UpdaterEndToEnd, UpToDateWhenNothingOfOursIsNewer) {
     struct Case {
@@ -343,9 +336,7 @@ TEST_F(UpdaterEndToEnd, AStagedCopyNotCarryingItsBuildIsDownloadedAgain) {
         if (!c.appImage)
             tree.write("versions/101/bin/vellaro", "#!/bin/sh\necho replayed\n", 0755);
         tree.write(c.staged, c.content, 0755);
-        const QByteArray package = c.appImage ? TestArchive::appImage("new image")
-                                              : TestArchive::versionFolder("1.1").toTarXz();
-        publish(c.appImage ? appImageRelease() : Release(), package);
+        const QByteArray package = publishBuild101(c.appImage);
         installInto(tree, package);
     }
 }
@@ -398,9 +389,7 @@ TEST_F(UpdaterEndToEnd, AStagedCopyChangedBeforeInstallingIsRefusedAndDownloaded
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InstallTree tree = c.appImage ? InstallTree::appImage() : InstallTree::versioned("100");
-        const QByteArray package = c.appImage ? TestArchive::appImage("new image")
-                                              : TestArchive::versionFolder("1.1").toTarXz();
-        publish(c.appImage ? appImageRelease() : Release(), package);
+        const QByteArray package = publishBuild101(c.appImage);
         driver = RecordingDriver();
         relaunched.clear();
         auto updater = makeUpdater(tree.location);
@@ -455,9 +444,7 @@ TEST_F(UpdaterEndToEnd, AnInstallRefusedByTheSystemRemovesItsStagedCopy) {
                                {"versions/101", "versions/.101.package"}}}) {
         SCOPED_TRACE(row.name);
         InstallTree tree = row.appImage ? InstallTree::appImage() : InstallTree::versioned("100");
-        const QByteArray package = row.appImage ? TestArchive::appImage("new image")
-                                                : TestArchive::versionFolder("1.1").toTarXz();
-        publish(row.appImage ? appImageRelease() : Release(), package);
+        const QByteArray package = publishBuild101(row.appImage);
         driver = RecordingDriver();
         const auto updater = makeUpdater(tree.location);
         ASSERT_TRUE(updater->start());
@@ -548,4 +535,4 @@ TEST_F(UpdaterEndToEnd, StagedCopiesOfSkippedBuildsGo) {
 }
 
 } // namespace
-} // namespace vellaro
+} // namespace vellaro::test

@@ -7,15 +7,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
-namespace vellaro {
+namespace vellaro::test {
 namespace {
-
-using test::InstallTree;
-using test::LoopbackHttpServer;
-using test::RecordingDriver;
-using test::TestArchive;
-using test::UpdaterEndToEnd;
-using test::waitUntil;
 
 TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone) {
     const QByteArray package = TestArchive::versionFolder("1.1").toTarXz();
@@ -339,4 +332,4 @@ TEST_F(UpdaterEndToEnd, RefusesEveryTamperedOrBrokenUpdateLeavingTheInstallAlone
 }
 
 } // namespace
-} // namespace vellaro
+} // namespace vellaro::test

@@ -6,15 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace vellaro {
+namespace vellaro::test {
 namespace {
-
-using test::InstallTree;
-using test::LoopbackHttpServer;
-using test::RecordingDriver;
-using test::TestArchive;
-using test::UpdaterEndToEnd;
-using test::waitUntil;
 
 void runCMake(const QStringList& arguments, const QString& folder) {
     QProcess cmake;
@@ -115,4 +108,4 @@ TEST_F(UpdaterEndToEnd, AReleaseMadeAsDocumentedIsAccepted) {
 }
 
 } // namespace
-} // namespace vellaro
+} // namespace vellaro::test

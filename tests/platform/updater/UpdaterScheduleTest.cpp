@@ -1,15 +1,8 @@
 // Scheduled checks, and a copy that cannot update itself.
 #include "UpdaterEndToEnd.h"
 
-namespace vellaro {
+namespace vellaro::test {
 namespace {
-
-using test::InstallTree;
-using test::LoopbackHttpServer;
-using test::RecordingDriver;
-using test::TestArchive;
-using test::UpdaterEndToEnd;
-using test::waitUntil;
 
 QStringList* capturedLines = nullptr;
 
@@ -97,4 +90,4 @@ TEST_F(UpdaterEndToEnd, ScheduledCheckShowsTheWindowWithoutAutomaticDownloads) {
 }
 
 } // namespace
-} // namespace vellaro
+} // namespace vellaro::test

@@ -13,15 +13,8 @@
 #include <random>
 #include <sys/resource.h>
 
-namespace vellaro {
+namespace vellaro::test {
 namespace {
-
-using test::InstallTree;
-using test::LoopbackHttpServer;
-using test::RecordingDriver;
-using test::TestArchive;
-using test::UpdaterEndToEnd;
-using test::waitUntil;
 
 TEST_F(UpdaterEndToEnd, FollowsUpToFiveRedirectsThatStayOnHttps) {
     // Feed and package each reached through a chain of `hops` redirects.
@@ -346,4 +339,4 @@ TEST_F(UpdaterEndToEnd, CancellingWhileCheckingOrDownloadingLeavesNothingBehind)
 }
 
 } // namespace
-} // namespace vellaro
+} // namespace vellaro::test
