@@ -131,8 +131,13 @@ TEST_F(UpdaterEndToEnd, ACertificateTheClockDisagreesWithSaysTheClockMayBeWrong)
         const char* name;
         test::TestIdentity identity;
         bool clock;
+        QSslCertificate ca = certificates->ca();
     };
+    // Its CA expired too, which Qt no longer trusts: OpenSSL finds no issuer.
+    const auto expiredChain =
+        certificates->chainValidOnlyBetween("localhost", "20200101000000Z", "20210101000000Z");
     const Row rows[] = {
+        {"expired with its CA", expiredChain.leaf, true, expiredChain.ca},
         {"expired",
          certificates->leafValidOnlyBetween("localhost", "20200101000000Z", "20210101000000Z"),
          true},
@@ -154,8 +159,7 @@ TEST_F(UpdaterEndToEnd, ACertificateTheClockDisagreesWithSaysTheClockMayBeWrong)
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
         HttpsTransfer transfer(network, scheduler, sink,
-                               {Appcast::maximumSize, Updater::checkDeadline},
-                               {certificates->ca()});
+                               {Appcast::maximumSize, Updater::checkDeadline}, {row.ca});
         std::optional<QString> error;
         QObject::connect(&transfer, &HttpsTransfer::finished,
                          [&](const QString& text) { error = text; });
