@@ -6,25 +6,13 @@
 #include "updates/RelativeTime.h"
 #include "updates/UpdateWindowController.h"
 
+#include "core/VersionComparator.h"
+
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace vellaro {
-
-namespace {
-
-qint64 buildNumber(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!decimal.match(text).hasMatch())
-        return 0;
-    bool fits = false;
-    const qint64 value = text.toLongLong(&fits);
-    return fits ? value : 0;
-}
-
-} // namespace
 
 UpdaterCenter::UpdaterCenter(Collaborators c, QObject* parent)
     : QObject(parent), host_(c.host), install_(c.install), defaults_(c.defaults),
@@ -62,26 +50,29 @@ UpdaterCenter& UpdaterCenter::shared() {
 QList<ReleaseNotes> UpdaterCenter::collectNotes(const QList<AppcastItem>& items,
                                                 const HostInfo& host,
                                                 const InstallLocation& install) {
-    const qint64 running = buildNumber(host.buildVersion);
+    // Builds compare as the updater compares them when it chooses what to offer.
+    const auto order = [](const AppcastItem* a, const AppcastItem* b) {
+        return VersionComparator::compare(a->buildVersion, b->buildVersion);
+    };
     // A release offered as several packages is one entry; the first with notes speaks for it.
-    QList<std::pair<qint64, const AppcastItem*>> newer;
+    QList<const AppcastItem*> newer;
     for (const AppcastItem& item : items) {
-        const qint64 build = buildNumber(item.buildVersion);
         // Only what this copy would install: its notes are the ones on offer.
-        if (build <= running || !UpdateCandidates::includes(item, host, install) ||
-            !item.defect.isEmpty())
+        if (VersionComparator::compare(item.buildVersion, host.buildVersion) <= 0 ||
+            !UpdateCandidates::includes(item, host, install) || !item.defect.isEmpty())
             continue;
-        const auto same = std::find_if(newer.begin(), newer.end(),
-                                       [build](const auto& kept) { return kept.first == build; });
+        const auto same = std::find_if(newer.begin(), newer.end(), [&](const AppcastItem* kept) {
+            return order(kept, &item) == 0;
+        });
         if (same == newer.end())
-            newer.append({build, &item});
-        else if (same->second->description.trimmed().isEmpty())
-            same->second = &item;
+            newer.append(&item);
+        else if ((*same)->description.trimmed().isEmpty())
+            *same = &item;
     }
     std::stable_sort(newer.begin(), newer.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+                     [&](const AppcastItem* a, const AppcastItem* b) { return order(a, b) > 0; });
     QList<ReleaseNotes> notes;
-    for (const auto& [build, item] : newer)
+    for (const AppcastItem* item : newer)
         notes.append(ReleaseNotes::parse(item->description, item->displayVersion));
     return notes;
 }

@@ -65,10 +65,10 @@ public:
     QString cannotUpdateReason() const override;
 
     // The notes of every item this copy could install (built for this host,
-    // packaged for this install, well-formed and signed) whose build number
-    // is above the running one, largest first, one entry per build (the
-    // first item of a build that has notes). Build numbers are read as
-    // decimal integers; anything else counts as 0.
+    // on its channel, packaged for this install, well-formed and signed)
+    // whose build is above the running one, largest first, one entry per
+    // build (the first item of a build that has notes). Builds compare as
+    // the offer compares them (VersionComparator: "100.5", "101b").
     static QList<ReleaseNotes> collectNotes(const QList<AppcastItem>& items, const HostInfo& host,
                                             const InstallLocation& install);
 

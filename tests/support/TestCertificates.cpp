@@ -57,9 +57,7 @@ TestIdentity TestCertificates::issueLeaf(const QString& name) {
     QFile extensions(dir_.filePath(name + ".ext"));
     if (!extensions.open(QIODevice::WriteOnly))
         return TestIdentity{QSslCertificate(), QSslKey()};
-    extensions.write("subjectAltName=DNS:" + name.toUtf8() +
-                     "\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                     "extendedKeyUsage=serverAuth\n");
+    extensions.write(leafExtensions(name));
     extensions.close();
     const bool made =
         run(QStringList{"req", "-new"} + ecKey +
@@ -67,6 +65,60 @@ TestIdentity TestCertificates::issueLeaf(const QString& name) {
         run({"x509", "-req", "-in", name + ".csr", "-CA", "ca.crt", "-CAkey", "ca.key",
              "-CAcreateserial", "-days", "2", "-extfile", name + ".ext", "-out", name + ".crt"});
     return made ? load(name) : TestIdentity{QSslCertificate(), QSslKey()};
+}
+
+bool TestCertificates::issueDated(const QString& base, const QString& authority,
+                                  const QByteArray& extensions, const QString& notBefore,
+                                  const QString& notAfter) {
+    // Only `openssl ca` sets both ends of the validity; it wants a database.
+    const QByteArray config =
+        "[ca]\ndefault_ca=test\n[test]\ndatabase=" + base.toUtf8() +
+        ".index\nnew_certs_dir=.\nserial=" + base.toUtf8() +
+        ".serial\ndefault_md=sha256\npolicy=any\n[any]\ncommonName=supplied\n";
+    const auto write = [&](const QString& suffix, const QByteArray& content) {
+        QFile file(dir_.filePath(base + suffix));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    if (!write(".ext", extensions) || !write(".cnf", config) || !write(".index", "") ||
+        !write(".serial", "01\n"))
+        return false;
+    const QStringList signer =
+        authority.isEmpty()
+            ? QStringList{"-selfsign", "-keyfile", base + ".key"}
+            : QStringList{"-cert", authority + ".crt", "-keyfile", authority + ".key"};
+    return run(QStringList{"req", "-new"} + ecKey +
+               QStringList{"-keyout", base + ".key", "-out", base + ".csr", "-subj",
+                           "/CN=" + base}) &&
+           run(QStringList{"ca", "-batch", "-notext", "-config", base + ".cnf"} + signer +
+               QStringList{"-in", base + ".csr", "-out", base + ".crt", "-startdate", notBefore,
+                           "-enddate", notAfter, "-extfile", base + ".ext"});
+}
+
+QByteArray TestCertificates::leafExtensions(const QString& name) {
+    return "subjectAltName=DNS:" + name.toUtf8() +
+           "\nbasicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+           "extendedKeyUsage=serverAuth\n";
+}
+
+TestIdentity TestCertificates::leafValidOnlyBetween(const QString& name, const QString& notBefore,
+                                                    const QString& notAfter) {
+    const QString base = name + QStringLiteral("-dated");
+    return issueDated(base, "ca", leafExtensions(name), notBefore, notAfter)
+               ? load(base)
+               : TestIdentity{QSslCertificate(), QSslKey()};
+}
+
+TestCertificates::DatedChain TestCertificates::chainValidOnlyBetween(const QString& name,
+                                                                     const QString& notBefore,
+                                                                     const QString& notAfter) {
+    const QString authority = QStringLiteral("dated-ca");
+    const QString base = name + QStringLiteral("-dated-chain");
+    if (!issueDated(authority, {},
+                    "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n",
+                    notBefore, notAfter) ||
+        !issueDated(base, authority, leafExtensions(name), notBefore, notAfter))
+        return {};
+    return {load(authority).certificate, load(base)};
 }
 
 TestIdentity TestCertificates::load(const QString& baseName) {

@@ -25,11 +25,29 @@ public:
     TestIdentity pluginLeaf() const { return pluginLeaf_; }
     TestIdentity otherNameLeaf() const { return otherNameLeaf_; }
     TestIdentity untrustedPluginCertificate() const { return untrusted_; }
+    // A leaf for `name` from the test CA, valid only from `notBefore` to
+    // `notAfter` (openssl's YYYYMMDDHHMMSSZ): a server whose certificate
+    // disagrees with this computer's clock. Made on request.
+    TestIdentity leafValidOnlyBetween(const QString& name, const QString& notBefore,
+                                      const QString& notAfter);
+    // The same for a CA of its own and a leaf it issued, both dated alike:
+    // with the clock outside them the CA is no longer trusted at all.
+    struct DatedChain {
+        QSslCertificate ca;
+        TestIdentity leaf;
+    };
+    DatedChain chainValidOnlyBetween(const QString& name, const QString& notBefore,
+                                     const QString& notAfter);
 
 private:
     bool run(const QStringList& arguments);
     TestIdentity issueLeaf(const QString& name);
     TestIdentity load(const QString& baseName);
+    // Makes key and certificate <base>.key/.crt valid only between the
+    // dates, signed by <authority>.crt/.key, or by itself when empty.
+    bool issueDated(const QString& base, const QString& authority, const QByteArray& extensions,
+                    const QString& notBefore, const QString& notAfter);
+    static QByteArray leafExtensions(const QString& name);
 
     QTemporaryDir dir_;
     QString error_;

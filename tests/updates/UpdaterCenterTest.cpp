@@ -95,12 +95,17 @@ TEST_F(UpdaterCenterTest, CollectsTheNotesOfNewerInstallableBuildsLargestFirst) 
          {item("12", "a"), item("15", "b"), item("13", "c")},
          {"b", "c"}},
         {"same build only", "12", {item("12", "a")}, {}},
-        {"no running build", "", {item("0", "zero"), item("1", "one"), item("-3", "neg")}, {"one"}},
-        {"dotted builds never count", "1", {item("1.2", "dotted"), item("2", "two")}, {"two"}},
-        {"signs and overflow",
-         "+5",
-         {item("+6", "plus"), item("99999999999999999999", "huge")},
-         {"plus"}},
+        {"no running build", "", {item("0", "zero"), item("1", "one")}, {"one"}},
+        // As the updater orders them when it chooses what to offer.
+        {"dotted and lettered builds",
+         "100",
+         {item("100.5", "dotted"), item("101b", "lettered"), item("101", "plain"),
+          item("100.0", "same")},
+         {"plain", "lettered", "dotted"}},
+        {"longer than any integer",
+         "5",
+         {item("6", "six"), item("99999999999999999999", "huge")},
+         {"huge", "six"}},
         // The feed docs/RELEASING.md shows: one release as a tar.xz and an AppImage.
         {"one release in two kinds",
          "100",
@@ -142,8 +147,6 @@ TEST_F(UpdaterCenterTest, CollectsTheNotesOfNewerInstallableBuildsLargestFirst) 
 }
 
 TEST_F(UpdaterCenterTest, TheNotesShownAreThoseOfWhatThisCopyCanInstall) {
-    // A versioned install offered 1.1 as a signed tar, and 1.2 only as an
-    // AppImage: the window must not show 1.2's notes above "Vellaro 1.1".
     test::TestCertificates certificates("localhost");
     ASSERT_TRUE(certificates.error().isEmpty()) << certificates.error().toStdString();
     test::LoopbackHttpServer server(certificates.pluginLeaf());
@@ -155,38 +158,66 @@ TEST_F(UpdaterCenterTest, TheNotesShownAreThoseOfWhatThisCopyCanInstall) {
                QByteArray(64, 's').toBase64() + "\"/>";
     };
     const auto release = [&](const QByteArray& build, const QByteArray& version,
-                             const QByteArray& type) {
+                             const QByteArray& type = InstallLocation::versionFolderType) {
         return "<item><sparkle:version>" + build +
                "</sparkle:version><sparkle:shortVersionString>" + version +
                "</sparkle:shortVersionString><description><![CDATA[<h2>" + version +
                "</h2><h3>New</h3><li>thing " + version + "</li>]]></description>" +
                enclosure(type) + "</item>";
     };
-    server.serve("/appcast.xml",
-                 {200,
-                  "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\" "
-                  "xmlns:vellaro=\"urn:org.vellaro:appcast\"><channel>" +
-                      release("102", "1.2", InstallLocation::appImageType) +
-                      release("101", "1.1", InstallLocation::versionFolderType) +
-                      "</channel></rss>",
-                  {}});
-    HostInfo host = hostRunning("100");
-    host.version = "1.0";
-    host.appcastUrl = server.url("/appcast.xml");
-    host.publicKey = QByteArray(32, 'k');
-    InstallLocation install = versionedInstall();
-    install.root = root.path();
-    UpdaterCenter center(UpdaterCenter::Collaborators{
-        host, install, defaults, scheduler,
-        [this](UpdaterCenter&) { return std::make_unique<CountingWindow>(shows); },
-        [this] { return now; }, QList<QSslCertificate>{certificates.ca()}});
-    center.checkForUpdates();
-    ASSERT_TRUE(test::waitUntil([&] { return center.model().phase() == UpdatePhase::found; }));
-    EXPECT_EQ(center.model().foundVersion(), "1.1");
-    QStringList versions;
-    for (const ReleaseNotes& notes : center.model().notes())
-        versions << notes.version;
-    EXPECT_EQ(versions, QStringList{"1.1"});
+    struct Row {
+        const char* name;
+        QString running;
+        QByteArray items;
+        QString offered;
+        QStringList notes;
+    };
+    const Row rows[] = {
+        // Offered 1.1 as a signed tar, and 1.2 only as an AppImage: the window
+        // must not show 1.2's notes above "Vellaro 1.1".
+        {"a newer release only in another kind",
+         "100",
+         release("102", "1.2", InstallLocation::appImageType) + release("101", "1.1"),
+         "1.1",
+         {"1.1"}},
+        // Builds that are not integers, as docs/RELEASING.md allows them.
+        {"dotted and lettered builds",
+         "100",
+         release("100.5", "1.0.5") + release("101b", "1.1 beta") + release("99", "0.9"),
+         "1.1 beta",
+         {"1.1 beta", "1.0.5"}},
+        {"running a lettered build",
+         "101b",
+         release("100", "1.0") + release("101", "1.1") + release("101a", "1.1 alpha"),
+         "1.1",
+         {"1.1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.serve("/appcast.xml",
+                     {200,
+                      "<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\" "
+                      "xmlns:vellaro=\"urn:org.vellaro:appcast\"><channel>" +
+                          row.items + "</channel></rss>",
+                      {}});
+        HostInfo host = hostRunning(row.running);
+        host.version = "1.0";
+        host.appcastUrl = server.url("/appcast.xml");
+        host.publicKey = QByteArray(32, 'k');
+        InstallLocation install = versionedInstall();
+        install.root = root.path();
+        UpdaterCenter center(UpdaterCenter::Collaborators{
+            host, install, defaults, scheduler,
+            [this](UpdaterCenter&) { return std::make_unique<CountingWindow>(shows); },
+            [this] { return now; }, QList<QSslCertificate>{certificates.ca()}});
+        center.checkForUpdates();
+        ASSERT_TRUE(test::waitUntil([&] { return center.model().phase() == UpdatePhase::found; }));
+        EXPECT_EQ(center.model().foundVersion(), row.offered);
+        QStringList versions;
+        for (const ReleaseNotes& notes : center.model().notes())
+            versions << notes.version;
+        EXPECT_EQ(versions, row.notes);
+    }
 }
 
 TEST_F(UpdaterCenterTest, AnOfferWithoutCollectedNotesShowsItsOwn) {

@@ -156,6 +156,11 @@ bool LoginItem::writeEntry(const QByteArray& text) {
 }
 
 bool LoginItem::registerItem() {
+    if (launcher_.isEmpty()) {
+        qCWarning(loginLog, "Not starting at login: this copy runs from a folder its AppImage "
+                            "removes when it quits, and the AppImage file is not known");
+        return false;
+    }
     const QString exec = execValue(launcher_);
     if (exec.isEmpty()) {
         qCWarning(loginLog, "Not starting at login: no desktop can run the path %s",

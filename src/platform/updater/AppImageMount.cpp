@@ -27,6 +27,15 @@ QString unescaped(const QByteArray& field) {
 
 } // namespace
 
+bool AppImageMount::isMountPoint(QByteArrayView mountInfo, const QString& folder) {
+    for (const QByteArray& line : mountInfo.toByteArray().split('\n')) {
+        const QByteArrayList fields = line.split(' ');
+        if (fields.size() > 4 && unescaped(fields[4]) == folder)
+            return true;
+    }
+    return false;
+}
+
 bool AppImageMount::mounts(QByteArrayView mountInfo, const QString& appDir,
                            const QString& appImage) {
     const QString imageName = QFileInfo(appImage).fileName();

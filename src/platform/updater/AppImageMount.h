@@ -13,6 +13,8 @@ namespace vellaro {
 class AppImageMount {
 public:
     static bool mounts(QByteArrayView mountInfo, const QString& appDir, const QString& appImage);
+    // Whether anything at all is mounted at `folder`.
+    static bool isMountPoint(QByteArrayView mountInfo, const QString& folder);
 };
 
 } // namespace vellaro

@@ -61,6 +61,8 @@ AppcastItem readItem(QXmlStreamReader& reader) {
             item.buildVersion = reader.readElementText().trimmed();
         } else if (uri == release && name == u"shortVersionString") {
             item.displayVersion = reader.readElementText().trimmed();
+        } else if (uri == release && name == u"channel") {
+            item.channel = reader.readElementText().trimmed();
         } else if (uri == release && name == u"os") {
             item.os = reader.readElementText().trimmed();
         } else {

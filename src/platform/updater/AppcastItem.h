@@ -18,6 +18,9 @@ struct AppcastItem {
     QByteArray edSignature; // raw, 64 bytes when present
     QString os;
     QString architecture;
+    // The release framework's channel: empty for every copy, else only for
+    // a copy that follows this channel.
+    QString channel;
     // Why this item must not be downloaded (malformed or unsigned); empty
     // when it may.
     QString defect;

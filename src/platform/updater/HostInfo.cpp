@@ -14,6 +14,7 @@ HostInfo HostInfo::ofThisBuild() {
     if (host.websiteUrl.isEmpty())
         host.websiteUrl = originOf(host.appcastUrl);
     host.architecture = QSysInfo::buildCpuArchitecture();
+    host.channel = QStringLiteral(VELLARO_UPDATE_CHANNEL);
     return host;
 }
 
@@ -27,6 +28,10 @@ QString HostInfo::whyUnusable() const {
 
 bool HostInfo::runs(const AppcastItem& item) const {
     return item.os == u"linux" && item.architecture == architecture;
+}
+
+bool HostInfo::follows(const AppcastItem& item) const {
+    return item.channel.isEmpty() || item.channel == channel;
 }
 
 QUrl HostInfo::originOf(const QUrl& url) {

@@ -16,6 +16,9 @@ struct HostInfo {
     QByteArray publicKey; // raw Ed25519 key, 32 bytes
     QUrl websiteUrl;      // where the latest version can be downloaded
     QString architecture; // as the feed's items name it
+    // The feed channel this copy follows beside the items for every copy;
+    // empty for none.
+    QString channel;
 
     // The values this build was configured with; the web site defaults to
     // the feed's origin.
@@ -26,6 +29,8 @@ struct HostInfo {
 
     // Whether the item is built for this system and processor.
     bool runs(const AppcastItem& item) const;
+    // Whether the item is for every copy or on the channel this one follows.
+    bool follows(const AppcastItem& item) const;
 
     static QUrl originOf(const QUrl& url);
 };

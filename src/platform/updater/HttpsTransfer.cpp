@@ -2,12 +2,17 @@
 
 #include "platform/updater/UpdateUrlPolicy.h"
 
+#include <QDateTime>
+#include <QHostInfo>
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace vellaro {
 
@@ -21,13 +26,44 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+void lookUp(const QString& host, QObject* context,
+            std::function<void(const QList<QHostAddress>&)> done) {
+    // Qt's own connection reuses this lookup from its cache.
+    QHostInfo::lookupHost(
+        host, context, [done = std::move(done)](const QHostInfo& info) { done(info.addresses()); });
+}
+
+// OpenSSL names a chain it cannot build with the clock far off (an issuer
+// that has "expired" is never found), not the clock: say what helps.
+QString clockMessage(const QList<QSslCertificate>& certificates) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const bool disagrees =
+        std::any_of(certificates.begin(), certificates.end(), [&](const QSslCertificate& c) {
+            return !c.isNull() && (now < c.effectiveDate() || now > c.expiryDate());
+        });
+    if (!disagrees)
+        return {};
+    return QStringLiteral("The update server's certificate is not valid on %1 (UTC): this "
+                          "computer's clock may be wrong.")
+        .arg(now.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+bool anyLocal(const QList<QHostAddress>& addresses) {
+    return std::any_of(addresses.begin(), addresses.end(), &UpdateUrlPolicy::isLocal);
+}
+
+bool allLocal(const QList<QHostAddress>& addresses) {
+    return !addresses.isEmpty() &&
+           std::all_of(addresses.begin(), addresses.end(), &UpdateUrlPolicy::isLocal);
+}
+
 } // namespace
 
 HttpsTransfer::HttpsTransfer(QNetworkAccessManager& network, Scheduler& scheduler, QIODevice& sink,
                              Limits limits, const QList<QSslCertificate>& extraCaCertificates,
                              QObject* parent)
     : QObject(parent), network_(network), scheduler_(scheduler), sink_(sink), limits_(limits),
-      extraCaCertificates_(extraCaCertificates) {}
+      extraCaCertificates_(extraCaCertificates), resolve_(&lookUp) {}
 
 HttpsTransfer::~HttpsTransfer() {
     abort();
@@ -56,6 +92,46 @@ void HttpsTransfer::get(const QUrl& url) {
         QTimer::singleShot(0, this, [this, message] { finish(message); });
         return;
     }
+    if (url == chainStart_)
+        send(url);
+    else
+        checkAddresses(url);
+}
+
+void HttpsTransfer::setResolver(Resolver resolve) {
+    resolve_ = std::move(resolve);
+}
+
+void HttpsTransfer::checkAddresses(const QUrl& url) {
+    const quint64 lookup = ++lookup_;
+    const auto current = [this, lookup] { return !done_ && lookup == lookup_; };
+    resolve_(chainStart_.host(), this, [this, url, current](const QList<QHostAddress>& origin) {
+        if (!current())
+            return;
+        // A chain that started here may stay here (tests, local mirrors).
+        if (allLocal(origin)) {
+            send(url);
+            return;
+        }
+        resolve_(url.host(), this, [this, url, current](const QList<QHostAddress>& target) {
+            if (!current())
+                return;
+            if (!anyLocal(target)) {
+                send(url);
+                return;
+            }
+            finish(redirects_ == 0
+                       ? QStringLiteral("The update feed named an address on this computer or "
+                                        "its local network (%1).")
+                             .arg(url.toString())
+                       : QStringLiteral("The update server redirected to an address on this "
+                                        "computer or its local network (%1).")
+                             .arg(url.toString()));
+        });
+    });
+}
+
+void HttpsTransfer::send(const QUrl& url) {
     QNetworkRequest request(url);
     // Qt's own following misreads a chain of redirects; each hop is checked here.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -73,6 +149,12 @@ void HttpsTransfer::get(const QUrl& url) {
     connect(reply_, &QNetworkReply::readyRead, this, active);
     connect(reply_, &QNetworkReply::readyRead, this, &HttpsTransfer::readBody);
     connect(reply_, &QNetworkReply::finished, this, &HttpsTransfer::replyFinished);
+    connect(reply_, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        for (const QSslError& error : errors)
+            refusedCertificates_ << error.certificate();
+        if (reply_)
+            refusedCertificates_ << reply_->sslConfiguration().peerCertificateChain();
+    });
 }
 
 void HttpsTransfer::replyFinished() {
@@ -82,8 +164,12 @@ void HttpsTransfer::replyFinished() {
     if (done_)
         return;
     if (reply_->error() != QNetworkReply::NoError && !isRedirect(statusOf(*reply_))) {
-        finish(QStringLiteral("The update server could not be reached: %1")
-                   .arg(reply_->errorString()));
+        const QString clock = reply_->error() == QNetworkReply::SslHandshakeFailedError
+                                  ? clockMessage(refusedCertificates_)
+                                  : QString();
+        finish(!clock.isEmpty() ? clock
+                                : QStringLiteral("The update server could not be reached: %1")
+                                      .arg(reply_->errorString()));
         return;
     }
     const int status = statusOf(*reply_);

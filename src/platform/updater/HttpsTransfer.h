@@ -2,22 +2,27 @@
 
 #include "platform/time/Scheduler.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QUrl>
+
+#include <functional>
 
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSslCertificate;
 
 namespace vellaro {
 
 // One GET of an update feed or package into `sink`, bounded in size and in
 // time. Redirects are followed here, at most maximumRedirects of them, and
 // every address on the way must pass UpdateUrlPolicy; a refused address never
-// gets a connection. Emits finished() exactly once, unless abort() came first.
+// gets a connection. A chain that started elsewhere never reaches an address
+// of this machine or its local network, judged by what the name resolves to.
+// Emits finished() exactly once, unless abort() came first.
 class HttpsTransfer : public QObject {
     Q_OBJECT
 
@@ -25,6 +30,11 @@ public:
     static constexpr int maximumRedirects = 5;
     // Ends a transfer that receives nothing for this long.
     static constexpr std::chrono::seconds stallTimeout{30};
+
+    // Looks up `host` and calls `done` with its addresses (none when it has
+    // none), unless `context` is gone by then.
+    using Resolver = std::function<void(const QString& host, QObject* context,
+                                        std::function<void(const QList<QHostAddress>&)> done)>;
 
     struct Limits {
         qint64 maximumBytes = 0;
@@ -45,6 +55,8 @@ public:
     void start(const QUrl& url, const QUrl& chainStart = {});
     // Stops without finished().
     void abort();
+    // Replaces the system's resolver.
+    void setResolver(Resolver resolve);
 
 Q_SIGNALS:
     void received(qint64 bytes);         // this chunk's size
@@ -52,6 +64,10 @@ Q_SIGNALS:
 
 private:
     void get(const QUrl& url);
+    // Refuses `url` when the chain came from elsewhere and it resolves to an
+    // address here, else sends the request.
+    void checkAddresses(const QUrl& url);
+    void send(const QUrl& url);
     void replyFinished();
     void readBody();
     void watchForStall(Scheduler::Duration delay);
@@ -65,6 +81,10 @@ private:
     qint64 total_ = 0;
     int redirects_ = 0;
     QUrl chainStart_;
+    // The certificates the server showed in a handshake that failed.
+    QList<QSslCertificate> refusedCertificates_;
+    Resolver resolve_;
+    quint64 lookup_ = 0;
     Scheduler::TimePoint lastActivity_{};
     Scheduler::TaskId stallTask_ = 0;
     Scheduler::TaskId deadlineTask_ = 0;

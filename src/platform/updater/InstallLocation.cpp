@@ -1,12 +1,15 @@
 #include "platform/updater/InstallLocation.h"
 
 #include "platform/updater/AppImageMount.h"
+#include "platform/updater/RenameRight.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -24,6 +27,31 @@ InstallLocation notSelfUpdatable(const QString& executable, const QString& launc
     return location;
 }
 
+// The AppImage runtime's folders, gone once the program quits: its FUSE
+// mount, and where it unpacks the image when FUSE is missing
+// (APPIMAGE_EXTRACT_AND_RUN=1).
+const QString mountPrefix = QStringLiteral(".mount_");
+const QString extractedPrefix = QStringLiteral("appimage_extracted_");
+
+bool inRuntimeFolder(const QString& executable) {
+    const QStringList parts = executable.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return std::any_of(parts.begin(), parts.end(), [](const QString& part) {
+        return part.startsWith(mountPrefix) || part.startsWith(extractedPrefix);
+    });
+}
+
+// Unpacked by the runtime into $APPDIR, nothing mounted there: the runtime
+// that unpacked us set $APPIMAGE to the file it unpacked.
+bool runsExtractedFromAppImage(const InstallLocation::Facts& facts) {
+    if (!QDir::isAbsolutePath(facts.appImage) || !QDir::isAbsolutePath(facts.appDir))
+        return false;
+    const QString appDir = QDir::cleanPath(facts.appDir);
+    return QFileInfo(appDir).fileName().startsWith(extractedPrefix) &&
+           facts.executable.startsWith(appDir + QLatin1Char('/')) &&
+           !AppImageMount::isMountPoint(facts.mountInfo, appDir) &&
+           facts.isRegularFile(QDir::cleanPath(facts.appImage));
+}
+
 bool runsFromAppImage(const InstallLocation::Facts& facts) {
     if (!QDir::isAbsolutePath(facts.appImage) || !QDir::isAbsolutePath(facts.appDir))
         return false;
@@ -38,12 +66,24 @@ InstallLocation InstallLocation::resolve(const Facts& facts) {
     // Another AppImage's variables, inherited from whatever started us, are ignored.
     if (runsFromAppImage(facts)) {
         const QString appImage = QDir::cleanPath(facts.appImage);
-        if (!facts.isWritableFile(appImage) || !facts.isWritableFolder(QFileInfo(appImage).path()))
+        if (!facts.mayReplaceFile(appImage))
             return notSelfUpdatable(facts.executable, appImage);
         InstallLocation location;
         location.kind = Kind::appImage;
         location.appImagePath = appImage;
         location.launcherPath = location.appImagePath;
+        return location;
+    }
+    if (inRuntimeFolder(facts.executable)) {
+        // Never the runtime's folder: it is gone before the next login.
+        InstallLocation location;
+        if (runsExtractedFromAppImage(facts)) {
+            location.launcherPath = QDir::cleanPath(facts.appImage);
+            location.reason =
+                QStringLiteral("this copy cannot update itself while its AppImage runs unpacked");
+        } else {
+            location.reason = QStringLiteral("this copy cannot update itself");
+        }
         return location;
     }
     static const QRegularExpression versioned(
@@ -79,9 +119,10 @@ InstallLocation::Facts InstallLocation::Facts::fromSystem(const QString& executa
     QFile mounts(QStringLiteral("/proc/self/mountinfo"));
     if (!facts.appImage.isEmpty() && mounts.open(QIODevice::ReadOnly))
         facts.mountInfo = mounts.readAll();
-    facts.isWritableFile = [](const QString& path) {
+    facts.mayReplaceFile = [](const QString& path) { return RenameRight::allows(path); };
+    facts.isRegularFile = [](const QString& path) {
         const QFileInfo info(path);
-        return info.isFile() && !info.isSymLink() && info.isWritable();
+        return info.isFile() && !info.isSymLink();
     };
     facts.isWritableFolder = [](const QString& path) {
         const QFileInfo info(path);

@@ -25,7 +25,9 @@ struct InstallLocation {
         QString appImage;
         QString appDir;
         QByteArray mountInfo; // the text of /proc/self/mountinfo
-        std::function<bool(const QString&)> isWritableFile;
+        // Whether a staged file may be renamed over this one (RenameRight).
+        std::function<bool(const QString&)> mayReplaceFile;
+        std::function<bool(const QString&)> isRegularFile;
         std::function<bool(const QString&)> isWritableFolder;
         // The target text of a symbolic link, empty when it is none.
         std::function<QString(const QString&)> linkTarget;
@@ -41,7 +43,9 @@ struct InstallLocation {
     QString runningFolder; // versionFolder: the running version's folder name
     QString reason;        // notSelfUpdatable: why, for people
     // What starts this install (the login item uses it too): the AppImage
-    // file, the versioned install's current link, else the running binary.
+    // file, the versioned install's current link, else the running binary;
+    // empty when the binary lies in a folder the AppImage runtime removes
+    // once it quits and the file it came from is not known.
     QString launcherPath;
 
     static InstallLocation resolve(const Facts& facts);

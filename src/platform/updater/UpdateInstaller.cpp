@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -16,6 +17,13 @@ namespace {
 
 bool renameOver(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Errors of a rename or link that the same call would meet again.
+bool isLasting(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == EXDEV ||
+           error == EISDIR || error == ENOTDIR || error == ENOTEMPTY || error == EEXIST ||
+           error == EBUSY;
 }
 
 // Keeps the new version, this copy's and the one `current` named until now:
@@ -39,7 +47,12 @@ void dropOtherVersions(const InstallLocation& location, const QString& build,
 } // namespace
 
 QString UpdateInstaller::install(const InstallLocation& location, const QString& stagedPath,
-                                 const QString& build) {
+                                 const QString& build, bool* lasting) {
+    const auto failed = [lasting](const QString& why) {
+        if (lasting)
+            *lasting = isLasting(errno);
+        return why;
+    };
     // Whole on disk before the swap makes it the one that starts.
     if (location.kind != InstallLocation::Kind::notSelfUpdatable &&
         !OwnedFile::syncTree(stagedPath))
@@ -47,7 +60,8 @@ QString UpdateInstaller::install(const InstallLocation& location, const QString&
     switch (location.kind) {
     case InstallLocation::Kind::appImage:
         if (!renameOver(stagedPath, location.appImagePath))
-            return QStringLiteral("The update could not replace %1.").arg(location.appImagePath);
+            return failed(
+                QStringLiteral("The update could not replace %1.").arg(location.appImagePath));
         OwnedFile::syncFolder(QFileInfo(location.appImagePath).absolutePath());
         return {};
     case InstallLocation::Kind::versionFolder: {
@@ -56,10 +70,13 @@ QString UpdateInstaller::install(const InstallLocation& location, const QString&
         QFile::remove(next);
         if (::symlink(QFile::encodeName(QStringLiteral("versions/") + build).constData(),
                       QFile::encodeName(next).constData()) != 0)
-            return QStringLiteral("The update could not be linked in %1.").arg(location.root);
+            return failed(
+                QStringLiteral("The update could not be linked in %1.").arg(location.root));
         if (!renameOver(next, location.root + QStringLiteral("/current"))) {
+            const QString why =
+                failed(QStringLiteral("The update could not be linked in %1.").arg(location.root));
             QFile::remove(next);
-            return QStringLiteral("The update could not be linked in %1.").arg(location.root);
+            return why;
         }
         OwnedFile::syncFolder(location.root);
         dropOtherVersions(location, build, previous);

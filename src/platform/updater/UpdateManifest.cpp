@@ -99,7 +99,8 @@ private:
             ++at_;
         }
         const QByteArrayView text = bytes_.sliced(start, at_ - start);
-        if (!take('"') || !text.isValidUtf8())
+        // A byte order mark anywhere, which QString would drop at the start.
+        if (!take('"') || !text.isValidUtf8() || text.contains("\xEF\xBB\xBF"))
             return std::nullopt;
         return QString::fromUtf8(text);
     }
@@ -121,6 +122,11 @@ private:
 
 bool matches(const QString& text, const char* pattern) {
     return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+}
+
+QString channelName(const QString& channel) {
+    return channel.isEmpty() ? QStringLiteral("every copy")
+                             : QStringLiteral("the %1 channel").arg(channel);
 }
 
 QString packageName(const QString& package) {
@@ -159,7 +165,7 @@ std::optional<UpdateManifest> UpdateManifest::parse(QByteArrayView bytes, QStrin
         return fail(QStringLiteral("The update was packaged for a newer Vellaro (%1 version %2).")
                         .arg(QLatin1String(fileName))
                         .arg(manifest.version));
-    const qsizetype keys = manifest.version == 1 ? 2 : 4;
+    const qsizetype keys = manifest.version == 1 ? 2 : manifest.version == 2 ? 4 : 6;
     const auto build = text("build");
     // Build numbers name staging files and folders: nothing that could leave them.
     if (members->size() != keys || !build || !matches(*build, "^[0-9A-Za-z][0-9A-Za-z._+-]{0,63}$"))
@@ -175,6 +181,15 @@ std::optional<UpdateManifest> UpdateManifest::parse(QByteArrayView bytes, QStrin
         return fail(unreadable());
     manifest.architecture = *architecture;
     manifest.package = *package;
+    if (manifest.version == 2)
+        return manifest;
+    const auto product = text("product");
+    const auto channel = text("channel");
+    if (!product || !matches(*product, "^[0-9A-Za-z][0-9A-Za-z _.+-]{0,63}$") || !channel ||
+        !matches(*channel, "^([0-9A-Za-z][0-9A-Za-z_.+-]{0,63})?$"))
+        return fail(unreadable());
+    manifest.product = *product;
+    manifest.channel = *channel;
     return manifest;
 }
 
@@ -196,6 +211,9 @@ UpdateManifest::Footer UpdateManifest::appended(QByteArrayView tail, QByteArray*
 }
 
 QString UpdateManifest::mismatch(const Expected& expected) const {
+    if (version >= 3 && product != QLatin1String(productName))
+        return QStringLiteral("The update is a package of %1, not of %2.")
+            .arg(product, QLatin1String(productName));
     if (build != expected.build)
         return QStringLiteral("The update is build %1, but the feed announced build %2.")
             .arg(build, expected.build);
@@ -207,6 +225,9 @@ QString UpdateManifest::mismatch(const Expected& expected) const {
     if (package != expected.package)
         return QStringLiteral("The update is %1, but this copy is installed as %2.")
             .arg(packageName(package), packageName(expected.package));
+    if (version >= 3 && channel != expected.channel)
+        return QStringLiteral("The update was made for %1, but the feed offered it to %2.")
+            .arg(channelName(channel), channelName(expected.channel));
     return {};
 }
 

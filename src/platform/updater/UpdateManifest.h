@@ -10,11 +10,13 @@
 namespace vellaro {
 
 // What a package says about itself inside its signed bytes, so that a feed
-// can neither offer an older signed package under a newer build nor another
-// processor's or install kind's package in place of ours. Written by the
-// update-package target as
-//   {"architecture": "x86_64", "build": "101", "package": "version-folder", "version": 2}
-// (version 1 held "build" alone and is still read). A version folder holds
+// can neither offer an older signed package under a newer build, nor another
+// processor's, install kind's, channel's or program's package in place of
+// ours. Written by the update-package target as
+//   {"architecture": "x86_64", "build": "101", "channel": "", "package": "version-folder",
+//    "product": "Vellaro", "version": 3}
+// (version 2 lacked "channel" and "product", version 1 held "build" alone;
+// both are still read). A version folder holds
 // it as vellaro-update.json at its root; an AppImage carries it appended
 // after the image, followed by the footer line "vellaro-update.json NNNNNNNN\n"
 // giving its length in bytes, where the AppImage runtime never reads.
@@ -25,7 +27,8 @@ public:
     static constexpr qsizetype footerSize =
         qsizetype(std::char_traits<char>::length(fileName)) + 1 + 8 + 1;
     static constexpr qsizetype maximumSize = 4096;
-    static constexpr int currentVersion = 2;
+    static constexpr int currentVersion = 3;
+    static constexpr const char* productName = "Vellaro";
     static constexpr const char* appImagePackage = "appimage";
     static constexpr const char* versionFolderPackage = "version-folder";
 
@@ -33,12 +36,15 @@ public:
     QString build;
     QString architecture; // version 2 on
     QString package;      // version 2 on: appImagePackage or versionFolderPackage
+    QString product;      // version 3 on
+    QString channel;      // version 3 on: the feed's channel, empty for every copy
 
     // What a package must carry to be installed here.
     struct Expected {
         QString build;
         QString architecture;
         QString package;
+        QString channel; // the item's, empty when it has none
     };
 
     enum class Footer { found, missing, unreadable };

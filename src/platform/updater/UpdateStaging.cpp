@@ -85,11 +85,12 @@ QString UpdateStaging::signedPath(const QString& build) const {
     return folder() + QStringLiteral("/.") + build + packageSuffix;
 }
 
-UpdateManifest::Expected UpdateStaging::expected(const QString& build) const {
-    return {build, architecture_,
+UpdateManifest::Expected UpdateStaging::expected(const AppcastItem& item) const {
+    return {item.buildVersion, architecture_,
             QString::fromLatin1(location_.kind == InstallLocation::Kind::appImage
                                     ? UpdateManifest::appImagePackage
-                                    : UpdateManifest::versionFolderPackage)};
+                                    : UpdateManifest::versionFolderPackage),
+            item.channel};
 }
 
 bool UpdateStaging::isSignedBy(const QString& path, const AppcastItem& item) const {
@@ -104,11 +105,11 @@ bool UpdateStaging::isStaged(const AppcastItem& item) const {
     const QString staged = stagedPath(build);
     if (location_.kind == InstallLocation::Kind::appImage)
         return isSignedBy(staged, item) &&
-               UpdateManifest::checkAppImage(staged, expected(build)).isEmpty();
+               UpdateManifest::checkAppImage(staged, expected(item)).isEmpty();
     const QFileInfo folder(staged);
     return !isInUse(build) && folder.isDir() && !folder.isSymLink() &&
            QFileInfo(staged + QStringLiteral("/bin/vellaro")).isExecutable() &&
-           UpdateManifest::check(staged, expected(build)).isEmpty() &&
+           UpdateManifest::check(staged, expected(item)).isEmpty() &&
            isSignedBy(signedPath(build), item);
 }
 
@@ -203,16 +204,17 @@ QString UpdateStaging::verifyAndStage(const AppcastItem& item,
                      : QStringLiteral("The download does not have the announced size.");
     }
     const QString error = location_.kind == InstallLocation::Kind::appImage
-                              ? stageAppImage(download, item.buildVersion)
-                              : stageVersionFolder(download, item.buildVersion, progress);
+                              ? stageAppImage(download, item)
+                              : stageVersionFolder(download, item, progress);
     QFile::remove(download);
     if (error.isEmpty())
         removeStagedExcept(item.buildVersion);
     return error;
 }
 
-QString UpdateStaging::stageAppImage(const QString& download, const QString& build) const {
-    if (const QString error = UpdateManifest::checkAppImage(download, expected(build));
+QString UpdateStaging::stageAppImage(const QString& download, const AppcastItem& item) const {
+    const QString& build = item.buildVersion;
+    if (const QString error = UpdateManifest::checkAppImage(download, expected(item));
         !error.isEmpty())
         return error;
     struct stat current {};
@@ -229,15 +231,16 @@ QString UpdateStaging::stageAppImage(const QString& download, const QString& bui
     return {};
 }
 
-QString UpdateStaging::stageVersionFolder(const QString& download, const QString& build,
+QString UpdateStaging::stageVersionFolder(const QString& download, const AppcastItem& item,
                                           const std::function<void(double)>& progress) const {
+    const QString& build = item.buildVersion;
     if (isInUse(build))
         return QStringLiteral("This version is already installed.");
     const QString partial = folder() + QStringLiteral("/.") + build + partialSuffix;
     removeAny(partial);
     QString error = ArchiveExtractor::extract(download, partial, progress);
     if (error.isEmpty())
-        error = UpdateManifest::check(partial, expected(build));
+        error = UpdateManifest::check(partial, expected(item));
     // The manifest may predate the processor's name in it; the program
     // itself must answer before it can become the one that starts.
     if (error.isEmpty())

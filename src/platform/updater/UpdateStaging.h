@@ -42,6 +42,9 @@ public:
     // Removes downloads and unpacked folders a stopped run left behind.
     void removeLeftovers() const;
     void removeDownload(const QString& build) const;
+    // Removes the staged copy of `build` and its kept package, never a
+    // version in use (isInUse).
+    void removeStaged(const QString& build) const;
     // Removes every staged AppImage and kept package but those of `keep`
     // (of none when empty). Versions folders themselves go when an install
     // switches to another.
@@ -49,22 +52,22 @@ public:
 
     // Checks the downloaded bytes (exact length, then signature) before
     // anything reads them, then stages them if the manifest they carry names
-    // the announced build, this computer's processor and this install's kind,
-    // and a version folder's program answers with that build. The download
+    // this program, the announced build and channel, this computer's processor
+    // and this install's kind, and a version folder's program answers with
+    // that build. The download
     // is gone afterwards either way. Blocking: run it off the main thread.
     // Empty on success.
     QString verifyAndStage(const AppcastItem& item,
                            const std::function<void(double)>& progress) const;
 
 private:
-    UpdateManifest::Expected expected(const QString& build) const;
+    UpdateManifest::Expected expected(const AppcastItem& item) const;
     // The signed file an item names: the staged AppImage or the kept package.
     QString signedPath(const QString& build) const;
     bool isSignedBy(const QString& path, const AppcastItem& item) const;
-    QString stageAppImage(const QString& download, const QString& build) const;
-    QString stageVersionFolder(const QString& download, const QString& build,
+    QString stageAppImage(const QString& download, const AppcastItem& item) const;
+    QString stageVersionFolder(const QString& download, const AppcastItem& item,
                                const std::function<void(double)>& progress) const;
-    void removeStaged(const QString& build) const;
     // The version folder this copy runs from or `current` names: neither
     // is ever staged into or removed.
     bool isInUse(const QString& build) const;

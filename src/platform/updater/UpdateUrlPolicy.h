@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QUrl>
 
 namespace vellaro {
@@ -14,6 +15,10 @@ public:
     static bool allows(const QUrl& url, const QUrl& chainStart);
     // Names this machine: "localhost" or a loopback address.
     static bool isLoopback(const QUrl& url);
+    // An address of this machine or of the networks around it (loopback,
+    // link-local, private, unspecified), where a server elsewhere has no
+    // business sending us.
+    static bool isLocal(const QHostAddress& address);
 };
 
 } // namespace vellaro

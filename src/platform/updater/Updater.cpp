@@ -150,6 +150,8 @@ void Updater::beginCheck(bool userInitiated) {
     transfer_ = std::make_unique<HttpsTransfer>(
         network(), c_.scheduler, appcastSink_,
         HttpsTransfer::Limits{Appcast::maximumSize, checkDeadline}, c_.extraCaCertificates);
+    if (c_.resolve)
+        transfer_->setResolver(c_.resolve);
     connect(transfer_.get(), &HttpsTransfer::finished, this, &Updater::appcastFetched);
     transfer_->start(c_.host.appcastUrl);
     // Told last: the driver may cancel from inside the call.
@@ -262,6 +264,8 @@ void Updater::download() {
     transfer_ = std::make_unique<HttpsTransfer>(
         network(), c_.scheduler, downloadFile_,
         HttpsTransfer::Limits{item_.length, downloadDeadline}, c_.extraCaCertificates);
+    if (c_.resolve)
+        transfer_->setResolver(c_.resolve);
     connect(transfer_.get(), &HttpsTransfer::received, this, [this](qint64 bytes) {
         if (visible_)
             c_.driver.showDownloadDidReceiveDataOfLength(quint64(bytes));
@@ -397,11 +401,15 @@ QString Updater::install(const AppcastItem& item) {
     // Taken by the caller: the lock must cover the check of what `current`
     // names as well.
     QString error = staging_.verifyStaged(item);
+    bool lasting = false;
     if (error.isEmpty())
         error = UpdateInstaller::install(c_.install, staging_.stagedPath(item.buildVersion),
-                                         item.buildVersion);
+                                         item.buildVersion, &lasting);
     if (error.isEmpty())
         staging_.removeStagedExcept(QString());
+    // Kept, it would be offered as ready at every check and fail the same way.
+    else if (lasting)
+        staging_.removeStaged(item.buildVersion);
     return error;
 }
 

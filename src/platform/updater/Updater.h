@@ -5,6 +5,7 @@
 #include "platform/updater/AppcastItem.h"
 #include "platform/updater/FreeSpace.h"
 #include "platform/updater/HostInfo.h"
+#include "platform/updater/HttpsTransfer.h"
 #include "platform/updater/InstallLocation.h"
 #include "platform/updater/InstalledCopy.h"
 #include "platform/updater/UpdateStaging.h"
@@ -26,7 +27,6 @@
 namespace vellaro {
 
 class Defaults;
-class HttpsTransfer;
 
 // The update engine: reads the signed feed, offers the newest release of
 // ours, downloads it beside the install, checks length and signature before
@@ -63,6 +63,8 @@ public:
         std::function<void()> quit;
         // Room on the install's file system; the system's answer when empty.
         FreeSpace::Probe freeSpace = {};
+        // Looks up the servers' names; the system's resolver when empty.
+        HttpsTransfer::Resolver resolve = {};
     };
 
     explicit Updater(Collaborators collaborators, QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "platform/updater/VersionProbe.h"
 
 #include "platform/session/ChildEnvironment.h"
+#include "platform/updater/UpdateManifest.h"
 
 #include <QProcess>
 
@@ -27,8 +28,11 @@ QString VersionProbe::check(const QString& program, const QString& build) {
     const QString answer = QString::fromUtf8(probe.readAllStandardOutput().left(4096));
     if (probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         return cannotStart(QStringLiteral("it ended with status %1").arg(probe.exitCode()));
-    if (!answer.contains(QStringLiteral("(build %1)").arg(build)))
-        return QStringLiteral("The update does not say it is build %1.").arg(build);
+    // "Vellaro <version> (build <build>)" on the first line, nothing else.
+    const QString line = answer.section(QLatin1Char('\n'), 0, 0);
+    if (!line.startsWith(QLatin1String(UpdateManifest::productName) + QLatin1Char(' ')) ||
+        !line.endsWith(QStringLiteral(" (build %1)").arg(build)))
+        return QStringLiteral("The update does not say it is Vellaro build %1.").arg(build);
     return {};
 }
 

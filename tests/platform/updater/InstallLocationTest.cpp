@@ -1,6 +1,7 @@
 #include "platform/updater/InstallLocation.h"
 #include "platform/updater/AppImageMount.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@ const QByteArray mountInfo =
     "fuse.Vellaro.AppImage Vellaro.AppImage ro,user_id=1000,group_id=1000\n"
     "62 22 0:53 / /tmp/.mount_OtherAxYzWv ro,nosuid,nodev,relatime shared:34 - "
     "fuse.OtherApp-x86_64.AppImage OtherApp-x86_64.AppImage ro,user_id=1000,group_id=1000\n"
-    "63 22 0:54 / /tmp/.mount_Plain rw,relatime shared:35 - tmpfs Vellaro.AppImage rw\n";
+    "63 22 0:54 / /tmp/.mount_Plain rw,relatime shared:35 - tmpfs Vellaro.AppImage rw\n"
+    "64 22 0:55 / /tmp/appimage_extracted_mounted rw,relatime shared:36 - tmpfs tmpfs rw\n";
 
 struct Case {
     const char* name;
@@ -25,13 +27,20 @@ struct Case {
     InstallLocation::Kind kind;
     QString detail; // the reason, or the launcher path
     QString appDir = {};
-    QString launcher = {}; // of a copy that cannot update itself; the executable when empty
+    // Of a copy that cannot update itself: the executable when empty, nothing when `none`.
+    QString launcher = {};
 };
+
+const QString none = "(none)";
 
 TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
     const QSet<QString> writable = {
         "/home/u/Apps/Vellaro.AppImage", "/home/u/Apps", "/home/u/Apps/OtherApp-x86_64.AppImage",
         "/home/u/.local/lib/vellaro", "/home/u/.local/lib/vellaro/versions"};
+    const QSet<QString> files = {"/home/u/Apps/Vellaro.AppImage",
+                                 "/home/u/Apps/OtherApp-x86_64.AppImage", "/opt/Vellaro.AppImage"};
+    // Where the runtime unpacks the image without FUSE (APPIMAGE_EXTRACT_AND_RUN=1).
+    const QString extracted = "/tmp/appimage_extracted_0123456789abcdef0123456789abcdef";
     const QString mounted = "/tmp/.mount_VellarAbCdEf";
     const QString other = "/home/u/Apps/OtherApp-x86_64.AppImage";
     const QString pkg = "installed by your system's package manager; update it there";
@@ -60,7 +69,8 @@ TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
          {},
          Kind::notSelfUpdatable,
          cannot,
-         mounted},
+         mounted,
+         none},
         // Started from a terminal or launcher that is itself an AppImage.
         {"another program's appimage inherited by a versioned install",
          root + "/versions/100/bin/vellaro",
@@ -82,20 +92,71 @@ TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
          {},
          Kind::notSelfUpdatable,
          cannot},
+        // The runtime's mount is gone once we quit: never a launcher.
         {"our folder, another program's file",
          mounted + "/usr/bin/vellaro",
          other,
          {},
          Kind::notSelfUpdatable,
          cannot,
-         mounted},
+         mounted,
+         none},
         {"a folder that is no FUSE mount",
          "/tmp/.mount_Plain/usr/bin/vellaro",
          "/home/u/Apps/Vellaro.AppImage",
          {},
          Kind::notSelfUpdatable,
          cannot,
-         "/tmp/.mount_Plain"},
+         "/tmp/.mount_Plain",
+         none},
+        {"the runtime's mount without its variables",
+         mounted + "/usr/bin/vellaro",
+         "",
+         {},
+         Kind::notSelfUpdatable,
+         cannot,
+         "",
+         none},
+        // Unpacked where FUSE is missing: the file it came from starts it.
+        {"appimage run unpacked",
+         extracted + "/usr/bin/vellaro",
+         "/home/u/Apps/Vellaro.AppImage",
+         {},
+         Kind::notSelfUpdatable,
+         "this copy cannot update itself while its AppImage runs unpacked",
+         extracted,
+         "/home/u/Apps/Vellaro.AppImage"},
+        {"appimage run unpacked, its file gone",
+         extracted + "/usr/bin/vellaro",
+         "/home/u/Apps/Gone.AppImage",
+         {},
+         Kind::notSelfUpdatable,
+         cannot,
+         extracted,
+         none},
+        {"appimage run unpacked, no file named",
+         extracted + "/usr/bin/vellaro",
+         "",
+         {},
+         Kind::notSelfUpdatable,
+         cannot,
+         extracted,
+         none},
+        {"an unpacked folder that is a mount",
+         "/tmp/appimage_extracted_mounted/usr/bin/vellaro",
+         "/home/u/Apps/Vellaro.AppImage",
+         {},
+         Kind::notSelfUpdatable,
+         cannot,
+         "/tmp/appimage_extracted_mounted",
+         none},
+        {"another program's unpacked appimage inherited by a versioned install",
+         root + "/versions/100/bin/vellaro",
+         other,
+         {{root + "/current", "versions/100"}},
+         Kind::versionFolder,
+         root + "/current/bin/vellaro",
+         extracted},
         {"a folder that is not mounted",
          "/home/u/fake/usr/bin/vellaro",
          "/home/u/Apps/Vellaro.AppImage",
@@ -147,15 +208,20 @@ TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
         facts.appImage = c.appImage;
         facts.appDir = c.appDir;
         facts.mountInfo = mountInfo;
-        facts.isWritableFile = [&](const QString& path) { return writable.contains(path); };
+        facts.mayReplaceFile = [&](const QString& path) {
+            return writable.contains(path) && writable.contains(QFileInfo(path).path());
+        };
         facts.isWritableFolder = [&](const QString& path) { return writable.contains(path); };
+        facts.isRegularFile = [&](const QString& path) { return files.contains(path); };
         facts.linkTarget = [&](const QString& path) { return c.links.value(path); };
         const InstallLocation location = InstallLocation::resolve(facts);
         EXPECT_EQ(location.kind, c.kind) << c.name;
         if (c.kind == Kind::notSelfUpdatable) {
             EXPECT_EQ(location.reason, c.detail) << c.name;
-            EXPECT_EQ(location.launcherPath, c.launcher.isEmpty() ? c.executable : c.launcher)
-                << c.name;
+            const QString launcher = c.launcher == none     ? QString()
+                                     : c.launcher.isEmpty() ? c.executable
+                                                            : c.launcher;
+            EXPECT_EQ(location.launcherPath, launcher) << c.name;
             EXPECT_FALSE(location.canUpdate()) << c.name;
         } else {
             EXPECT_EQ(location.launcherPath, c.detail) << c.name;

@@ -22,9 +22,17 @@ TestArchive& TestArchive::link(const QString& path, const QString& target) {
 }
 
 QByteArray TestArchive::manifest(const QByteArray& build, const QByteArray& package,
-                                 const QByteArray& architecture) {
+                                 const QByteArray& architecture, const QByteArray& channel,
+                                 const QByteArray& product) {
     return "{\n    \"architecture\": \"" +
            (architecture.isEmpty() ? QSysInfo::buildCpuArchitecture().toUtf8() : architecture) +
+           "\",\n    \"build\": \"" + build + "\",\n    \"channel\": \"" + channel +
+           "\",\n    \"package\": \"" + package + "\",\n    \"product\": \"" + product +
+           "\",\n    \"version\": 3\n}\n";
+}
+
+QByteArray TestArchive::secondManifest(const QByteArray& build, const QByteArray& package) {
+    return "{\n    \"architecture\": \"" + QSysInfo::buildCpuArchitecture().toUtf8() +
            "\",\n    \"build\": \"" + build + "\",\n    \"package\": \"" + package +
            "\",\n    \"version\": 2\n}\n";
 }
@@ -37,8 +45,9 @@ QByteArray TestArchive::otherArchitecture() {
     return QSysInfo::buildCpuArchitecture() == u"arm64" ? "x86_64" : "arm64";
 }
 
-QByteArray TestArchive::program(const QByteArray& version, const QByteArray& build) {
-    return "#!/bin/sh\necho 'Vellaro " + version + " (build " + build + ")'\n";
+QByteArray TestArchive::program(const QByteArray& version, const QByteArray& build,
+                                const QByteArray& product) {
+    return "#!/bin/sh\necho '" + product + " " + version + " (build " + build + ")'\n";
 }
 
 QByteArray TestArchive::appImage(const QByteArray& image, const QByteArray& build,
@@ -49,9 +58,9 @@ QByteArray TestArchive::appImage(const QByteArray& image, const QByteArray& buil
 }
 
 TestArchive TestArchive::versionFolder(const QByteArray& version, const QByteArray& build,
-                                       const QByteArray& architecture) {
+                                       const QByteArray& architecture, const QByteArray& channel) {
     TestArchive archive;
-    archive.file("vellaro-update.json", manifest(build, "version-folder", architecture))
+    archive.file("vellaro-update.json", manifest(build, "version-folder", architecture, channel))
         .folder("bin")
         .file("bin/vellaro", program(version, build), 0755)
         .folder("share")

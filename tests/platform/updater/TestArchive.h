@@ -24,18 +24,26 @@ struct TestArchive {
     TestArchive& link(const QString& path, const QString& target);
 
     // A version folder whose bin/vellaro is program(version, build), with a
-    // manifest naming `build` and `architecture` (this computer's when empty).
+    // manifest naming `build`, `architecture` (this computer's when empty)
+    // and `channel`.
     static TestArchive versionFolder(const QByteArray& version, const QByteArray& build = "101",
-                                     const QByteArray& architecture = {});
-    // A program answering --version as vellaro does.
-    static QByteArray program(const QByteArray& version, const QByteArray& build = "101");
+                                     const QByteArray& architecture = {},
+                                     const QByteArray& channel = {});
+    // A program answering --version as `product` does.
+    static QByteArray program(const QByteArray& version, const QByteArray& build = "101",
+                              const QByteArray& product = "Vellaro");
     // The manifest the update-package target writes for a package kind
-    // ("version-folder" or "appimage"), for this computer when `architecture` is empty.
+    // ("version-folder" or "appimage"), for this computer when `architecture`
+    // is empty, for every copy when `channel` is.
     static QByteArray manifest(const QByteArray& build,
                                const QByteArray& package = "version-folder",
-                               const QByteArray& architecture = {});
+                               const QByteArray& architecture = {}, const QByteArray& channel = {},
+                               const QByteArray& product = "Vellaro");
     // The manifest of packages made before it named the processor and kind.
     static QByteArray firstManifest(const QByteArray& build);
+    // The manifest of packages made before it named the program and channel.
+    static QByteArray secondManifest(const QByteArray& build,
+                                     const QByteArray& package = "version-folder");
     // An AppImage as the update-package target leaves it: the image, then
     // `manifest` (of `build` for this computer when empty), then the footer
     // giving its length.

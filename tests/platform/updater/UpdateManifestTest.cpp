@@ -8,13 +8,41 @@ namespace {
 
 const QString unreadable = "The update's build number cannot be read (vellaro-update.json).";
 
-TEST(UpdateManifest, ReadsBothVersionsAndRefusesAnythingElse) {
+TEST(UpdateManifest, ReadsEveryFormatAndRefusesAnythingElse) {
     struct Case {
         const char* name;
         QByteArray text;
         QString error; // empty: read
     };
     const Case cases[] = {
+        {"version 3",
+         R"({"architecture": "x86_64", "build": "101", "channel": "", "package": "appimage", )"
+         R"("product": "Vellaro", "version": 3})",
+         ""},
+        {"version 3 on a channel",
+         R"({"architecture": "x86_64", "build": "101", "channel": "beta", )"
+         R"("package": "appimage", "product": "Vellaro", "version": 3})",
+         ""},
+        {"version 3 without the channel",
+         R"({"architecture": "x86_64", "build": "101", "package": "appimage", )"
+         R"("product": "Vellaro", "version": 3})",
+         unreadable},
+        {"version 3 without the product",
+         R"({"architecture": "x86_64", "build": "101", "channel": "", "package": "appimage", )"
+         R"("version": 3})",
+         unreadable},
+        {"a channel that is a path",
+         R"({"architecture": "x86_64", "build": "101", "channel": "../beta", )"
+         R"("package": "appimage", "product": "Vellaro", "version": 3})",
+         unreadable},
+        {"an empty product",
+         R"({"architecture": "x86_64", "build": "101", "channel": "", "package": "appimage", )"
+         R"("product": "", "version": 3})",
+         unreadable},
+        {"version 3 keys in version 2",
+         R"({"architecture": "x86_64", "build": "101", "channel": "", "package": "appimage", )"
+         R"("product": "Vellaro", "version": 2})",
+         unreadable},
         {"version 2",
          R"({"architecture": "x86_64", "build": "101", "package": "appimage", "version": 2})", ""},
         {"version 1 as packages were made before",
@@ -26,12 +54,25 @@ TEST(UpdateManifest, ReadsBothVersionsAndRefusesAnythingElse) {
         {"version with a leading zero", R"({"build": "101", "version": 01})", unreadable},
         {"negative version", R"({"build": "101", "version": -1})", unreadable},
         {"fractional version", R"({"build": "101", "version": 1.0})", unreadable},
-        {"a newer format", R"({"build": "101", "version": 3})",
-         "The update was packaged for a newer Vellaro (vellaro-update.json version 3)."},
+        {"a newer format", R"({"build": "101", "version": 4})",
+         "The update was packaged for a newer Vellaro (vellaro-update.json version 4)."},
         {"duplicate build: the first is not silently replaced",
          R"({"build": "99", "build": "101", "version": 1})", unreadable},
         {"duplicate version", R"({"build": "101", "version": 1, "version": 1})", unreadable},
         {"byte order mark", "\xEF\xBB\xBF{\"build\": \"101\", \"version\": 1}", unreadable},
+        // QString drops a leading mark: the key would read as "build".
+        {"byte order mark starting a key",
+         "{\"\xEF\xBB\xBF"
+         "build\": \"101\", \"version\": 1}",
+         unreadable},
+        {"byte order mark starting a value",
+         "{\"build\": \"\xEF\xBB\xBF"
+         "101\", \"version\": 1}",
+         unreadable},
+        {"byte order mark inside a value",
+         "{\"build\": \"10\xEF\xBB\xBF"
+         "1\", \"version\": 1}",
+         unreadable},
         {"NUL in the build", QByteArray(R"({"build": "10@1", "version": 1})").replace('@', '\0'),
          unreadable},
         {"escape in the build", R"({"build": "10\u0031", "version": 1})", unreadable},
@@ -67,13 +108,36 @@ TEST(UpdateManifest, ReadsBothVersionsAndRefusesAnythingElse) {
 }
 
 TEST(UpdateManifest, NamesWhatDoesNotFitThisInstall) {
-    const UpdateManifest::Expected here{"101", "x86_64", "version-folder"};
+    const UpdateManifest::Expected here{"101", "x86_64", "version-folder", ""};
+    const UpdateManifest::Expected beta{"101", "x86_64", "version-folder", "beta"};
     struct Case {
         const char* name;
         QByteArray text;
         QString error;
+        const UpdateManifest::Expected* expected = nullptr;
+    };
+    const QByteArray format3 = R"({"architecture":"x86_64","build":"101","channel":"@C",)"
+                               R"("package":"version-folder","product":"@P","version":3})";
+    const auto third = [&](const QByteArray& product, const QByteArray& channel) {
+        return QByteArray(format3).replace("@P", product).replace("@C", channel);
     };
     const Case cases[] = {
+        {"fits, for every copy", third("Vellaro", ""), ""},
+        {"fits, on the beta channel", third("Vellaro", "beta"), "", &beta},
+        {"another program", third("Othello", ""),
+         "The update is a package of Othello, not of Vellaro."},
+        {"a beta package offered to every copy", third("Vellaro", "beta"),
+         "The update was made for the beta channel, but the feed offered it to every copy."},
+        {"a package for every copy offered on beta", third("Vellaro", ""),
+         "The update was made for every copy, but the feed offered it to the beta channel.", &beta},
+        {"another channel", third("Vellaro", "nightly"),
+         "The update was made for the nightly channel, but the feed offered it to the beta "
+         "channel.",
+         &beta},
+        // Made before the manifest named them: the program is asked instead.
+        {"version 2 names neither program nor channel",
+         R"({"architecture":"x86_64","build":"101","package":"version-folder","version":2})", "",
+         &beta},
         {"fits",
          R"({"architecture":"x86_64","build":"101","package":"version-folder","version":2})", ""},
         {"another processor",
@@ -91,7 +155,9 @@ TEST(UpdateManifest, NamesWhatDoesNotFitThisInstall) {
     for (const Case& c : cases) {
         const auto manifest = UpdateManifest::parse(c.text, nullptr);
         ASSERT_TRUE(manifest) << c.name;
-        EXPECT_EQ(manifest->mismatch(here).toStdString(), c.error.toStdString()) << c.name;
+        EXPECT_EQ(manifest->mismatch(c.expected ? *c.expected : here).toStdString(),
+                  c.error.toStdString())
+            << c.name;
     }
 }
 
