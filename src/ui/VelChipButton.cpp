@@ -38,9 +38,13 @@ void VelChipButton::setLook(const Look& look) {
 }
 
 QSize VelChipButton::sizeHint() const {
-    const QFontMetricsF label(KitPaint::font(labelPoints, QFont::Medium, look_.mono));
-    double width = label.horizontalAdvance(look_.label);
-    if (!look_.symbol.isEmpty())
+    return sizeFor(look_);
+}
+
+QSize VelChipButton::sizeFor(const Look& look) {
+    const QFontMetricsF label(KitPaint::font(labelPoints, QFont::Medium, look.mono));
+    double width = label.horizontalAdvance(look.label);
+    if (!look.symbol.isEmpty())
         width += symbolPoints + gap;
     const double height = label.height();
     return QSize(int(std::ceil(width + 2 * padX)) + 2 * margin,
