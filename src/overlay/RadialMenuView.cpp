@@ -458,6 +458,12 @@ void RadialMenuView::keyPressEvent(QKeyEvent* event) {
             send(MenuEvent::confirm());
         break;
     case Qt::Key_Escape:
+        // On the preview's bare ring Escape is the window's: it closes the
+        // console. An open fan steps back to the ring first.
+        if (previewMode_ && !state().submenuSection()) {
+            QWidget::keyPressEvent(event);
+            break;
+        }
         send(MenuEvent::escape());
         break;
     case Qt::Key_Right:

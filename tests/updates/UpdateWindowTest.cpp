@@ -246,6 +246,26 @@ TEST_F(UpdateWindow, ReturnPressesThePrimaryButtonOnlyWhereThereIsOne) {
     }
 }
 
+// Escape closes the window in every phase, as its close button does: it
+// answers nothing the phase waits for.
+TEST_F(UpdateWindow, EscapeClosesTheWindowInEveryPhase) {
+    for (const UpdatePhase phase :
+         {UpdatePhase::checking, UpdatePhase::found, UpdatePhase::downloading,
+          UpdatePhase::extracting, UpdatePhase::readyToInstall, UpdatePhase::installing,
+          UpdatePhase::upToDate, UpdatePhase::error}) {
+        int calls = 0;
+        model.parkUpdateReply([&](UpdateChoice) { ++calls; });
+        model.parkInstallReply([&](UpdateChoice) { ++calls; });
+        model.parkAcknowledge([&] { ++calls; });
+        model.parkCancelAction([&] { ++calls; });
+        model.setPhase(phase);
+        UpdateRootView& view = shown();
+        QTest::keyClick(&view, Qt::Key_Escape);
+        EXPECT_FALSE(view.isVisible()) << int(phase);
+        EXPECT_EQ(calls, 0) << int(phase);
+    }
+}
+
 TEST_F(UpdateWindow, TheCheckboxTurnsChecksOnWithInstallsButNotOff) {
     controls.downloads = true;
     model.setPhase(UpdatePhase::upToDate);

@@ -86,8 +86,20 @@ TEST_F(PreviewTest, AClickAfterRestingOnAWedgeSelectsIt) {
     EXPECT_EQ(model().selection(), standard[3]);
 }
 
-TEST_F(PreviewTest, EscapeKeepsTheDial) {
+// Escape steps back from an open fan first; on the bare ring it closes the
+// console, as in every console-style window, and the dial is there again
+// when the console comes back.
+TEST_F(PreviewTest, EscapeStepsBackFromAFanThenClosesTheConsole) {
+    ConsoleWindowFrame& window = *controller->window();
+    clickDial(wedge(2));
+    ASSERT_EQ(openFan(), standardSections()[2]);
     QTest::keyClick(&dial(), Qt::Key_Escape);
+    EXPECT_EQ(openFan(), std::nullopt);
+    EXPECT_TRUE(window.isVisible());
+
+    QTest::keyClick(&dial(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    open();
     EXPECT_TRUE(dial().state().isOpen());
     EXPECT_TRUE(dial().isVisible());
 }
