@@ -1,5 +1,6 @@
 #include "ContextPanelFixture.h"
 #include "overlay/LoopbackTrust.h"
+#include "support/ChangedPixels.h"
 #include "support/TlsTestServers.h"
 
 #include <QScrollArea>
@@ -209,6 +210,24 @@ TEST_F(ContextPanelTest, FocusComingInScrollsItsControlIntoView) {
         ASSERT_TRUE(c.control.hasFocus());
         EXPECT_TRUE(seen(c.control));
     }
+}
+
+// The search field's text field takes the focus in its place: the field
+// draws the ring round its well, from Tab and from a click alike.
+TEST_F(ContextPanelTest, TheSearchFieldShowsItsFocus) {
+    open();
+    QApplication::setActiveWindow(&root);
+    LibrarySearchField& field = wide().library().searchField();
+    root.setFocus();
+    const QImage before = field.grab().toImage();
+    EXPECT_FALSE(field.showsFocusRing());
+    field.edit().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field.edit().hasFocus());
+    EXPECT_TRUE(field.showsFocusRing());
+    EXPECT_GT(test::changedPixels(before, field.grab().toImage()), 2 * field.width());
+    root.setFocus();
+    EXPECT_FALSE(field.showsFocusRing());
+    EXPECT_EQ(test::changedPixels(before, field.grab().toImage()), 0);
 }
 
 TEST_F(ContextPanelTest, LaunchAtLoginWritesTheEntryAndShowsTheRealState) {
