@@ -69,6 +69,9 @@ bool KitWidget::showsFocusRing() const {
 
 void KitWidget::drawFocusRingFor(QWidget& child) {
     ringChild_ = &child;
+    // Shown from the start: the focus a window hands its first control
+    // arrives as the window's own activation.
+    childKeyboardFocus_ = true;
     child.installEventFilter(this);
 }
 
