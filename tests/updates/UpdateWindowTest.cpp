@@ -226,6 +226,14 @@ TEST_F(UpdateWindow, EachButtonTakesItsReplyOnceThenHidesOrStays) {
     }
 }
 
+// Every answer the window can give, counted in `calls`.
+void parkCounting(UpdateViewModel& model, int& calls) {
+    model.parkUpdateReply([&calls](UpdateChoice) { ++calls; });
+    model.parkInstallReply([&calls](UpdateChoice) { ++calls; });
+    model.parkAcknowledge([&calls] { ++calls; });
+    model.parkCancelAction([&calls] { ++calls; });
+}
+
 TEST_F(UpdateWindow, ReturnPressesThePrimaryButtonOnlyWhereThereIsOne) {
     const std::pair<UpdatePhase, bool> cases[] = {
         {UpdatePhase::checking, false},      {UpdatePhase::found, true},
@@ -235,10 +243,7 @@ TEST_F(UpdateWindow, ReturnPressesThePrimaryButtonOnlyWhereThereIsOne) {
     };
     for (const auto& [phase, answers] : cases) {
         int calls = 0;
-        model.parkUpdateReply([&](UpdateChoice) { ++calls; });
-        model.parkInstallReply([&](UpdateChoice) { ++calls; });
-        model.parkAcknowledge([&] { ++calls; });
-        model.parkCancelAction([&] { ++calls; });
+        parkCounting(model, calls);
         model.setPhase(phase);
         UpdateRootView& view = shown();
         QTest::keyClick(&view, Qt::Key_Return);
@@ -254,10 +259,7 @@ TEST_F(UpdateWindow, EscapeClosesTheWindowInEveryPhase) {
           UpdatePhase::extracting, UpdatePhase::readyToInstall, UpdatePhase::installing,
           UpdatePhase::upToDate, UpdatePhase::error}) {
         int calls = 0;
-        model.parkUpdateReply([&](UpdateChoice) { ++calls; });
-        model.parkInstallReply([&](UpdateChoice) { ++calls; });
-        model.parkAcknowledge([&] { ++calls; });
-        model.parkCancelAction([&] { ++calls; });
+        parkCounting(model, calls);
         model.setPhase(phase);
         UpdateRootView& view = shown();
         QTest::keyClick(&view, Qt::Key_Escape);
