@@ -274,6 +274,7 @@ TEST_F(ConsoleTriggersSession, KeyboardWalkWithRingsAndEscapes) {
     RadialMenuView& dial = *controller->root()->preview().dial();
     ASSERT_TRUE(waitUntil([&] { return dial.hasFocus(); })) << "the first focus";
     EXPECT_NE(ringOf(&dial), nullptr);
+    save("console-first-focus");
 
     std::vector<const QWidget*> stops{&dial};
     QStringList unringed;
