@@ -7,22 +7,6 @@
 
 namespace vellaro {
 
-namespace {
-QString describe(const MenuState& state) {
-    switch (state.kind()) {
-    case MenuState::Kind::root:
-        return state.rootHover()
-                   ? QStringLiteral("ring, section %1 hovered").arg(*state.rootHover())
-                   : QStringLiteral("ring");
-    case MenuState::Kind::submenu:
-        return QStringLiteral("fan of section %1 open").arg(*state.submenuSection());
-    case MenuState::Kind::closed:
-        return QStringLiteral("closed");
-    }
-    return {};
-}
-} // namespace
-
 RadialDialView::RadialDialView(double scale, int side, const RadialMenuView::Services& services)
     : view_(new RadialMenuView(QSize(side, side), scale, false, services)) {}
 
@@ -46,7 +30,7 @@ void RadialDialView::send(const MenuEvent& event, const char* name) {
         return;
     view_->send(event);
     // Tests and the session check read this line (vellaro.app.debug).
-    qCDebug(appLog).noquote() << "dial" << name << "->" << describe(view_->state());
+    qCDebug(appLog).noquote() << "dial" << name << "->" << RadialMenuView::describe(view_->state());
 }
 
 void RadialDialView::sendOpen() {
@@ -63,7 +47,8 @@ void RadialDialView::pointerAt(QPointF global) {
     if (!view_)
         return;
     view_->pointerAt(view_->mapFromGlobal(global));
-    qCDebug(appLog).noquote() << "dial pointer read again ->" << describe(view_->state());
+    qCDebug(appLog).noquote() << "dial pointer read again ->"
+                              << RadialMenuView::describe(view_->state());
 }
 
 void RadialDialView::reload() {

@@ -42,6 +42,18 @@ double luminance(const QColor& color) {
     return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
 }
 
+double contrastRatio(const QColor& a, const QColor& b) {
+    const auto relative = [](const QColor& color) {
+        const QColor c = color.toRgb();
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double x = relative(a) + 0.05, y = relative(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
 bool isDarkBase(const QColor& base) {
     return luminance(base) < 0.5;
 }

@@ -19,6 +19,9 @@ QColor blended(const QColor& from, const QColor& toward, double fraction);
 QColor over(const QColor& top, const QColor& bottom);
 // 0.2126 R + 0.7152 G + 0.0722 B of the sRGB components.
 double luminance(const QColor& color);
+// The contrast ratio of two opaque colours, 1 to 21: their relative
+// luminances (linear light), each plus 0.05, the larger over the smaller.
+double contrastRatio(const QColor& a, const QColor& b);
 // A base colour below 0.5 luminance makes a dark theme; exactly 0.5 is light.
 bool isDarkBase(const QColor& base);
 // A stored colour as drawn: components outside 0...1 are clamped, and a

@@ -11,6 +11,28 @@ namespace {
 const QColor white = srgb(1, 1, 1);
 const QColor black = srgb(0, 0, 0);
 
+// Text below this contrast on its canvas cannot be read.
+constexpr double readableContrast = 3;
+
+// A custom base near the middle leaves the text of the palette it starts
+// from on a background of its own tone. The ink then takes the other
+// palette's ink when that reads better (and, between the two, goes toward
+// black or white), and the muted text moves toward the ink, each only as far
+// as it must to be read.
+void keepTextReadable(Pal& pal, const Pal& other) {
+    const auto contrast = [&pal](const QColor& text) { return contrastRatio(text, pal.canvas); };
+    const auto readable = [&contrast](const QColor& text, const QColor& toward) {
+        QColor result = text;
+        for (int step = 1; step <= 10 && contrast(result) < readableContrast; ++step)
+            result = blended(text, toward, step / 10.0);
+        return result;
+    };
+    if (contrast(pal.ink) < readableContrast && contrast(other.ink) > contrast(pal.ink))
+        pal.ink = other.ink;
+    pal.ink = readable(pal.ink, luminance(pal.ink) < luminance(pal.canvas) ? black : white);
+    pal.muted = readable(pal.muted, pal.ink);
+}
+
 // The palette's colours that derive from the accent.
 Pal withAccent(Pal pal, const QColor& accent) {
     pal.accent = accent;
@@ -82,7 +104,8 @@ Pal Pal::custom(const QColor& baseColor, const QColor& accent) {
     const QColor base = baseColor.isValid() ? baseColor.toRgb() : systemDarkGray();
     auto up = [&](double f) { return blended(base, white, f); };
     auto down = [&](double f) { return blended(base, black, f); };
-    // line, hilite, ink and muted stay those of the palette it starts from.
+    // line and hilite stay those of the palette it starts from; ink and
+    // muted too, while they can be read on the canvas.
     Pal pal;
     if (isDarkBase(base)) {
         pal = dark();
@@ -93,6 +116,7 @@ Pal Pal::custom(const QColor& baseColor, const QColor& accent) {
         pal.chip = up(0.07);
         pal.chipTop = up(0.13);
         pal.well = down(0.22);
+        keepTextReadable(pal, light());
     } else {
         pal = light();
         pal.bgTop = up(0.22);
@@ -102,6 +126,7 @@ Pal Pal::custom(const QColor& baseColor, const QColor& accent) {
         pal.chip = up(0.3);
         pal.chipTop = up(0.5);
         pal.well = down(0.08);
+        keepTextReadable(pal, dark());
     }
     return withAccent(pal, accent.isValid() ? accent.toRgb() : systemBlue());
 }

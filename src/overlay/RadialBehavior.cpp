@@ -34,7 +34,12 @@ void RadialBehavior::send(const MenuEvent& event) {
         if (state_.submenuSection() && state_.submenuSection() != old.submenuSection())
             ++fanOpenings_;
         stateDidChange(old, state_);
-        restartDwell();
+        // The dwell belongs to the pointer: a section the arrows reached
+        // waits for Return, so the next arrow moves on along the ring.
+        if (event.kind() == MenuEvent::Kind::pointerMoved)
+            restartDwell();
+        else
+            cancel(dwellTask_);
     }
     switch (effect.kind()) {
     case MenuEffect::Kind::none:

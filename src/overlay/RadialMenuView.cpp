@@ -9,6 +9,7 @@
 #include "overlay/DialTiming.h"
 #include "overlay/FanPreviewCard.h"
 #include "overlay/HeapRelease.h"
+#include "overlay/Logging.h"
 #include "platform/layers/LayerHostWidget.h"
 #include "platform/layers/ShapeCoverageCache.h"
 #include "platform/layers/Transaction.h"
@@ -16,6 +17,7 @@
 #include "platform/time/Scheduler.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -400,6 +402,20 @@ double RadialMenuView::computeFanOffset(Index section) const {
 
 // Input ---------------------------------------------------------------------
 
+QString RadialMenuView::describe(const MenuState& state) {
+    switch (state.kind()) {
+    case MenuState::Kind::root:
+        return state.rootHover()
+                   ? QStringLiteral("ring, section %1 hovered").arg(*state.rootHover())
+                   : QStringLiteral("ring");
+    case MenuState::Kind::submenu:
+        return QStringLiteral("fan of section %1 open").arg(*state.submenuSection());
+    case MenuState::Kind::closed:
+        return QStringLiteral("closed");
+    }
+    return {};
+}
+
 RadialHit RadialMenuView::hit(QPointF point) const {
     std::optional<FanContext> fan;
     if (const auto section = state().submenuSection())
@@ -458,6 +474,12 @@ void RadialMenuView::keyPressEvent(QKeyEvent* event) {
             send(MenuEvent::confirm());
         break;
     case Qt::Key_Escape:
+        // On the preview's bare ring Escape is the window's: it closes the
+        // console. An open fan steps back to the ring first.
+        if (previewMode_ && !state().submenuSection()) {
+            QWidget::keyPressEvent(event);
+            break;
+        }
         send(MenuEvent::escape());
         break;
     case Qt::Key_Right:
@@ -470,7 +492,10 @@ void RadialMenuView::keyPressEvent(QKeyEvent* event) {
         break;
     default:
         QWidget::keyPressEvent(event);
+        return;
     }
+    qCDebug(lcRadial).noquote() << "dial key" << QKeySequence(event->key()).toString() << "->"
+                                << describe(state());
 }
 
 // Display -------------------------------------------------------------------

@@ -58,6 +58,8 @@ public:
     };
 
     static constexpr double baseSide = 480;
+    // A state in words, for the log lines tests and session checks read.
+    static QString describe(const MenuState& state);
 
     RadialMenuView(QSize size, double scale, bool previewMode, const Services& services,
                    QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -113,6 +114,20 @@ void ConsoleWindowFrame::paintBackground(QPainter& painter, const QRect& rect, c
     gradient.setColorAt(0, pal.bgTop);
     gradient.setColorAt(1, pal.bgBottom);
     painter.fillRect(rect, gradient);
+}
+
+bool ConsoleWindowFrame::closeOnEscape(QWidget& window, QKeyEvent& event) {
+    if (event.key() != Qt::Key_Escape ||
+        (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    event.accept();
+    window.close();
+    return true;
+}
+
+void ConsoleWindowFrame::keyPressEvent(QKeyEvent* event) {
+    if (!closeOnEscape(*this, *event))
+        QWidget::keyPressEvent(event);
 }
 
 void ConsoleWindowFrame::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QPainter;
 
 namespace vellaro {
@@ -53,6 +54,9 @@ public:
     // The palette's top-to-bottom gradient the frame paints behind its
     // content, for a console-style window that is not yet held in a frame.
     static void paintBackground(QPainter& painter, const QRect& rect, const Pal& pal);
+    // Every console-style window's rule: an Escape that no control inside
+    // took closes the window, as its close button does. True when it did.
+    static bool closeOnEscape(QWidget& window, QKeyEvent& event);
 
     // Applies the appearance, shows the window, un-minimises, raises and
     // activates it.
@@ -65,6 +69,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

@@ -62,6 +62,53 @@ void KitWidget::mouseReleaseEvent(QMouseEvent* event) {
         clickedAt(event->position());
 }
 
+bool KitWidget::showsFocusRing() const {
+    return (hasFocus() && keyboardFocus_) ||
+           (ringChild_ && ringChild_->hasFocus() && childKeyboardFocus_);
+}
+
+void KitWidget::drawFocusRingFor(QWidget& child) {
+    ringChild_ = &child;
+    // Shown from the start: the focus a window hands its first control
+    // arrives as the window's own activation.
+    childKeyboardFocus_ = true;
+    child.installEventFilter(this);
+}
+
+bool KitWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != ringChild_)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // As for the kit's own controls, but the focus a window hands its
+        // first control shows too: keys go there from the start.
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::MouseFocusReason:
+            childKeyboardFocus_ = false;
+            break;
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+            break;
+        default:
+            childKeyboardFocus_ = true;
+        }
+        update();
+        break;
+    case QEvent::KeyPress:
+        if (!childKeyboardFocus_) {
+            childKeyboardFocus_ = true;
+            update();
+        }
+        break;
+    case QEvent::FocusOut:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void KitWidget::takeKeyboardFocus() {
     setFocusPolicy(Qt::TabFocus);
 }

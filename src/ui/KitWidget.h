@@ -3,6 +3,7 @@
 #include "model/Pal.h"
 
 #include <QPainterPath>
+#include <QPointer>
 #include <QWidget>
 
 namespace vellaro {
@@ -16,8 +17,9 @@ public:
 
     const Pal& pal() const { return pal_; }
     void setPal(const Pal& pal);
-    // The focus ring shows: the focus came from the keyboard.
-    bool showsFocusRing() const { return hasFocus() && keyboardFocus_; }
+    // The focus ring shows: the focus came from the keyboard, to this widget
+    // or to the child that takes it in its place.
+    bool showsFocusRing() const;
 
 protected:
     bool pressed() const { return pressed_; }
@@ -37,6 +39,10 @@ protected:
     virtual void activate() { clickedAt(clickArea().center()); }
     // Where the focus ring is drawn.
     virtual QPainterPath focusRing() const;
+    // This widget draws the ring for `child`, which takes the focus in its
+    // place (a text field in its well, a view that draws no ring itself).
+    void drawFocusRingFor(QWidget& child);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -51,6 +57,8 @@ private:
     // A left press began inside the click area and is still held.
     bool pointerPress_ = false;
     bool keyboardFocus_ = false;
+    QPointer<QWidget> ringChild_;
+    bool childKeyboardFocus_ = false;
 };
 
 } // namespace vellaro

@@ -39,10 +39,14 @@ void VelChipButton::setLook(const Look& look) {
 }
 
 QSize VelChipButton::sizeHint() const {
-    const QFontMetricsF label(KitPaint::font(labelPoints, QFont::Medium, look_.mono));
+    return sizeFor(look_);
+}
+
+QSize VelChipButton::sizeFor(const Look& look) {
+    const QFontMetricsF label(KitPaint::font(labelPoints, QFont::Medium, look.mono));
     double width =
-        SignText::advance(KitPaint::font(labelPoints, QFont::Medium, look_.mono), look_.label);
-    if (!look_.symbol.isEmpty())
+        SignText::advance(KitPaint::font(labelPoints, QFont::Medium, look.mono), look.label);
+    if (!look.symbol.isEmpty())
         width += symbolPoints + gap;
     const double height = label.height();
     return QSize(int(std::ceil(width + 2 * padX)) + 2 * margin,

@@ -29,6 +29,8 @@ public:
     void setLook(const Look& look);
     QRectF chipRect() const;
 
+    // The size a chip of this look asks for.
+    static QSize sizeFor(const Look& look);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -70,7 +70,8 @@ void UpdateRootView::keyPressEvent(QKeyEvent* event) {
         primary_->click();
         return;
     }
-    QWidget::keyPressEvent(event);
+    if (!ConsoleWindowFrame::closeOnEscape(*this, *event))
+        QWidget::keyPressEvent(event);
 }
 
 QString UpdateRootView::titleText() const {

@@ -17,6 +17,7 @@
 #include "settings/topbar/TopBar.h"
 #include "support/WaitUntil.h"
 #include "support/XcbTestClient.h"
+#include "ui/KitWidget.h"
 #include "ui/VelChipButton.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,8 @@ namespace {
 using test::waitUntil;
 
 constexpr std::uint32_t kAlt = 0xffe9, kControl = 0xffe3, kShift = 0xffe1, kSpace = 0x20, kK = 0x6b,
-                        kF = 0x66, kZ = 0x7a, kTab = 0xff09;
+                        kF = 0x66, kZ = 0x7a, kTab = 0xff09, kEscape = 0xff1b, kRight = 0xff53,
+                        kReturn = 0xff0d;
 
 struct ConsoleTriggersSession : ::testing::Test, test::ConsoleWindowServices {
     XcbHotKeyGrabber keys;
@@ -246,6 +248,122 @@ TEST_F(ConsoleTriggersSession, TabReachesTheMouseChipAndSpacePressesIt) {
     chord({kSpace});
     ASSERT_TRUE(waitUntil([&] { return !bar().isMouseRecording(); }));
     EXPECT_EQ(settings.settings().mouseTriggerButton, 3) << "nothing recorded";
+}
+
+// The kit widget that draws the focus ring for `focus`: itself, or the one
+// around it that takes the ring for a child (the preview's canvas).
+const KitWidget* ringOf(const QWidget* focus) {
+    for (const QWidget* w = focus; w; w = w->parentWidget())
+        if (const auto* kit = qobject_cast<const KitWidget*>(w); kit && kit->showsFocusRing())
+            return kit;
+    return nullptr;
+}
+
+// The console from the keyboard alone, keys sent as a person types them
+// (each waits for the last to land): Tab goes from the first focus through
+// every stop, each with its ring, back to the first; Escape ends each
+// recorder and gives the keyboard back; Escape on the preview's ring closes
+// the console.
+TEST_F(ConsoleTriggersSession, KeyboardWalkWithRingsAndEscapes) {
+    const auto press = [this](std::initializer_list<std::uint32_t> keys) {
+        const QWidget* before = QApplication::focusWidget();
+        chord(keys);
+        settle();
+        return QApplication::focusWidget() != before;
+    };
+    RadialMenuView& dial = *controller->root()->preview().dial();
+    ASSERT_TRUE(waitUntil([&] { return dial.hasFocus(); })) << "the first focus";
+    EXPECT_NE(ringOf(&dial), nullptr);
+    save("console-first-focus");
+
+    std::vector<const QWidget*> stops{&dial};
+    QStringList unringed;
+    while (stops.size() < 80) {
+        ASSERT_TRUE(press({kTab})) << "Tab moved the focus from stop " << stops.size();
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus == &dial)
+            break;
+        stops.push_back(focus);
+        if (!ringOf(focus))
+            unringed << focus->metaObject()->className();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), &dial) << "Tab comes round to the first focus";
+    for (const QWidget* chip : {&bar().mouseChip(), &bar().hotKeyChip()})
+        EXPECT_NE(std::ranges::find(stops, chip), stops.end()) << "each trigger chip is a stop";
+    EXPECT_TRUE(unringed.isEmpty()) << unringed.join(", ").toStdString();
+
+    // Escape out of each recorder, reached and started from the keyboard.
+    struct Recorder {
+        const char* what;
+        VelChipButton& chip;
+        std::function<bool()> recording;
+        bool holdsKeyboard;
+    };
+    const Recorder recorders[] = {
+        {"mouse", bar().mouseChip(), [this] { return bar().isMouseRecording(); }, false},
+        {"hot key", bar().hotKeyChip(), [this] { return bar().isRecording(); }, true},
+    };
+    for (const Recorder& r : recorders) {
+        SCOPED_TRACE(r.what);
+        while (!r.chip.hasFocus() && stops.size() < 200) {
+            ASSERT_TRUE(press({kTab}));
+            stops.push_back(nullptr);
+        }
+        ASSERT_TRUE(r.chip.hasFocus());
+        const QRect chipAt(r.chip.mapToGlobal(QPoint(0, 0)), r.chip.size());
+        chord({kSpace});
+        ASSERT_TRUE(waitUntil(r.recording));
+        EXPECT_EQ(QRect(r.chip.mapToGlobal(QPoint(0, 0)), r.chip.size()), chipAt);
+        if (r.holdsKeyboard)
+            ASSERT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
+        chord({kEscape});
+        ASSERT_TRUE(waitUntil([&] { return !r.recording(); }));
+        EXPECT_TRUE(waitUntil([&] { return !client.isKeyboardGrabbedElsewhere(); }));
+        EXPECT_TRUE(controller->window()->isVisible());
+        EXPECT_EQ(settings.settings().hotKeyCode, 0x03);
+        EXPECT_EQ(settings.settings().mouseTriggerButton, 3);
+    }
+
+    // The hot-key recorder lets the keyboard go when the console loses the
+    // focus, and takes it again when the console has it back.
+    chord({kSpace});
+    ASSERT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another window"));
+    other.resize(200, 120);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return other.isActiveWindow(); }));
+    EXPECT_TRUE(waitUntil([&] { return !client.isKeyboardGrabbedElsewhere(); }));
+    controller->window()->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return controller->window()->isActiveWindow(); }));
+    EXPECT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
+    chord({kEscape});
+    ASSERT_TRUE(waitUntil([&] { return !bar().isRecording(); }));
+
+    // Escape with the focus on the preview's ring closes the console.
+    dial.setFocus(Qt::TabFocusReason);
+    chord({kEscape});
+    EXPECT_TRUE(waitUntil([&] { return !controller->window()->isVisible(); }));
+}
+
+// The preview dial from the keyboard at a person's pace (0.3 s of the dial's
+// clock between presses): the arrows reach every section in order, never
+// the fan the hover delay would open, and Return opens the one reached.
+TEST_F(ConsoleTriggersSession, ArrowsOnThePreviewReachEverySection) {
+    RadialMenuView& dial = *controller->root()->preview().dial();
+    ASSERT_TRUE(waitUntil([&] { return dial.hasFocus(); }));
+    ASSERT_EQ(dial.sections().size(), 6u);
+    for (std::int64_t section = 0; section < 6; ++section) {
+        chord({kRight});
+        ASSERT_TRUE(waitUntil([&] { return dial.state() == MenuState::root(section); }))
+            << "after " << section + 1 << " presses";
+        scheduler.advance(std::chrono::milliseconds(300));
+        EXPECT_EQ(dial.state(), MenuState::root(section)) << "no fan opened by itself";
+    }
+    chord({kReturn});
+    ASSERT_TRUE(waitUntil([&] { return dial.state().submenuSection() == 5; }));
+    EXPECT_EQ(controller->model()->selection(), dial.sections()[5]);
 }
 
 } // namespace

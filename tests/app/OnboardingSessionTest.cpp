@@ -86,8 +86,8 @@ protected:
             << log.constData();
     }
 
-    bool logged(const QByteArray& line, int times = 1) {
-        return waitUntil([&] { return log.count(line) >= times; });
+    bool logged(const QByteArray& line, int times = 1, int boundMs = test::lastResortWaitMs) {
+        return waitUntil([&] { return log.count(line) >= times; }, boundMs);
     }
 
     // The mouse trigger (the Forward button) over the xterm, where the user works.
@@ -160,11 +160,13 @@ TEST_F(OnboardingSession, ABegunSetupResumesAtTheRehearsalWhichTheRealDialComple
     startVellaro();
     // The session's window manager answers: window access is there.
     ASSERT_TRUE(logged("setup assistant page hotkey")) << log.constData();
-
     forwardClickOverTheXterm();
     ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"")) << log.constData();
     EXPECT_FALSE(log.contains("setup assistant holds the dial back"));
-    xdotool({"key", "Escape"});
+    // Escape for the dial, unless it already closed (at times it loses the
+    // focus as it shows): on the assistant Escape would close the assistant.
+    if (!logged("posted \"vellaroOverlayDidHide\"", 1, 300))
+        xdotool({"key", "Escape"});
     ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"")) << log.constData();
     ASSERT_TRUE(logged("setup assistant page ready")) << log.constData();
     EXPECT_TRUE(

@@ -88,7 +88,8 @@ protected:
 
     void startVellaro() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_LOGGING_RULES", "vellaro.overlay.debug=true;vellaro.app.debug=true");
+        env.insert("QT_LOGGING_RULES",
+                   "vellaro.overlay.debug=true;vellaro.app.debug=true;vellaro.radial.debug=true");
         ASSERT_TRUE(
             test::startLogged(vellaro, log, env, QStringLiteral(VELLARO_BINARY), "Vellaro ready"))
             << log.constData();
@@ -209,6 +210,33 @@ TEST_F(VellaroSession, AStalledDownloadsFolderNeitherHoldsTheDialNorTheDesktop) 
     EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
     mount.release();
     vellaro.waitForFinished(10000);
+}
+
+// The open dial from the keyboard at a person's pace, 0.3 s between keys:
+// each arrow reaches the next section, none opens a fan by itself, and
+// Return opens the section reached.
+TEST_F(VellaroSession, ArrowsReachEverySectionOfTheLiveDialInOrder) {
+    startVellaro();
+    pointAt(centre);
+    xdotool({"key", "ctrl+alt+space"}); // a tap: the dial stays open
+    ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"")) << log.constData();
+    const int sections = int(standardSections().size());
+    ASSERT_EQ(sections, 6);
+    for (int section = 0; section < sections; ++section) {
+        xdotool({"key", "Right"});
+        ASSERT_TRUE(logged(
+            QStringLiteral("dial key Right -> ring, section %1 hovered").arg(section).toUtf8()))
+            << log.constData();
+        QThread::msleep(300); // a person's pace: longer than the hover delay
+    }
+    EXPECT_FALSE(log.contains("-> fan of section")) << log.constData();
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(logged(
+        QStringLiteral("dial key Return -> fan of section %1 open").arg(sections - 1).toUtf8()))
+        << log.constData();
+    xdotool({"key", "Escape"});
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(logged("posted \"vellaroOverlayDidHide\"")) << log.constData();
 }
 
 TEST_F(VellaroSession, HotKeyTakenByTheDesktopIsReported) {

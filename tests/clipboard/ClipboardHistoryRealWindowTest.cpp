@@ -96,5 +96,20 @@ TEST_F(ClipboardHistoryRealWindow, SearchPasteAndClearInTheRealWindow) {
     step("cleared-dark", *view().emptyLabel());
 }
 
+// Escape typed on the keyboard closes the window, from its search field
+// as from its list, as its close button does.
+TEST_F(ClipboardHistoryRealWindow, EscapeClosesIt) {
+    clipboard.copyText("alpha note");
+    open("first show");
+    ASSERT_TRUE(waitUntil([&] { return view().searchField()->hasFocus(); }));
+    shown->key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !controller->window()->isVisible(); }));
+
+    open("second show");
+    view().list()->setFocus(Qt::TabFocusReason);
+    shown->key("Escape");
+    EXPECT_TRUE(waitUntil([&] { return !controller->window()->isVisible(); }));
+}
+
 } // namespace
 } // namespace vellaro

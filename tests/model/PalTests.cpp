@@ -1,4 +1,5 @@
 #include "ColorExpectations.h"
+#include "model/ColorMath.h"
 #include "model/Pal.h"
 #include "model/VellaroSettings.h"
 
@@ -106,6 +107,7 @@ TEST(PalTest, CustomPaletteFromTheBaseColour) {
         Rgba base;
         const Pal& startsFrom;
         Rgba bgTop, bgBottom, canvas, panel, chip, chipTop, well;
+        bool keepsText; // its ink and muted text read on its canvas as they are
     };
     const Case cases[] = {
         {"white is light",
@@ -117,7 +119,8 @@ TEST(PalTest, CustomPaletteFromTheBaseColour) {
          {1, 1, 1, 0.42},
          {1, 1, 1},
          {1, 1, 1},
-         {0.92, 0.92, 0.92}},
+         {0.92, 0.92, 0.92},
+         true},
         {"black is dark",
          {0, 0, 0},
          Pal::dark(),
@@ -127,7 +130,8 @@ TEST(PalTest, CustomPaletteFromTheBaseColour) {
          {0, 0, 0, 0.62},
          {0.07, 0.07, 0.07},
          {0.13, 0.13, 0.13},
-         {0, 0, 0}},
+         {0, 0, 0},
+         true},
         {"luminance 0.5 is light",
          {0.5, 0.5, 0.5},
          Pal::light(),
@@ -137,7 +141,8 @@ TEST(PalTest, CustomPaletteFromTheBaseColour) {
          {0.5, 0.5, 0.5, 0.42},
          {0.65, 0.65, 0.65},
          {0.75, 0.75, 0.75},
-         {0.46, 0.46, 0.46}},
+         {0.46, 0.46, 0.46},
+         false},
     };
     for (const Case& c : cases) {
         VellaroSettings settings;
@@ -154,12 +159,69 @@ TEST(PalTest, CustomPaletteFromTheBaseColour) {
         EXPECT_TRUE(sameColor(pal.well, c.well)) << c.name;
         EXPECT_EQ(pal.line, c.startsFrom.line) << c.name;
         EXPECT_EQ(pal.hilite, c.startsFrom.hilite) << c.name;
-        EXPECT_EQ(pal.ink, c.startsFrom.ink) << c.name;
-        EXPECT_EQ(pal.muted, c.startsFrom.muted) << c.name;
+        if (c.keepsText) {
+            EXPECT_EQ(pal.ink, c.startsFrom.ink) << c.name;
+            EXPECT_EQ(pal.muted, c.startsFrom.muted) << c.name;
+        }
         EXPECT_TRUE(sameColor(pal.accent, {0.9, 0.2, 0.4})) << c.name;
         EXPECT_TRUE(sameColor(pal.accentSoft, {0.9, 0.2, 0.4, 0.13})) << c.name;
         EXPECT_TRUE(sameColor(pal.glow, {0.9, 0.2, 0.4, 0.3})) << c.name;
     }
+}
+
+// Every custom base gives text that reads on its canvas (3:1 at least), the
+// muted text never more than the ink; text that read as it was stays.
+TEST(PalTest, CustomTextReadsOnEveryBase) {
+    const struct {
+        const char* name;
+        QColor base;
+        double ink, muted; // contrast on the canvas, to within 0.05
+    } cases[] = {
+        // Those of the palette each starts from.
+        {"white", QColor::fromRgbF(1, 1, 1), 12.47, 3.41},
+        {"black", QColor::fromRgbF(0, 0, 0), 14.67, 5.87},
+        {"yellow", QColor::fromRgbF(1, 1, 0), 11.62, 3.18},
+        // The muted text moves toward the ink.
+        {"mid-grey, light", QColor::fromRgbF(0.5, 0.5, 0.5), 3.72, 3},
+        {"mid-grey, dark", QColor::fromRgbF(0.49f, 0.49f, 0.49f), 3.70, 3},
+        {"the default grey", QColor::fromRgbF(1 / 3.0f, 1 / 3.0f, 1 / 3.0f), 6.28, 3},
+        {"red", QColor::fromRgbF(1, 0, 0), 3.65, 3},
+        {"green", QColor::fromRgbF(0, 1, 0), 9.12, 3},
+        {"blue", QColor::fromRgbF(0, 0, 1), 7.24, 3},
+        {"cyan", QColor::fromRgbF(0, 1, 1), 9.97, 3},
+        {"orange", QColor::fromRgbF(1, 0.5f, 0), 5.36, 3},
+        // Neither palette's ink reads on it: the light one goes toward black.
+        {"magenta", QColor::fromRgbF(1, 0, 1), 3, 3},
+    };
+    const QColor accent = QColor::fromRgbF(0.9f, 0.2f, 0.4f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pal pal = Pal::custom(c.base, accent);
+        const double ink = contrastRatio(pal.ink, pal.canvas);
+        const double muted = contrastRatio(pal.muted, pal.canvas);
+        EXPECT_GE(ink, 3);
+        EXPECT_GE(muted, 3);
+        EXPECT_LE(muted, ink);
+        // Moved only as far as it must: a tenth of the way at a time.
+        EXPECT_NEAR(ink, c.ink, c.ink == 3 ? 0.6 : 0.05);
+        EXPECT_NEAR(muted, c.muted, c.muted == 3 ? 0.6 : 0.05);
+    }
+}
+
+// Contrast as WCAG 2 counts it: on linear light, whichever colour is the lighter.
+TEST(PalTest, ContrastRatioOfKnownPairs) {
+    const struct {
+        QColor a, b;
+        double ratio;
+    } cases[] = {
+        {Qt::white, Qt::black, 21},
+        {Qt::black, Qt::white, 21},
+        {Qt::gray, Qt::gray, 1},
+        {QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
+        {QColor(0x76, 0x76, 0x76), Qt::white, 4.54},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(contrastRatio(c.a, c.b), c.ratio, 0.005) << c.a.name().toStdString();
 }
 
 } // namespace

@@ -179,6 +179,18 @@ protected:
     int notifications = 0;
 };
 
+// Escape closes the window on each page, as its close button does.
+TEST_F(HapticsSetupTest, EscapeClosesTheWindow) {
+    controller.show();
+    QTest::keyClick(controller.window(), Qt::Key_Escape);
+    EXPECT_FALSE(controller.window()->isVisible());
+    controller.show();
+    click(QStringLiteral("Set Up"));
+    ASSERT_EQ(view().phase(), HapticsSetupPhase::steps);
+    QTest::keyClick(controller.window(), Qt::Key_Escape);
+    EXPECT_FALSE(controller.window()->isVisible());
+}
+
 TEST_F(HapticsSetupTest, AnAnswerOnTheExplainPageIsAnnouncedWithoutABurst) {
     startPlugin();
     controller.show();

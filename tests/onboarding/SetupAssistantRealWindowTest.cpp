@@ -118,6 +118,18 @@ TEST_P(SetupAssistantRealWindow, WalksEveryPageWithThePointer) {
     EXPECT_TRUE(onDisk(OnboardingProgress::completedKey));
 }
 
+// Escape typed on the keyboard closes the assistant, as its close button
+// does, where it stands.
+TEST_P(SetupAssistantRealWindow, EscapeClosesIt) {
+    settings.setTheme(GetParam());
+    controller.show(false);
+    const QPointer<ConsoleWindowFrame> window = controller.window();
+    shown = std::make_unique<RealWindow>(*window);
+    ASSERT_TRUE(shown->map());
+    shown->key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return !window || !window->isVisible(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, SetupAssistantRealWindow,
                          ::testing::Values(ThemeChoice::pearl, ThemeChoice::eclipse),
                          [](const auto& info) {

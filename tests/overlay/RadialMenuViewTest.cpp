@@ -94,6 +94,42 @@ TEST_F(DialInput, HoverDwellFansHapticsAndEscapeInHoverMode) {
     EXPECT_EQ(log, QStringList{"dismiss"});
 }
 
+// In hover mode the dwell opens a fan the pointer rests on, never one the
+// arrows reached: at a person's pace they walk the whole ring, Return opens.
+TEST_F(DialInput, ArrowsWalkEverySectionAtAPersonsPaceInHoverMode) {
+    const struct {
+        Qt::Key key;
+        MenuState reached;
+    } walk[] = {
+        {Qt::Key_Right, MenuState::root(0)}, {Qt::Key_Right, MenuState::root(1)},
+        {Qt::Key_Down, MenuState::root(2)},  {Qt::Key_Right, MenuState::root(3)},
+        {Qt::Key_Down, MenuState::root(4)},  {Qt::Key_Right, MenuState::root(5)},
+        {Qt::Key_Right, MenuState::root(0)}, {Qt::Key_Left, MenuState::root(5)},
+        {Qt::Key_Up, MenuState::root(4)},
+    };
+    for (const auto& step : walk) {
+        key(step.key);
+        advance(300ms);
+        EXPECT_EQ(v.state(), step.reached) << "after key " << step.key;
+    }
+    EXPECT_EQ(f.scheduler.pendingCount(), 0u) << "no dwell waits behind the arrows";
+    key(Qt::Key_Return);
+    EXPECT_EQ(v.state(), MenuState::submenu(4));
+    key(Qt::Key_Right);
+    advance(300ms);
+    EXPECT_EQ(v.state(), MenuState::submenu(4, 0)) << "in the open fan the arrows move on items";
+
+    // The pointer keeps its dwell, and an arrow takes over from a pending one.
+    key(Qt::Key_Escape);
+    move(wedge(1));
+    key(Qt::Key_Right);
+    advance(300ms);
+    EXPECT_EQ(v.state(), MenuState::root(2));
+    move(wedge(3));
+    advance(120ms);
+    EXPECT_EQ(v.state(), MenuState::submenu(3));
+}
+
 TEST_F(DialInput, ClickModeNeverDwellsAndActsOnRelease) {
     f.edit([](VellaroSettings& s) { s.submenuOpen = SubmenuOpenMode::click; });
     move(wedge(1));

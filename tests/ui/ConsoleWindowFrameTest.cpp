@@ -5,9 +5,11 @@
 #include "support/FakeAppearance.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -142,6 +144,37 @@ TEST_F(FrameTest, HidingSavesTheFrameForTheNextWindow) {
     }
     auto next = makeFrame();
     EXPECT_EQ(next->geometry(), QRect(screen().x() + 20, screen().y() + 30, 910, 600));
+}
+
+// Escape that no control inside took closes the window, as its close button
+// does; Escape with a modifier, or one a control used, leaves it open.
+TEST_F(FrameTest, EscapeNoControlTookClosesTheWindow) {
+    // Takes Escape for itself, as an open menu or a recorder does.
+    struct EscapeTaker : QWidget {
+        using QWidget::QWidget;
+        void keyPressEvent(QKeyEvent* event) override { event->setAccepted(true); }
+    };
+    const struct {
+        const char* what;
+        bool focusTakesEscape;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    } cases[] = {
+        {"a text field", false, Qt::NoModifier, true},
+        {"shift escape", false, Qt::ShiftModifier, false},
+        {"a control that took it", true, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto frame = makeFrame();
+        QWidget* focus = c.focusTakesEscape ? static_cast<QWidget*>(new EscapeTaker(frame.get()))
+                                            : new QLineEdit(frame.get());
+        focus->setFocusPolicy(Qt::StrongFocus);
+        frame->present();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape, c.modifiers);
+        EXPECT_EQ(frame->isVisible(), !c.closes);
+    }
 }
 
 } // namespace

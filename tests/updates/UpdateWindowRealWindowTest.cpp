@@ -89,6 +89,18 @@ TEST_F(UpdateRealWindow, PaintsAtOnceAndAnswersThePointer) {
     EXPECT_EQ(received, (QStringList{"update 2", "acknowledge"}));
 }
 
+// Escape typed on the keyboard closes the window, as its close button does:
+// the phase's question stays unanswered.
+TEST_F(UpdateRealWindow, EscapeClosesIt) {
+    model.setFoundVersion(QStringLiteral("1.1"));
+    model.setPhase(UpdatePhase::found);
+    present("found");
+    RealWindow shown(window());
+    shown.key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return !window().isVisible(); }));
+    EXPECT_EQ(received, QStringList{});
+}
+
 // A copy its installer updates: the window says so in both themes and its
 // one button closes it.
 TEST_F(UpdateRealWindow, ACopyItsInstallerUpdatesIsToldSoInBothThemes) {

@@ -226,6 +226,14 @@ TEST_F(UpdateWindow, EachButtonTakesItsReplyOnceThenHidesOrStays) {
     }
 }
 
+// Every answer the window can give, counted in `calls`.
+void parkCounting(UpdateViewModel& model, int& calls) {
+    model.parkUpdateReply([&calls](UpdateChoice) { ++calls; });
+    model.parkInstallReply([&calls](UpdateChoice) { ++calls; });
+    model.parkAcknowledge([&calls] { ++calls; });
+    model.parkCancelAction([&calls] { ++calls; });
+}
+
 TEST_F(UpdateWindow, ReturnPressesThePrimaryButtonOnlyWhereThereIsOne) {
     const std::pair<UpdatePhase, bool> cases[] = {
         {UpdatePhase::checking, false},      {UpdatePhase::found, true},
@@ -235,14 +243,28 @@ TEST_F(UpdateWindow, ReturnPressesThePrimaryButtonOnlyWhereThereIsOne) {
     };
     for (const auto& [phase, answers] : cases) {
         int calls = 0;
-        model.parkUpdateReply([&](UpdateChoice) { ++calls; });
-        model.parkInstallReply([&](UpdateChoice) { ++calls; });
-        model.parkAcknowledge([&] { ++calls; });
-        model.parkCancelAction([&] { ++calls; });
+        parkCounting(model, calls);
         model.setPhase(phase);
         UpdateRootView& view = shown();
         QTest::keyClick(&view, Qt::Key_Return);
         EXPECT_EQ(calls, answers ? 1 : 0) << int(phase);
+    }
+}
+
+// Escape closes the window in every phase, as its close button does: it
+// answers nothing the phase waits for.
+TEST_F(UpdateWindow, EscapeClosesTheWindowInEveryPhase) {
+    for (const UpdatePhase phase :
+         {UpdatePhase::checking, UpdatePhase::found, UpdatePhase::downloading,
+          UpdatePhase::extracting, UpdatePhase::readyToInstall, UpdatePhase::installing,
+          UpdatePhase::upToDate, UpdatePhase::error}) {
+        int calls = 0;
+        parkCounting(model, calls);
+        model.setPhase(phase);
+        UpdateRootView& view = shown();
+        QTest::keyClick(&view, Qt::Key_Escape);
+        EXPECT_FALSE(view.isVisible()) << int(phase);
+        EXPECT_EQ(calls, 0) << int(phase);
     }
 }
 

@@ -60,6 +60,8 @@ ConsolePreview::ConsolePreview(const Pal& pal, ConsoleModel& model,
     };
     dial->onFirstDrag = [this] { model_.dismissCoach(); };
     dial->setFocusPolicy(Qt::StrongFocus);
+    // The dial is the console's first focus: its canvas shows the ring.
+    drawFocusRingFor(*dial);
     handle_.setView(dial);
     dial->send(MenuEvent::open());
 
@@ -183,6 +185,10 @@ void ConsolePreview::placeChildren() {
 void ConsolePreview::resizeEvent(QResizeEvent* event) {
     KitWidget::resizeEvent(event);
     fitDial();
+}
+
+QPainterPath ConsolePreview::focusRing() const {
+    return KitPaint::roundedRect(canvasRect().adjusted(1, 1, -1, -1), 20);
 }
 
 void ConsolePreview::paintEvent(QPaintEvent*) {

@@ -26,6 +26,7 @@ LibrarySearchField::LibrarySearchField(const Pal& pal, QWidget* parent)
     edit_->setFont(KitPaint::font(11.5));
     edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
     row->addWidget(edit_);
+    drawFocusRingFor(*edit_);
     styleEdit();
     connect(edit_, &QLineEdit::textChanged, this, &LibrarySearchField::textChanged);
 }

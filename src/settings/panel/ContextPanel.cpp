@@ -5,6 +5,7 @@
 #include "settings/model/ContextPanelHost.h"
 #include "settings/panel/DialWidePanel.h"
 #include "settings/panes/SectionPanel.h"
+#include "ui/FocusScroller.h"
 #include "ui/KitScrollBar.h"
 #include "ui/KitWidget.h"
 
@@ -32,8 +33,10 @@ ContextPanel::ContextPanel(ContextPanelHost& host, ContextPanelServices services
     scroll_->setWidget(content_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    // The rows take the focus, and Tab scrolls them into view; the area itself does not.
+    // The rows take the focus, and scroll into view when they do; the area
+    // itself does not.
     scroll_->setFocusPolicy(Qt::NoFocus);
+    new FocusScroller(*scroll_);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBar(scrollBar_);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

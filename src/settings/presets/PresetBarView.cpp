@@ -2,6 +2,7 @@
 
 #include "settings/presets/NamePopover.h"
 #include "settings/presets/PresetBarChip.h"
+#include "ui/FocusScroller.h"
 #include "ui/KitWidget.h"
 
 #include <QHBoxLayout>
@@ -25,8 +26,10 @@ PresetBarView::PresetBarView(const Pal& pal, Callbacks callbacks, QWidget* paren
     : QScrollArea(parent), callbacks_(std::move(callbacks)), row_(new KitWidget(pal)),
       layout_(new QHBoxLayout(row_)), model_({}, {}) {
     setFrameShape(QFrame::NoFrame);
-    // The chips take the focus; the strip holding them does not.
+    // The chips take the focus, and scroll into view when they do; the strip
+    // holding them does not.
     setFocusPolicy(Qt::NoFocus);
+    new FocusScroller(*this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);
@@ -67,7 +70,50 @@ std::vector<PresetBarChip*> PresetBarView::chips() const {
     return all;
 }
 
+std::optional<PresetBarView::FocusedChip> PresetBarView::focusedChip() const {
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !row_->isAncestorOf(focus))
+        return std::nullopt;
+    // The chip itself, or its "⋯" button.
+    for (QWidget* widget = focus; widget && widget != row_; widget = widget->parentWidget()) {
+        auto* chip = qobject_cast<PresetBarChip*>(widget);
+        if (!chip)
+            continue;
+        const auto at = std::ranges::find(presetChips_, chip);
+        return FocusedChip{chip->kind(), chip->preset().id,
+                           std::size_t(at == presetChips_.end() ? 0 : at - presetChips_.begin())};
+    }
+    return std::nullopt;
+}
+
+// The keyboard stays in the row: on the chip renamed or updated, on a chip
+// just saved, else on the neighbour that took a deleted chip's place.
+void PresetBarView::refocus(const FocusedChip& was, const std::vector<QUuid>& before) {
+    PresetBarChip* target = nullptr;
+    const auto withId = [this](const auto& matches) {
+        const auto it = std::ranges::find_if(presetChips_, matches);
+        return it == presetChips_.end() ? nullptr : *it;
+    };
+    if (was.kind == PresetBarChip::Kind::preset)
+        target = withId([&](PresetBarChip* chip) { return chip->preset().id == was.preset; });
+    if (!target)
+        target = withId([&](PresetBarChip* chip) {
+            return std::ranges::find(before, chip->preset().id) == before.end();
+        });
+    if (!target && was.kind == PresetBarChip::Kind::preset && !presetChips_.empty())
+        target = presetChips_[std::min(was.presetIndex, presetChips_.size() - 1)];
+    if (!target)
+        target = save_;
+    // Once the new chips are shown: the row shows them from the event loop.
+    QMetaObject::invokeMethod(
+        target, [target] { target->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+}
+
 void PresetBarView::rebuild() {
+    const std::optional<FocusedChip> focused = focusedChip();
+    std::vector<QUuid> before;
+    for (const PresetBarChip* chip : presetChips_)
+        before.push_back(chip->preset().id);
     // A chip's own menu may be what asked for this rebuild: the old chips,
     // and their menus, go once control is back in the event loop.
     while (QLayoutItem* item = layout_->takeAt(0)) {
@@ -106,6 +152,8 @@ void PresetBarView::rebuild() {
         chipHeight = std::max(chipHeight, chip->sizeHint().height());
     chipHeight = std::max(chipHeight, custom_->sizeHint().height());
     setFixedHeight(chipHeight + 2 * verticalPad);
+    if (focused)
+        refocus(*focused, before);
 }
 
 void PresetBarView::restyle() {

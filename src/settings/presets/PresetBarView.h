@@ -3,6 +3,7 @@
 #include "model/DialPreset.h"
 #include "model/Pal.h"
 #include "settings/presets/NamePopover.h"
+#include "settings/presets/PresetBarChip.h"
 #include "settings/presets/PresetBarModel.h"
 
 #include <QPointer>
@@ -17,7 +18,6 @@ class QMenu;
 namespace vellaro {
 
 class KitWidget;
-class PresetBarChip;
 
 // The strip of preset chips under the top bar: Custom when the dial matches
 // no preset, every preset with its miniature dial, and "Save current…". It
@@ -55,6 +55,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Where the keyboard focus was in the row before a rebuild.
+    struct FocusedChip {
+        PresetBarChip::Kind kind;
+        QUuid preset;
+        std::size_t presetIndex = 0;
+    };
+    std::optional<FocusedChip> focusedChip() const;
+    void refocus(const FocusedChip& was, const std::vector<QUuid>& before);
     void rebuild();
     void restyle();
     void fillMenu(QMenu& menu, const DialPreset& preset, const QString& deleteTitle);

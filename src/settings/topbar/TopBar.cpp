@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QWindow>
+#include <algorithm>
 
 namespace vellaro {
 
@@ -92,6 +93,10 @@ TopBar::TopBar(const Pal& pal, ConsoleModel& model, const Services& services, QW
     auto* hotKeyCaption = new TopBarText(pal, spaced(9.5, QFont::Bold, 1.7), &Pal::muted, this);
     hotKeyCaption->setText(QStringLiteral("HOTKEY"));
     prompt_->setText(QStringLiteral("press the new shortcut"));
+    // Its room is kept while it is hidden, so nothing moves when it shows.
+    QSizePolicy promptPolicy = prompt_->sizePolicy();
+    promptPolicy.setRetainSizeWhenHidden(true);
+    prompt_->setSizePolicy(promptPolicy);
     warning_->setWraps(true);
 
     row->addWidget(mark);
@@ -147,11 +152,18 @@ void TopBar::toggleHotKeyRecording() {
 
 void TopBar::toggleMouseRecording() {
     setMessage(std::nullopt);
-    mouseRecording_ = !mouseRecording_;
-    if (mouseRecording_)
+    setMouseRecording(!mouseRecording_);
+}
+
+void TopBar::setMouseRecording(bool on) {
+    if (on == mouseRecording_)
+        return;
+    mouseRecording_ = on;
+    if (on)
         mouseCapture_->start([this](int cgButton) { mouseCaptured(cgButton); });
     else
         mouseCapture_->stop();
+    followKeyFilter();
     follow();
 }
 
@@ -159,6 +171,7 @@ void TopBar::mouseCaptured(int cgButton) {
     services_.store.setMouseTriggerButton(cgButton);
     const bool taken = mouseCapture_->stop();
     mouseRecording_ = false;
+    followKeyFilter();
     if (!services_.triggers.isWindowAccessTrusted())
         setMessage(QStringLiteral("The mouse trigger needs Window access to work"));
     else if (taken)
@@ -172,15 +185,33 @@ void TopBar::setRecording(bool on) {
     if (on == recording_)
         return;
     recording_ = on;
-    if (on) {
+    if (on)
         services_.triggers.suspendHotKey();
-        QCoreApplication::instance()->installEventFilter(this);
-    } else {
-        QCoreApplication::instance()->removeEventFilter(this);
+    else
         services_.triggers.resumeHotKey();
-    }
+    followKeyFilter();
     followKeyboardGrab();
     follow();
+}
+
+// Keys reach the bar before any view while a recorder listens: the hot-key
+// recorder takes them all, and Escape ends either recorder rather than
+// closing the console.
+void TopBar::followKeyFilter() {
+    const bool wanted = recording_ || mouseRecording_;
+    if (wanted == keyFilterInstalled_)
+        return;
+    keyFilterInstalled_ = wanted;
+    if (wanted)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void TopBar::stopRecorders() {
+    setRecording(false);
+    setMouseRecording(false);
+    setMessage(std::nullopt);
 }
 
 void TopBar::followKeyboardGrab(bool retake) {
@@ -204,27 +235,48 @@ bool TopBar::isConsoleEvent(QObject* watched) const {
 
 bool TopBar::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!recording_ ||
+    if ((!recording_ && !mouseRecording_) ||
         (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
          type != QEvent::ShortcutOverride) ||
         !isConsoleEvent(watched))
         return KitWidget::eventFilter(watched, event);
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (!recording_) {
+        // The mouse recorder leaves the keyboard to the console but Escape.
+        if (!isCancelKey(key))
+            return KitWidget::eventFilter(watched, event);
+        if (type == QEvent::KeyPress)
+            stopRecorders();
+        event->accept();
+        return true;
+    }
     if (type == QEvent::ShortcutOverride) {
         // Taken as an ordinary key press: the console's shortcuts (Ctrl+Z
         // undoes) never see it while recording.
         event->accept();
         return true;
     }
-    const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (event->type() == QEvent::KeyPress && !key.isAutoRepeat())
+    if (type == QEvent::KeyPress && !key.isAutoRepeat())
         capture(key);
     return true;
+}
+
+// Escape alone, or with Shift: never a hot key, since one needs Ctrl, Alt or
+// Super.
+bool TopBar::isCancelKey(const QKeyEvent& key) {
+    const std::uint32_t modifiers =
+        MacKeyCodes::carbonModifiersForX(static_cast<std::uint16_t>(key.nativeModifiers()));
+    return key.key() == Qt::Key_Escape && !HotKeyText::hasRequiredModifier(modifiers);
 }
 
 void TopBar::capture(const QKeyEvent& key) {
     // Modifiers alone record nothing; they wait for their key.
     if (isModifierKey(key.key()))
         return;
+    if (isCancelKey(key)) {
+        stopRecorders();
+        return;
+    }
     const std::optional<std::uint32_t> keysym = services_.keyboard.baseKeysym(key.nativeScanCode());
     const std::optional<std::uint32_t> keyCode =
         keysym ? MacKeyCodes::keyCodeForKeysym(*keysym) : std::nullopt;
@@ -251,11 +303,7 @@ bool TopBar::event(QEvent* event) {
 
 void TopBar::hideEvent(QHideEvent* event) {
     // Hiding the console ends a mouse recording; a hot-key one waits.
-    if (mouseRecording_) {
-        mouseCapture_->stop();
-        mouseRecording_ = false;
-        follow();
-    }
+    setMouseRecording(false);
     followKeyboardGrab();
     KitWidget::hideEvent(event);
 }
@@ -272,29 +320,34 @@ QString takenMark(bool taken) {
     return taken ? QStringLiteral(" · taken") : QString();
 }
 
+// A chip as wide as the wider of its two labels, so that it stays where it
+// is when its recorder starts: a second click there stops it again.
+void showChip(VelChipButton& chip, bool recording, const QString& recordingLabel,
+              const QString& label) {
+    VelChipButton::Look look = chip.look();
+    look.active = recording;
+    look.label = recordingLabel;
+    int width = VelChipButton::sizeFor(look).width();
+    look.label = label;
+    width = std::max(width, VelChipButton::sizeFor(look).width());
+    if (recording)
+        look.label = recordingLabel;
+    chip.setMinimumWidth(width);
+    chip.setLook(look);
+}
 } // namespace
 
 void TopBar::follow() {
     const VellaroSettings& settings = model_.settings();
-    VelChipButton::Look mouse = mouseChip_->look();
-    mouse.active = mouseRecording_;
-    if (mouseRecording_)
-        mouse.label = QStringLiteral("Press a button…");
-    else if (settings.mouseTriggerButton < 2)
-        mouse.label = QStringLiteral("None");
-    else
-        mouse.label = MouseButtonText::buttonName(settings.mouseTriggerButton) +
-                      takenMark(services_.triggers.mouseTriggerIsTaken());
-    mouseChip_->setLook(mouse);
-
-    VelChipButton::Look hotKey = hotKeyChip_->look();
-    hotKey.active = recording_;
-    hotKey.label = recording_
-                       ? QStringLiteral("Press keys…")
-                       : HotKeyText::shortcutText(settings.hotKeyCode, settings.hotKeyModifiers) +
-                             takenMark(services_.triggers.hotKeyIsTaken(settings.hotKeyCode,
-                                                                        settings.hotKeyModifiers));
-    hotKeyChip_->setLook(hotKey);
+    showChip(*mouseChip_, mouseRecording_, QStringLiteral("Press a button…"),
+             settings.mouseTriggerButton < 2
+                 ? QStringLiteral("None")
+                 : MouseButtonText::buttonName(settings.mouseTriggerButton) +
+                       takenMark(services_.triggers.mouseTriggerIsTaken()));
+    showChip(*hotKeyChip_, recording_, QStringLiteral("Press keys…"),
+             HotKeyText::shortcutText(settings.hotKeyCode, settings.hotKeyModifiers) +
+                 takenMark(services_.triggers.hotKeyIsTaken(settings.hotKeyCode,
+                                                            settings.hotKeyModifiers)));
     prompt_->setVisible(recording_);
 }
 

@@ -57,6 +57,10 @@ protected:
 
 private:
     void setRecording(bool on);
+    void setMouseRecording(bool on);
+    void followKeyFilter();
+    void stopRecorders();
+    static bool isCancelKey(const QKeyEvent& key);
     void capture(const QKeyEvent& key);
     void mouseCaptured(int cgButton);
     void followKeyboardGrab(bool retake = false);
@@ -76,6 +80,7 @@ private:
     bool recording_ = false;
     bool mouseRecording_ = false;
     bool keyboardHeld_ = false;
+    bool keyFilterInstalled_ = false;
     std::optional<QString> message_;
 };
 

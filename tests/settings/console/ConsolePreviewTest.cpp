@@ -5,6 +5,7 @@
 #include "overlay/RadialMenuViewTestAccess.h"
 #include "settings/console/ConsolePreview.h"
 #include "settings/kit/FloatingLabel.h"
+#include "support/ChangedPixels.h"
 #include "ui/VelChipButton.h"
 
 #include <QTest>
@@ -87,10 +88,58 @@ TEST_F(PreviewTest, AClickAfterRestingOnAWedgeSelectsIt) {
     EXPECT_EQ(model().selection(), standard[3]);
 }
 
-TEST_F(PreviewTest, EscapeKeepsTheDial) {
+// Escape steps back from an open fan first; on the bare ring it closes the
+// console, as in every console-style window, and the dial is there again
+// when the console comes back.
+TEST_F(PreviewTest, EscapeStepsBackFromAFanThenClosesTheConsole) {
+    ConsoleWindowFrame& window = *controller->window();
+    clickDial(wedge(2));
+    ASSERT_EQ(openFan(), standardSections()[2]);
     QTest::keyClick(&dial(), Qt::Key_Escape);
+    EXPECT_EQ(openFan(), std::nullopt);
+    EXPECT_TRUE(window.isVisible());
+
+    QTest::keyClick(&dial(), Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    open();
     EXPECT_TRUE(dial().state().isOpen());
     EXPECT_TRUE(dial().isVisible());
+}
+
+// The preview dial, the console's first focus, draws no ring itself: its
+// canvas shows the ring while the dial has the focus from the keyboard.
+TEST_F(PreviewTest, TheDialsCanvasShowsItsFocus) {
+    ConsolePreview& preview = root().preview();
+    VelChipButton& elsewhere = root().findChild<TopBar*>()->hotKeyChip();
+    elsewhere.setFocus(Qt::TabFocusReason);
+    const QImage before = preview.grab().toImage();
+    EXPECT_FALSE(preview.showsFocusRing());
+    const struct {
+        const char* what;
+        Qt::FocusReason reason;
+        std::optional<Qt::Key> key;
+        bool ring;
+    } cases[] = {
+        {"Tab", Qt::TabFocusReason, std::nullopt, true},
+        {"the window's first focus", Qt::OtherFocusReason, std::nullopt, true},
+        {"a click", Qt::MouseFocusReason, std::nullopt, false},
+        {"a click, then an arrow key", Qt::MouseFocusReason, Qt::Key_Right, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        elsewhere.setFocus(Qt::TabFocusReason);
+        dial().setFocus(c.reason);
+        ASSERT_TRUE(dial().hasFocus());
+        if (c.key)
+            QTest::keyClick(&dial(), *c.key);
+        EXPECT_EQ(preview.showsFocusRing(), c.ring);
+        // The ring runs all round the canvas: at least its two long sides.
+        const int changed = test::changedPixels(before, preview.grab().toImage());
+        if (c.ring)
+            EXPECT_GT(changed, 2 * preview.width());
+        else
+            EXPECT_EQ(changed, 0);
+    }
 }
 
 TEST_F(PreviewTest, RemovalNeedsThreeSectionsAndOffersUndo) {

@@ -46,9 +46,9 @@ public:
 // Keycodes of a US layout.
 class FakeRecorderKeyboard final : public RecorderKeyboard {
 public:
-    std::map<std::uint32_t, std::uint32_t> keysyms{{10, 0x31},   {38, 0x61},   {45, 0x6b},
-                                                   {64, 0xffe9}, {50, 0xffe1}, {65, 0x20},
-                                                   {71, 0xffc2}, {107, 0xff61}};
+    std::map<std::uint32_t, std::uint32_t> keysyms{{10, 0x31},   {38, 0x61},    {45, 0x6b},
+                                                   {64, 0xffe9}, {50, 0xffe1},  {65, 0x20},
+                                                   {71, 0xffc2}, {107, 0xff61}, {9, 0xff1b}};
     std::optional<std::uint32_t> heldWindow;
     int grabs = 0;
     bool refuse = false;

@@ -1,8 +1,10 @@
 #include "ContextPanelFixture.h"
 #include "overlay/LoopbackTrust.h"
+#include "support/ChangedPixels.h"
 #include "support/LogicalPixels.h"
 #include "support/TlsTestServers.h"
 
+#include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -176,6 +178,57 @@ TEST_F(ContextPanelTest, UpdateSwitchesFollowTheUpdaterRules) {
     group.hide();
     group.show();
     EXPECT_TRUE(group.checkRow().isOn());
+}
+
+// A control that takes the focus from outside the panel (Shift+Tab from the
+// dial lands on the last one) scrolls into view whole; a click does not scroll.
+TEST_F(ContextPanelTest, FocusComingInScrollsItsControlIntoView) {
+    open();
+    root.resize(900, 420);
+    QApplication::setActiveWindow(&root);
+    QCoreApplication::processEvents();
+    auto* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const auto seen = [scroll](QWidget& control) {
+        const QRect at(control.mapTo(scroll->viewport(), QPoint(0, 0)), control.size());
+        return scroll->viewport()->rect().contains(at);
+    };
+    QWidget& last = wide().updates().installRow().switchControl();
+    QWidget& first = wide().library().searchField().edit();
+    const struct {
+        const char* what;
+        QWidget& control;
+        Qt::FocusReason reason;
+    } cases[] = {
+        {"backwards onto the last control", last, Qt::BacktabFocusReason},
+        {"forwards onto the first control", first, Qt::TabFocusReason},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        root.setFocus(); // the focus is outside the panel
+        ASSERT_FALSE(seen(c.control));
+        c.control.setFocus(c.reason);
+        ASSERT_TRUE(c.control.hasFocus());
+        EXPECT_TRUE(seen(c.control));
+    }
+}
+
+// The search field's text field takes the focus in its place: the field
+// draws the ring round its well, from Tab and from a click alike.
+TEST_F(ContextPanelTest, TheSearchFieldShowsItsFocus) {
+    open();
+    QApplication::setActiveWindow(&root);
+    LibrarySearchField& field = wide().library().searchField();
+    root.setFocus();
+    const QImage before = field.grab().toImage();
+    EXPECT_FALSE(field.showsFocusRing());
+    field.edit().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field.edit().hasFocus());
+    EXPECT_TRUE(field.showsFocusRing());
+    EXPECT_GT(test::changedPixels(before, field.grab().toImage()), 2 * field.width());
+    root.setFocus();
+    EXPECT_FALSE(field.showsFocusRing());
+    EXPECT_EQ(test::changedPixels(before, field.grab().toImage()), 0);
 }
 
 TEST_F(ContextPanelTest, LaunchAtLoginWritesTheEntryAndShowsTheRealState) {

@@ -182,6 +182,85 @@ TEST_F(PresetBarTest, SaveChipSavesTheDialAndOutsideClicksCallNothing) {
     EXPECT_EQ(titles().at(5), "Morning");
 }
 
+// A chip that takes the focus from outside the row scrolls into view whole.
+TEST_F(PresetBarTest, FocusComingInScrollsItsChipIntoView) {
+    settings.update([](VellaroSettings& s) {
+        for (const char* name : {"One", "Two", "Three", "Four", "Five", "Six"})
+            s.userPresets.push_back(DialPreset::make(name, {sound, files, apps}));
+    });
+    QCoreApplication::processEvents();
+    const auto seen = [this](QWidget& chip) {
+        const QRect at(chip.mapTo(bar().viewport(), QPoint(0, 0)), chip.size());
+        return bar().viewport()->rect().contains(at);
+    };
+    PresetBarChip& save = chipNamed("Save current…");
+    PresetBarChip& first = *chips().front();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(seen(save)) << bar().widget()->width() << " in " << bar().viewport()->width();
+    for (PresetBarChip* chip : {&save, &first}) {
+        SCOPED_TRACE(chip->look().title.toStdString());
+        dial().setFocus(Qt::TabFocusReason);
+        chip->setFocus(Qt::BacktabFocusReason);
+        EXPECT_TRUE(seen(*chip));
+    }
+}
+
+// After a rename, a save or a delete from the keyboard the focus stays in
+// the row: on the chip renamed or saved, or on the neighbour of a deleted one.
+TEST_F(PresetBarTest, FocusStaysInTheRowAfterEachEdit) {
+    settings.update([](VellaroSettings& s) {
+        s.userPresets.push_back(DialPreset::make("Music", {sound, files, apps}));
+    });
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* what;
+        QString focusedChip; // the chip whose "⋯" button, or itself, holds the focus
+        bool onMoreButton;
+        std::function<void(PresetBarTest&)> edit;
+        QString focusedAfter;
+    };
+    const Case cases[] = {
+        {"rename", "Calls", true,
+         [](PresetBarTest& t) {
+             t.choose(*t.chipNamed("Calls").menu(), "Rename…");
+             t.submit("Meetings");
+         },
+         "Meetings"},
+        {"update from the dial", "Meetings", true,
+         [](PresetBarTest& t) {
+             t.choose(*t.chipNamed("Meetings").menu(), "Update from Current Dial");
+         },
+         "Meetings"},
+        {"save", "Save current…", false,
+         [](PresetBarTest& t) {
+             t.clickChip(t.chipNamed("Save current…"));
+             t.submit("Mine");
+         },
+         "Mine"},
+        {"delete a middle chip", "Meetings", true,
+         [](PresetBarTest& t) { t.choose(*t.chipNamed("Meetings").menu(), "Delete"); }, "Music"},
+        {"delete the last preset", "Mine", false,
+         [](PresetBarTest& t) { t.choose(*t.chipNamed("Mine").contextMenu(), "Delete Preset"); },
+         "Music"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PresetBarChip& chip = chipNamed(c.focusedChip);
+        QWidget& focus = c.onMoreButton ? *chip.moreButton() : chip;
+        focus.setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(controller->window()->focusWidget(), &focus);
+        c.edit(*this);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        // The window's own focus: the popover may still hold the active one.
+        QWidget* focusWidget = controller->window()->focusWidget();
+        const auto* focused = qobject_cast<PresetBarChip*>(focusWidget);
+        ASSERT_NE(focused, nullptr)
+            << (focusWidget ? focusWidget->metaObject()->className() : "nothing");
+        EXPECT_EQ(focused->look().title, c.focusedAfter);
+    }
+}
+
 TEST(MiniDial, PaintsFaintWedgesAndCore) {
     Pal pal = Pal::light();
     pal.ink = Qt::black;

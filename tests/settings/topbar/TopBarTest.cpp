@@ -7,6 +7,7 @@
 #include "settings/topbar/TopBarText.h"
 #include "ui/VelChipButton.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -180,6 +181,74 @@ TEST_F(TopBarTest, RecordingHoldsTheKeyboardAndTheDialsOwnKey) {
     EXPECT_EQ(bar().hotKeyChip().look().label, "Ctrl+Alt+Space");
 }
 
+// Escape ends a recorder and keeps the stored trigger; a chip stays where it
+// was clicked, so a second click there stops its recorder too.
+TEST_F(TopBarTest, EscapeEndsEitherRecorderWhereItsChipStays) {
+    settings.setMouseTriggerButton(3);
+    struct Case {
+        const char* what;
+        bool hotKey, mouse;
+        std::uint32_t state;
+        QStringList calls;
+        bool recordingAfter;
+    };
+    const Case cases[] = {
+        {"hot key", true, false, 0, {"suspend hot key", "resume hot key"}, false},
+        {"hot key, shift escape",
+         true,
+         false,
+         xShift,
+         {"suspend hot key", "resume hot key"},
+         false},
+        {"mouse", false, true, 0, {"suspend mouse", "resume mouse"}, false},
+        {"both",
+         true,
+         true,
+         0,
+         {"suspend hot key", "suspend mouse", "resume hot key", "resume mouse"},
+         false},
+        // Ctrl+Escape is a shortcut like any other: it is tried, not a way out.
+        {"hot key, control escape",
+         true,
+         false,
+         xControl,
+         {"suspend hot key", "register 53/4096", "resume hot key"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KeyStroke before{
+            model().settings().hotKeyCode, model().settings().hotKeyModifiers, {}};
+        QWidget& window = *controller->window();
+        const auto place = [&window](VelChipButton& chip) {
+            QCoreApplication::processEvents(); // the layout follows the labels
+            return QRect(chip.mapTo(&window, QPoint(0, 0)), chip.size());
+        };
+        const QRect hotKeyAt = place(bar().hotKeyChip()), mouseAt = place(bar().mouseChip());
+        triggers.take();
+        if (c.hotKey)
+            clickChip(bar().hotKeyChip());
+        if (c.mouse)
+            clickChip(bar().mouseChip());
+        EXPECT_EQ(place(bar().hotKeyChip()), hotKeyAt);
+        EXPECT_EQ(place(bar().mouseChip()), mouseAt);
+
+        press(Qt::Key_Escape, 9, c.state);
+        EXPECT_EQ(triggers.take(), c.calls);
+        EXPECT_EQ(bar().isRecording(), c.recordingAfter);
+        EXPECT_FALSE(bar().isMouseRecording());
+        EXPECT_FALSE(buttons.watching);
+        EXPECT_EQ(keyboard.heldWindow, std::nullopt);
+        EXPECT_TRUE(window.isVisible()) << "Escape ended the recorder, not the console";
+        if (c.state != xControl) {
+            EXPECT_EQ(model().settings().hotKeyCode, before.keyCode);
+            EXPECT_EQ(model().settings().hotKeyModifiers, before.modifiers);
+            EXPECT_EQ(place(bar().hotKeyChip()), hotKeyAt);
+        }
+        EXPECT_EQ(model().settings().mouseTriggerButton, 3);
+    }
+}
+
 // Every refusal in words, never a bare status number.
 TEST(HotKeyCapture, EveryRefusalIsSaidInWords) {
     const std::pair<std::int32_t, const char*> cases[] = {
@@ -300,6 +369,9 @@ TEST_F(TopBarTest, CapturedButtonIsStoredAndTheTriggerComesBack) {
         {"the middle button, which pastes", true, false, 2,
          "Middle click also pastes; Vellaro now takes it"},
     };
+    // Presses elsewhere in the session: the pointer is off the console,
+    // whose own presses count only at their release.
+    QCursor::setPos(2, 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         triggers.trusted = c.trusted;
