@@ -375,7 +375,9 @@ TEST(ClipboardStore, CopiesMadeDuringALoadStillRunningAtQuitAreKeptAndMergedAfte
     EXPECT_EQ(textsOf(loaded->records), QStringList({"new", "old"}));
     f.store->clear();
     f.settle();
-    EXPECT_TRUE(QDir(f.root.path()).entryList({"clipboard*"}, QDir::Files).isEmpty());
+    // Only the locks the saves took stay.
+    EXPECT_EQ(QDir(f.root.path()).entryList({"clipboard*"}, QDir::Files).join(", ").toStdString(),
+              "clipboard-arrived.sealed.vellaro-lock, clipboard.sealed.vellaro-lock");
 }
 
 } // namespace
