@@ -2,11 +2,11 @@
 #include "platform/session/SystemActions/ScreenshotNames.h"
 #include "platform/session/SystemActions/ScreenshotRunner.h"
 #include "platform/session/SystemActions/ToolLauncher.h"
+#include "support/EncodedImages.h"
 #include "support/FakeTools.h"
 #include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -25,16 +25,6 @@ using test::waitUntil;
 
 const QDateTime captureTime(QDate(2024, 5, 1), QTime(14, 3, 22));
 const QString expectedName = QStringLiteral("Screenshot 2024-05-01 at 14.03.22.png");
-
-QByteArray smallPng() {
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 class ScreenshotTest : public ::testing::Test {
 protected:
@@ -105,7 +95,7 @@ TEST_F(ScreenshotTest, EachToolIsToldWhatToCaptureAndWhere) {
 // Every tool writes a file in a private temporary folder whose PNG we put on
 // the clipboard: a tool's own copy dies with it where no clipboard manager runs.
 TEST_F(ScreenshotTest, ClipboardCapturesGoThroughATemporaryFile) {
-    const QByteArray png = smallPng();
+    const QByteArray png = test::png(QSize(3, 2));
     QTemporaryDir source;
     QFile pngFile(source.filePath(QStringLiteral("shot.png")));
     ASSERT_TRUE(pngFile.open(QIODevice::WriteOnly));
