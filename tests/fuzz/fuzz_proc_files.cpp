@@ -1,6 +1,7 @@
 // The command line and environment of a process as /proc lists them, on any
-// bytes: the arguments joined again give the bytes back, and a launched
-// desktop file is only taken for the process it was launched as.
+// bytes: a command line is read where the program's name is not empty, its
+// arguments joined again give the bytes back, and a launched desktop file is
+// only taken for the process it was launched as.
 #include "FuzzCheck.h"
 #include "platform/apps/AppIdentity.h"
 #include "workspaces/ProcessCommandLine.h"
@@ -13,7 +14,7 @@ using namespace vellaro;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<QList<QByteArray>> arguments = ProcessCommandLine::parse(bytes);
-    FUZZ_CHECK(arguments.has_value() == !bytes.isEmpty());
+    FUZZ_CHECK(arguments.has_value() == (!bytes.isEmpty() && !bytes.startsWith('\0')));
     if (arguments) {
         QByteArray joined = arguments->join('\0');
         if (bytes.endsWith('\0'))
