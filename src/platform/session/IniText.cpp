@@ -85,6 +85,10 @@ std::optional<QString> unescapedName(QByteArrayView text) {
             qsizetype end = i + 1;
             while (end < text.size() && (uchar(text[end]) & 0xC0) == 0x80)
                 ++end;
+            // A byte-order mark inside a name: readers disagree on whether it
+            // is part of it.
+            if (text.sliced(i, end - i) == QByteArrayView("\xEF\xBB\xBF"))
+                return std::nullopt;
             name += QString::fromUtf8(text.sliced(i, end - i));
             i = end;
         } else if (c == '%') {

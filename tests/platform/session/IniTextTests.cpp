@@ -126,6 +126,7 @@ TEST(IniText, WhatQSettingsCannotReadAlikeIsRefused) {
         {"a quote open at the end", "[General]\nk=\"a"},
         {"only comments", "; one\n# two\n"},
         {"a byte-order mark alone", "\xEF\xBB\xBF"},
+        {"a byte-order mark inside a key", "[General]\nk\xEF\xBB\xBFey=1\n"},
     };
     for (const auto& [name, text] : cases) {
         QString error;
