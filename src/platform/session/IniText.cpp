@@ -447,7 +447,11 @@ std::optional<IniText::Values> IniText::decode(const QByteArray& bytes, QString*
         for (const Assignment& assignment : it.value()) {
             const QString key = it.key() + assignment.name;
             QString value;
-            switch (formOf(assignment.raw, value)) {
+            ValueForm form = formOf(assignment.raw, value);
+            // Readers disagree on a byte-order mark inside a value: keep it as written.
+            if (form == ValueForm::text && assignment.raw.contains(QByteArrayView("\xEF\xBB\xBF")))
+                form = ValueForm::kept;
+            switch (form) {
             case ValueForm::broken:
                 *error = lineError(assignment.number, "holds a value that runs on");
                 return std::nullopt;
