@@ -11,7 +11,9 @@ namespace {
 
 bool identify(const QString& path, dev_t* device, ino_t* inode) {
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    // Only a program file counts: whatever else stands there now is nothing
+    // to restart into.
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     *device = status.st_dev;
     *inode = status.st_ino;
