@@ -7,8 +7,7 @@
 #include "FuzzStoreFolder.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/IniText.h"
-
-#include <QSettings>
+#include "support/IniReadByQSettings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -62,20 +61,9 @@ QByteArray defused(const QByteArray& text) {
 }
 
 QVariantMap readByQSettings(const QDir& folder, const QByteArray& text) {
-    // A new name each time: QSettings keeps what it read of a path while the
-    // file seems unchanged to it.
-    static int files = 0;
-    const QString path = folder.filePath(QStringLiteral("reference-%1.ini").arg(++files));
-    QFile file(path);
-    FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
-    file.close();
-    const QSettings settings(path, QSettings::IniFormat);
-    FUZZ_CHECK(settings.status() == QSettings::NoError);
-    QVariantMap values;
-    for (const QString& key : settings.allKeys())
-        values.insert(key, settings.value(key));
-    QFile::remove(path);
-    return values;
+    const std::optional<QVariantMap> values = test::iniReadByQSettings(folder, text);
+    FUZZ_CHECK(values);
+    return *values;
 }
 
 void checkReader(const QDir& folder, const QByteArray& input) {

@@ -1,7 +1,6 @@
 #include "platform/session/IniText.h"
+#include "support/IniReadByQSettings.h"
 
-#include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,22 +10,10 @@ using namespace vellaro;
 
 namespace {
 
-// What QSettings itself reads from the same bytes: the reference. Only for
-// texts without "@Variant(", whose sizes QSettings trusts. A new file each
-// time: QSettings keeps what it read of a path for as long as the file seems
-// unchanged to it.
 QVariantMap readByQSettings(const QTemporaryDir& temp, const QByteArray& text) {
-    static int files = 0;
-    const QString path = temp.filePath(QStringLiteral("reference-%1.ini").arg(++files));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
-    file.close();
-    const QSettings settings(path, QSettings::IniFormat);
-    EXPECT_EQ(settings.status(), QSettings::NoError);
-    QVariantMap values;
-    for (const QString& key : settings.allKeys())
-        values.insert(key, settings.value(key));
-    return values;
+    const std::optional<QVariantMap> values = test::iniReadByQSettings(QDir(temp.path()), text);
+    EXPECT_TRUE(values) << "QSettings did not read " << text.constData();
+    return values.value_or(QVariantMap());
 }
 
 // Our reading of `text` is QSettings' reading: the same keys, the same texts,
