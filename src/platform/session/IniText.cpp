@@ -12,12 +12,16 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-QByteArrayView trimmed(QByteArrayView text) {
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
+QByteArrayView trimmedEnd(QByteArrayView text) {
     while (!text.isEmpty() && isBlank(text.back()))
         text.chop(1);
     return text;
+}
+
+QByteArrayView trimmed(QByteArrayView text) {
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    return trimmedEnd(text);
 }
 
 bool isNameChar(char c) {
@@ -391,7 +395,11 @@ std::optional<IniText::Values> IniText::decode(const QByteArray& bytes, QString*
         return std::nullopt;
     }
     QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF")) // a byte-order mark, which editors on other systems add
+    // A byte-order mark, which editors on other systems add. QSettings keeps
+    // the blanks between it and a key on the same line as part of the key,
+    // which makes it a key with a blank: refused below, as every such key.
+    const bool marked = text.startsWith("\xEF\xBB\xBF");
+    if (marked)
         text = text.sliced(3);
     // QSettings reads the sections in the order of their names ("" for the
     // top level, the rest ending in "/"), a section met twice as one: so a
@@ -426,8 +434,12 @@ std::optional<IniText::Values> IniText::decode(const QByteArray& bytes, QString*
         // over a line without "=" too.
         if (found->equals < 0 && line.startsWith('#'))
             continue;
+        QByteArrayView nameText = found->equals < 0 ? QByteArrayView() : line.first(found->equals);
+        const bool onlyBlanksBefore = trimmedEnd(text.first(found->start)).isEmpty();
+        if (marked && onlyBlanksBefore && found->equals >= 0)
+            nameText = text.first(found->start + found->equals);
         const std::optional<QString> name =
-            found->equals < 0 ? std::nullopt : unescapedName(trimmed(line.first(found->equals)));
+            found->equals < 0 ? std::nullopt : unescapedName(trimmedEnd(nameText));
         if (!name) {
             *error = lineError(number, "is neither a group, a key=value, a comment nor blank");
             return std::nullopt;

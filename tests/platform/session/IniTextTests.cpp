@@ -51,6 +51,9 @@ TEST(IniText, ReadsWhatQSettingsReads) {
         {"escaped names", "[General]\nNSWindow%20Frame%20vellaroSettings=1 2 3 4\nk%U00FCey=v\n"},
         {"empty, repeated, NUL", "[General]\nempty=\ndup=first\ndup=second\nnul=a\\0b\n"},
         {"a byte-order mark", "\xEF\xBB\xBFvellaroOnboardingCompleted=true\n"},
+        {"a blank line after a byte-order mark", "\xEF\xBB\xBF \n\tk=1\n"},
+        {"a comment after a byte-order mark", "\xEF\xBB\xBF ; c\n\tk=1\n"},
+        {"a group after a byte-order mark and blanks", "\xEF\xBB\xBF\t[g]\nk=1\n"},
         {"a comment after a value", "vellaroOnboardingCompleted=true ; set by me\n"},
         {"a comment after a quoted value", "k=\"a; b\" ; c\nl=x;y\n"},
         {"a # line", "# mine\n[General]\nflag=true\n  # indented, with \"quotes\"\n"},
@@ -114,6 +117,8 @@ TEST(IniText, WhatQSettingsCannotReadAlikeIsRefused) {
         {"only comments", "; one\n# two\n"},
         {"a byte-order mark alone", "\xEF\xBB\xBF"},
         {"a byte-order mark inside a key", "[General]\nk\xEF\xBB\xBFey=1\n"},
+        // QSettings takes the blanks into the key, which holds a blank then.
+        {"blanks between a byte-order mark and a key", "\xEF\xBB\xBF\tk=1\n"},
     };
     for (const auto& [name, text] : cases) {
         QString error;
