@@ -150,7 +150,11 @@ function(reachable start out)
 endfunction()
 
 # --- folders: the deepest folder holding sources is a unit ------------------
-file(GLOB_RECURSE files RELATIVE "${SOURCE}" "${SOURCE}/*.h" "${SOURCE}/*.cpp")
+# Every C and C++ source or header, whatever its ending: one left unread
+# would be a way past the rules.
+set(source_endings h hh hpp hxx inl ipp c cc cpp cxx)
+list(TRANSFORM source_endings PREPEND "${SOURCE}/*." OUTPUT_VARIABLE globs)
+file(GLOB_RECURSE files RELATIVE "${SOURCE}" ${globs})
 list(SORT files)
 set(units "")
 foreach(file IN LISTS files)
@@ -392,7 +396,7 @@ foreach(file IN LISTS files)
                 if(before STREQUAL "")
                     list(APPEND declarations "${file}|${n}|${name}|${from}")
                 endif()
-            elseif(file MATCHES "\\.h$" AND l MATCHES "^[ \t]*(template *<.*> *)?(class|struct) +([A-Za-z_0-9]+)( +final)? *(:[^:].*|{.*)?$")
+            elseif(file MATCHES "\\.(h|hh|hpp|hxx)$" AND l MATCHES "^[ \t]*(template *<.*> *)?(class|struct) +([A-Za-z_0-9]+)( +final)? *(:[^:].*|{.*)?$")
                 list(APPEND definers_${CMAKE_MATCH_3} "${from}")
             endif()
         endif()
