@@ -4,37 +4,26 @@
 
 #include <QDateTime>
 
-#include <xcb/xcb.h>
-
-#include <cstring>
-
 namespace vellaro {
 
-std::array<char, 32> HandOverMessage::encode(const HandOverMessage& message, std::uint32_t type,
-                                             std::uint32_t window) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = type;
-    event.data.data32[0] = message.actions;
-    event.data.data32[1] = message.replyTo;
-    event.data.data32[3] = message.deadline;
-    static_assert(sizeof(event) == 32);
-    std::array<char, 32> bytes{};
-    std::memcpy(bytes.data(), &event, sizeof(event));
-    return bytes;
+X11ClientMessage HandOverMessage::encode(const HandOverMessage& message, std::uint32_t type,
+                                         std::uint32_t window) {
+    X11ClientMessage wire{window, type, {}};
+    wire.data[0] = message.actions;
+    wire.data[1] = message.replyTo;
+    wire.data[3] = message.deadline;
+    return wire;
 }
 
-std::optional<HandOverMessage> HandOverMessage::decode(const xcb_client_message_event_t& event,
+std::optional<HandOverMessage> HandOverMessage::decode(const X11ClientMessage& message,
                                                        std::uint32_t type) {
-    if ((event.response_type & 0x7f) != XCB_CLIENT_MESSAGE || event.format != 32 ||
-        event.type != type || type == XCB_ATOM_NONE)
+    // Type 0 is no atom: nothing could be of it.
+    if (type == 0 || message.type != type)
         return std::nullopt;
-    const std::uint32_t actions = event.data.data32[0] & LaunchRequest::allActions;
+    const std::uint32_t actions = message.data[0] & LaunchRequest::allActions;
     if (actions == 0)
         return std::nullopt;
-    return HandOverMessage{actions, event.data.data32[1], event.data.data32[3]};
+    return HandOverMessage{actions, message.data[1], message.data[3]};
 }
 
 std::uint32_t HandOverMessage::clockNow() {

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
+#include "platform/x11/X11ClientMessage.h"
+
 #include <cstdint>
 #include <optional>
-
-struct xcb_client_message_event_t;
 
 namespace vellaro {
 
@@ -26,12 +25,12 @@ struct HandOverMessage {
     // before an answer sent now could reach it.
     bool isStale(std::uint32_t now) const;
 
-    // The event's 32 bytes, addressed to `window`.
-    static std::array<char, 32> encode(const HandOverMessage& message, std::uint32_t type,
-                                       std::uint32_t window);
+    // The client message of `type` addressed to `window`.
+    static X11ClientMessage encode(const HandOverMessage& message, std::uint32_t type,
+                                   std::uint32_t window);
     // Empty unless it is a request of `type` asking for at least one known action;
     // unknown action bits are dropped.
-    static std::optional<HandOverMessage> decode(const xcb_client_message_event_t& event,
+    static std::optional<HandOverMessage> decode(const X11ClientMessage& message,
                                                  std::uint32_t type);
 
     bool operator==(const HandOverMessage&) const = default;

@@ -4,8 +4,6 @@
 #include "app/Logging.h"
 #include "platform/windows/X11ClientPid.h"
 
-#include <xcb/xcb.h>
-
 namespace vellaro {
 
 namespace {
@@ -29,7 +27,7 @@ InstanceSelection::Outcome InstanceSelection::claimOrHandOver(const QString& dis
         }
         requestType_ = selection_.atom("_VELLARO_REQUEST");
         takenType_ = selection_.atom("_VELLARO_TAKEN");
-        if (requestType_ == XCB_ATOM_NONE) {
+        if (requestType_ == 0) {
             error_ = QStringLiteral("cannot intern the hand-over message's type");
             return Outcome::failed;
         }
@@ -40,12 +38,12 @@ InstanceSelection::Outcome InstanceSelection::claimOrHandOver(const QString& dis
         const std::uint32_t owner = selection_.takeIfFree(time);
         if (owner == selection_.window())
             return Outcome::owner;
-        if (owner == XCB_WINDOW_NONE)
+        if (owner == 0)
             continue;
         const auto deadline = HandOverMessage::clockNow() + std::uint32_t(timeout.count());
         const auto message =
             HandOverMessage::encode({actions, selection_.window(), deadline}, requestType_, owner);
-        switch (selection_.sendAndWait(owner, message, takenType_, timeout)) {
+        switch (selection_.sendAndWait(message, takenType_, timeout)) {
         case X11ManagerSelection::Answer::answered:
             return Outcome::handedOver;
         case X11ManagerSelection::Answer::ownerGone:
@@ -67,24 +65,22 @@ InstanceSelection::Outcome InstanceSelection::claimOrHandOver(const QString& dis
 }
 
 void InstanceSelection::listen(std::function<void(std::uint32_t)> onRequest) {
-    selection_.listen(
-        [this, onRequest = std::move(onRequest)](const xcb_client_message_event_t& event) {
-            const auto request = HandOverMessage::decode(event, requestType_);
-            if (!request)
-                return;
-            // Its launch has told its caller it went unanswered: doing it now
-            // would surprise them.
-            if (request->isStale(HandOverMessage::clockNow())) {
-                qCInfo(appLog) << "Dropped a request its launch gave up waiting for";
-                return;
-            }
-            // Said before the work, which may take a while: the launch waits.
-            if (request->replyTo != XCB_WINDOW_NONE)
-                selection_.send(request->replyTo,
-                                HandOverMessage::encode(*request, takenType_, request->replyTo));
-            if (onRequest)
-                onRequest(request->actions);
-        });
+    selection_.listen([this, onRequest = std::move(onRequest)](const X11ClientMessage& message) {
+        const auto request = HandOverMessage::decode(message, requestType_);
+        if (!request)
+            return;
+        // Its launch has told its caller it went unanswered: doing it now
+        // would surprise them.
+        if (request->isStale(HandOverMessage::clockNow())) {
+            qCInfo(appLog) << "Dropped a request its launch gave up waiting for";
+            return;
+        }
+        // Said before the work, which may take a while: the launch waits.
+        if (request->replyTo != 0)
+            selection_.send(HandOverMessage::encode(*request, takenType_, request->replyTo));
+        if (onRequest)
+            onRequest(request->actions);
+    });
 }
 
 } // namespace vellaro

@@ -124,17 +124,17 @@ void X11ManagerSelection::announce(std::uint32_t time) {
     xcb_flush(connection_.get());
 }
 
-X11ManagerSelection::Answer X11ManagerSelection::sendAndWait(std::uint32_t owner,
-                                                             const std::array<char, 32>& message,
+X11ManagerSelection::Answer X11ManagerSelection::sendAndWait(const X11ClientMessage& message,
                                                              std::uint32_t answerType,
                                                              std::chrono::milliseconds timeout) {
     xcb_connection_t* c = connection_.get();
+    const std::uint32_t owner = message.window;
     // Its window's end tells us the owner quit while we wait.
     const std::uint32_t watch[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
     if (x11Check(c, xcb_change_window_attributes_checked(c, owner, XCB_CW_EVENT_MASK, watch)))
         return Answer::failed;
     // No event mask: the event goes to the client that made the window.
-    if (x11Check(c, x11SendEventChecked(c, owner, XCB_EVENT_MASK_NO_EVENT, message)))
+    if (x11Check(c, x11SendEventChecked(c, owner, XCB_EVENT_MASK_NO_EVENT, message.encode())))
         return Answer::failed;
     const QDeadlineTimer deadline(timeout);
     for (;;) {
@@ -155,12 +155,12 @@ X11ManagerSelection::Answer X11ManagerSelection::sendAndWait(std::uint32_t owner
     }
 }
 
-void X11ManagerSelection::send(std::uint32_t window, const std::array<char, 32>& message) {
-    x11SendEvent(connection_.get(), window, XCB_EVENT_MASK_NO_EVENT, message);
+void X11ManagerSelection::send(const X11ClientMessage& message) {
+    x11SendEvent(connection_.get(), message.window, XCB_EVENT_MASK_NO_EVENT, message.encode());
     xcb_flush(connection_.get());
 }
 
-void X11ManagerSelection::listen(std::function<void(const xcb_client_message_event_t&)> onMessage) {
+void X11ManagerSelection::listen(std::function<void(const X11ClientMessage&)> onMessage) {
     onMessage_ = std::move(onMessage);
     if (!isOpen() || notifier_)
         return;
@@ -187,10 +187,13 @@ void X11ManagerSelection::readEvents() {
 
 void X11ManagerSelection::handle(const xcb_generic_event_t& event) {
     switch (event.response_type & 0x7f) {
-    case XCB_CLIENT_MESSAGE:
-        if (onMessage_)
-            onMessage_(reinterpret_cast<const xcb_client_message_event_t&>(event));
+    case XCB_CLIENT_MESSAGE: {
+        const auto message =
+            X11ClientMessage::decode(reinterpret_cast<const xcb_client_message_event_t&>(event));
+        if (onMessage_ && message)
+            onMessage_(*message);
         break;
+    }
     case XCB_SELECTION_REQUEST:
         answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
         break;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/x11/X11ClientMessage.h"
 #include "platform/x11/X11Connection.h"
 
 #include <QObject>
 #include <QString>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -41,7 +41,8 @@ public:
     std::uint32_t window() const { return window_; }
     xcb_connection_t* connection() const { return connection_.get(); }
     std::uint32_t selection() const { return selection_; }
-    // Atoms of this connection, for the messages its callers exchange.
+    // Atoms of this connection, for the messages its callers exchange; 0
+    // when the server would not make one.
     std::uint32_t atom(std::string_view name) const;
 
     // The server's time now, read from a change to our own window.
@@ -54,17 +55,18 @@ public:
     std::uint32_t takeIfFree(std::uint32_t time);
     bool isOwner() const { return owned_; }
 
-    // Sends a client message (32 bytes, addressed by its window field) to
-    // `owner` and waits, bounded, for a client message of `answerType` back
-    // or for the owner's window to go. Other events are dropped meanwhile.
-    Answer sendAndWait(std::uint32_t owner, const std::array<char, 32>& message,
-                       std::uint32_t answerType, std::chrono::milliseconds timeout);
-    // Sends a client message to `window`, flushed.
-    void send(std::uint32_t window, const std::array<char, 32>& message);
+    // Sends a client message to the window it is addressed to (the owner's)
+    // and waits, bounded, for a client message of `answerType` back or for
+    // the owner's window to go. Other events are dropped meanwhile.
+    Answer sendAndWait(const X11ClientMessage& message, std::uint32_t answerType,
+                       std::chrono::milliseconds timeout);
+    // Sends a client message to the window it is addressed to, flushed.
+    void send(const X11ClientMessage& message);
 
     // Once the event loop runs: answers the selection's requests, notices its
-    // loss, and calls `onMessage` with each client message to the window.
-    void listen(std::function<void(const xcb_client_message_event_t&)> onMessage);
+    // loss, and calls `onMessage` with each client message (format 32) to
+    // the window.
+    void listen(std::function<void(const X11ClientMessage&)> onMessage);
 
 Q_SIGNALS:
     // Another client took the selection.
@@ -87,7 +89,7 @@ private:
     std::uint32_t acquiredAt_ = 0;
     bool owned_ = false;
     QSocketNotifier* notifier_ = nullptr;
-    std::function<void(const xcb_client_message_event_t&)> onMessage_;
+    std::function<void(const X11ClientMessage&)> onMessage_;
 };
 
 } // namespace vellaro

@@ -1,9 +1,5 @@
 #include "DialShot.h"
 
-#include "FixedAppearance.h"
-#include "SampleSections.h"
-#include "StillClock.h"
-#include "TrustedWindowAccess.h"
 #include "app/SectionProviderFactory.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
@@ -13,6 +9,10 @@
 #include "platform/windows/WindowAccessTrust.h"
 #include "providers/files/FilesProvider.h"
 #include "providers/sound/SoundProvider.h"
+#include "tools/samples/FixedAppearance.h"
+#include "tools/samples/SampleSections.h"
+#include "tools/samples/StillClock.h"
+#include "tools/samples/TrustedWindowAccess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,6 +23,11 @@
 #include <cmath>
 
 namespace vellaro::dialshot {
+
+using samples::FixedAppearance;
+using samples::makeSampleProvider;
+using samples::StillClock;
+using samples::TrustedWindowAccess;
 
 namespace {
 

@@ -1,11 +1,7 @@
 #include "ConsoleShot.h"
 
-#include "FixedAppearance.h"
-#include "SampleSections.h"
-#include "StillClock.h"
 #include "StillTriggers.h"
 #include "StillUpdates.h"
-#include "TrustedWindowAccess.h"
 #include "core/RadialLayout.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
@@ -22,6 +18,10 @@
 #include "settings/presets/NamePopover.h"
 #include "settings/presets/PresetBarView.h"
 #include "settings/topbar/TopBar.h"
+#include "tools/samples/FixedAppearance.h"
+#include "tools/samples/SampleSections.h"
+#include "tools/samples/StillClock.h"
+#include "tools/samples/TrustedWindowAccess.h"
 #include "ui/VelAdvanced.h"
 
 #include <QApplication>
@@ -36,9 +36,9 @@ namespace vellaro::windowshot {
 
 namespace {
 
-using dialshot::FixedAppearance;
-using dialshot::StillClock;
-using dialshot::TrustedWindowAccess;
+using samples::FixedAppearance;
+using samples::StillClock;
+using samples::TrustedWindowAccess;
 
 void clickAt(QWidget& widget, QPointF point) {
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -91,7 +91,7 @@ QImage renderConsole(const ConsoleShot& shot,
         if (shot.providers)
             if (std::unique_ptr<SectionProvider> provider = shot.providers(kind))
                 return provider;
-        return dialshot::makeSampleProvider(kind, 6);
+        return samples::makeSampleProvider(kind, 6);
     });
     StillClock clock;
     FixedAppearance appearance(shot.darkDesktop);

@@ -1,11 +1,11 @@
 #include "HistoryShot.h"
 
-#include "FixedAppearance.h"
 #include "clipboardhistory/ClipboardHistoryView.h"
 #include "clipboardhistory/ClipboardHistoryWindowController.h"
 #include "model/SettingsStore.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/Notifications.h"
+#include "tools/samples/FixedAppearance.h"
 #include "ui/ConsoleWindowFrame.h"
 
 #include <QCoreApplication>
@@ -42,7 +42,7 @@ QImage renderHistory(const HistoryShot& shot) {
     SettingsStore settings(folder.path(), notifications);
     settings.setTheme(shot.theme);
     Defaults defaults(folder.path() + QStringLiteral("/defaults.ini"));
-    dialshot::FixedAppearance appearance(shot.darkDesktop);
+    samples::FixedAppearance appearance(shot.darkDesktop);
 
     ConsoleWindowFrame window({settings, appearance, defaults},
                               {QStringLiteral("Clipboard History"),

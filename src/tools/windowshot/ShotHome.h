@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FixedAppearance.h"
+#include "tools/samples/FixedAppearance.h"
 
 #include "model/SettingsStore.h"
 #include "platform/session/Defaults.h"
@@ -23,7 +23,7 @@ struct ShotHome {
     Notifications hub;
     SettingsStore settings{folder.path(), hub};
     Defaults defaults{folder.path() + QStringLiteral("/defaults.ini")};
-    dialshot::FixedAppearance appearance;
+    samples::FixedAppearance appearance;
 };
 
 // Runs the event loop for `ms`, so that fades and answers finish.

@@ -2,7 +2,7 @@
 
 #include "platform/time/Scheduler.h"
 
-namespace vellaro::dialshot {
+namespace vellaro::samples {
 
 // A clock that stands still until told; timers never fire, since the tool
 // steps the dial by sending events itself.
@@ -18,4 +18,4 @@ private:
     TaskId lastId_ = 0;
 };
 
-} // namespace vellaro::dialshot
+} // namespace vellaro::samples

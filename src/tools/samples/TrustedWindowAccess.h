@@ -2,7 +2,7 @@
 
 #include "platform/windows/WindowAccessTrust.h"
 
-namespace vellaro::dialshot {
+namespace vellaro::samples {
 
 // Window access granted, so the windows section shows its items.
 class TrustedWindowAccess final : public WindowAccessTrust {
@@ -10,4 +10,4 @@ public:
     bool isTrusted() override { return true; }
 };
 
-} // namespace vellaro::dialshot
+} // namespace vellaro::samples

@@ -1,8 +1,8 @@
-#include "SampleSections.h"
+#include "tools/samples/SampleSections.h"
 
 #include <QStringList>
 
-namespace vellaro::dialshot {
+namespace vellaro::samples {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::unique_ptr<SectionProvider> makeSampleProvider(SectionKind kind, int itemCo
     return std::make_unique<SampleProvider>(kind, itemCount);
 }
 
-} // namespace vellaro::dialshot
+} // namespace vellaro::samples

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-namespace vellaro::dialshot {
+namespace vellaro::samples {
 
 // Believable content for each section, so fans show something.
 std::unique_ptr<SectionProvider> makeSampleProvider(SectionKind kind, int itemCount);
 
-} // namespace vellaro::dialshot
+} // namespace vellaro::samples

@@ -2,7 +2,7 @@
 
 #include "platform/session/Appearance.h"
 
-namespace vellaro::dialshot {
+namespace vellaro::samples {
 
 // A desktop that is light or dark as told, with no reduced motion or
 // transparency.
@@ -19,4 +19,4 @@ private:
     bool dark_;
 };
 
-} // namespace vellaro::dialshot
+} // namespace vellaro::samples
