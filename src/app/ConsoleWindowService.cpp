@@ -5,7 +5,7 @@
 #include "app/ConsoleTriggersService.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/input/XcbButtonMonitor.h"
 #include "platform/input/XcbRecorderKeyboard.h"
 #include "platform/session/LoginItem.h"

@@ -1,4 +1,4 @@
-#include "overlay/LoopbackTrust.h"
+#include "platform/haptics/LoopbackTrust.h"
 
 #include <QSslCertificate>
 

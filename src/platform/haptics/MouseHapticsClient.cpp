@@ -1,6 +1,6 @@
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 
-#include "overlay/Logging.h"
+#include "platform/haptics/Logging.h"
 #include "platform/time/QtScheduler.h"
 
 #include <QFileInfo>

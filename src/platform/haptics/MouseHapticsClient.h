@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/LoopbackTrust.h"
+#include "platform/haptics/LoopbackTrust.h"
 #include "platform/hid/HidDevices.h"
 #include "platform/time/Scheduler.h"
 

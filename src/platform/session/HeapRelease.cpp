@@ -1,4 +1,4 @@
-#include "overlay/HeapRelease.h"
+#include "platform/session/HeapRelease.h"
 
 #include <cstdlib> // defines __GLIBC__ where it applies
 

@@ -1,4 +1,4 @@
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 
 #include "support/ManualScheduler.h"
 #include "support/TestCertificates.h"
