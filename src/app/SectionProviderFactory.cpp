@@ -4,6 +4,7 @@
 #include "app/AccessibilityPermission.h"
 #include "app/ActionsSection.h"
 #include "app/Logging.h"
+#include "apppicker/AddAppPickerController.h"
 #include "clipboard/DesktopClipboardProvider.h"
 #include "clipboardhistory/ClipboardHistoryWindowController.h"
 #include "model/EmptySectionProvider.h"
@@ -23,7 +24,7 @@ namespace vellaro {
 std::unique_ptr<SectionProvider> makeSectionProvider(SectionKind kind) {
     switch (kind) {
     case SectionKind::apps:
-        return makeDesktopAppsProvider();
+        return makeDesktopAppsProvider([] { AddAppPickerController::shared().show(); });
     case SectionKind::workspaces:
         return makeDesktopWorkspacesProvider(
             [] { AccessibilityPermission::shared().showExplainer(); });

@@ -1,7 +1,7 @@
-#include "providers/apps/AddAppPickerController.h"
+#include "apppicker/AddAppPickerController.h"
 
+#include "apppicker/AddAppPickerView.h"
 #include "model/MenuDataSource.h"
-#include "providers/apps/AddAppPickerView.h"
 #include "providers/apps/AppsProvider.h"
 
 #include <QGuiApplication>

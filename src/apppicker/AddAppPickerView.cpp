@@ -1,9 +1,9 @@
-#include "providers/apps/AddAppPickerView.h"
+#include "apppicker/AddAppPickerView.h"
 
+#include "apppicker/AppPickerListModel.h"
+#include "apppicker/AppPickerRowDelegate.h"
 #include "platform/apps/DesktopEntry.h"
 #include "providers/apps/AppIcons.h"
-#include "providers/apps/AppPickerListModel.h"
-#include "providers/apps/AppPickerRowDelegate.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

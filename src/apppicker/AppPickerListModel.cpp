@@ -1,4 +1,4 @@
-#include "providers/apps/AppPickerListModel.h"
+#include "apppicker/AppPickerListModel.h"
 
 namespace vellaro {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/apps/AppPickerModel.h"
+#include "apppicker/AppPickerModel.h"
 
 #include <QAbstractListModel>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "providers/apps/AppPickerRowDelegate.h"
+#include "apppicker/AppPickerRowDelegate.h"
 
-#include "providers/apps/AppPickerListModel.h"
+#include "apppicker/AppPickerListModel.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "providers/apps/AppPickerSheet.h"
+#include "apppicker/AppPickerSheet.h"
 
-#include "providers/apps/AddAppPickerView.h"
+#include "apppicker/AddAppPickerView.h"
 #include "providers/apps/AppsProvider.h"
 
 #include <QDialog>

@@ -3,13 +3,13 @@
 // prompt, the picker, the setup assistant, the haptics wizard, the update
 // window, the sheets and the colour picker are titled and closable only.
 
+#include "apppicker/AddAppPickerController.h"
+#include "apppicker/AppPickerSheet.h"
 #include "onboarding/HapticsSetupWindowController.h"
 #include "onboarding/OnboardingFixture.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/haptics/MouseHapticsClient.h"
-#include "providers/apps/AddAppPickerController.h"
-#include "providers/apps/AppPickerSheet.h"
 #include "providers/apps/AppsProvider.h"
 #include "providers/apps/AppsStore.h"
 #include "providers/apps/FakeAppServices.h"

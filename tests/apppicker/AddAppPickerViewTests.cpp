@@ -1,7 +1,7 @@
-#include "providers/apps/AddAppPickerController.h"
-#include "providers/apps/AddAppPickerView.h"
+#include "apppicker/AddAppPickerController.h"
+#include "apppicker/AddAppPickerView.h"
 
-#include "AppsProviderFixture.h"
+#include "providers/apps/AppsProviderFixture.h"
 
 #include <QApplication>
 #include <QDir>

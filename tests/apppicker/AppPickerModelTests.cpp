@@ -1,4 +1,4 @@
-#include "providers/apps/AppPickerModel.h"
+#include "apppicker/AppPickerModel.h"
 
 #include <gtest/gtest.h>
 
