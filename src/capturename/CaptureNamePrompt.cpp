@@ -1,7 +1,7 @@
-#include "workspaces/CaptureNamePrompt.h"
+#include "capturename/CaptureNamePrompt.h"
 
+#include "capturename/CaptureNameView.h"
 #include "core/SpaceTrimming.h"
-#include "workspaces/CaptureNameView.h"
 #include "workspaces/PointerScreen.h"
 
 namespace vellaro {

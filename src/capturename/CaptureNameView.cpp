@@ -1,4 +1,4 @@
-#include "workspaces/CaptureNameView.h"
+#include "capturename/CaptureNameView.h"
 
 #include "core/SpaceTrimming.h"
 

@@ -5,6 +5,8 @@
 
 #include "apppicker/AddAppPickerController.h"
 #include "apppicker/AppPickerSheet.h"
+#include "capturename/CaptureNamePrompt.h"
+#include "capturename/CaptureNameView.h"
 #include "onboarding/HapticsSetupWindowController.h"
 #include "onboarding/OnboardingFixture.h"
 #include "onboarding/OnboardingWindowController.h"
@@ -25,8 +27,6 @@
 #include "updates/UpdateRootView.h"
 #include "updates/UpdateViewModel.h"
 #include "updates/UpdateWindowController.h"
-#include "workspaces/CaptureNamePrompt.h"
-#include "workspaces/CaptureNameView.h"
 
 #include <QDialog>
 #include <QTest>

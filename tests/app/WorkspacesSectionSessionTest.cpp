@@ -2,9 +2,9 @@
 // brings up the name prompt, Capture walks the session's windows, and the
 // report panel and the new fan item follow.
 #include "app/SectionProviderFactory.h"
+#include "capturename/CaptureNameView.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
-#include "workspaces/CaptureNameView.h"
 #include "workspaces/RestoreReportHUD.h"
 #include "workspaces/RestoreReportView.h"
 

@@ -4,13 +4,13 @@
 // name captures nothing, a typed one is captured trimmed of spaces into
 // workspaces.json, and Cancel writes nothing. Screenshots go to the build
 // folder.
-#include "workspaces/CaptureNamePrompt.h"
+#include "capturename/CaptureNamePrompt.h"
 
-#include "WindowWalkFixture.h"
+#include "capturename/CaptureNameView.h"
 #include "model/WindowAppearance.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
-#include "workspaces/CaptureNameView.h"
+#include "workspaces/WindowWalkFixture.h"
 #include "workspaces/WorkspacesProvider.h"
 #include "workspaces/WorkspacesStore.h"
 

@@ -1,6 +1,6 @@
-#include "workspaces/CaptureNamePrompt.h"
+#include "capturename/CaptureNamePrompt.h"
 
-#include "workspaces/CaptureNameView.h"
+#include "capturename/CaptureNameView.h"
 
 #include <QApplication>
 #include <QDir>
