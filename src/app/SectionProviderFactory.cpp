@@ -17,6 +17,7 @@
 #include "providers/apps/DesktopAppsProvider.h"
 #include "providers/files/FilesProvider.h"
 #include "providers/sound/SoundProvider.h"
+#include "restorereport/RestoreReportHUD.h"
 #include "workspaces/DesktopWindowAccess.h"
 #include "workspaces/DesktopWorkspacesProvider.h"
 #include "workspaces/WindowsProvider.h"
@@ -25,18 +26,21 @@ namespace vellaro {
 
 namespace {
 
-// The workspaces section and its name prompt, bound to the provider made
-// here (the data source makes it once and keeps it for the whole run). The
-// prompt is never deleted at exit: its window must not outlive the
-// application object.
+// The workspaces section with its windows: the restore report, and the name
+// prompt bound to the provider made here (the data source makes it once and
+// keeps it for the whole run). The prompt is never deleted at exit: its
+// window must not outlive the application object.
 std::unique_ptr<SectionProvider> makeWorkspacesSection() {
     static CaptureNamePrompt* prompt = nullptr;
-    auto provider =
-        makeDesktopWorkspacesProvider([] { AccessibilityPermission::shared().showExplainer(); },
-                                      [] {
-                                          if (prompt)
-                                              prompt->show();
-                                      });
+    auto provider = makeDesktopWorkspacesProvider(
+        [] { AccessibilityPermission::shared().showExplainer(); },
+        [] {
+            if (prompt)
+                prompt->show();
+        },
+        [](const QString& name, std::int64_t restored, std::int64_t total) {
+            RestoreReportHUD::shared().show(name, restored, total);
+        });
     WorkspacesProvider* made = provider.get();
     delete prompt;
     prompt = new CaptureNamePrompt([made] { return qsizetype(made->workspaces().size()); },

@@ -1,4 +1,4 @@
-#include "workspaces/RestoreReportContent.h"
+#include "restorereport/RestoreReportContent.h"
 
 namespace vellaro {
 

@@ -1,11 +1,11 @@
-#include "workspaces/RestoreReportHUD.h"
+#include "restorereport/RestoreReportHUD.h"
 
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/CompositingManager.h"
 #include "platform/windows/X11WindowSystem.h"
+#include "restorereport/RestoreReportView.h"
 #include "workspaces/MainMonitor.h"
 #include "workspaces/PointerScreen.h"
-#include "workspaces/RestoreReportView.h"
 
 namespace vellaro {
 

@@ -1,4 +1,4 @@
-#include "workspaces/RestoreReportView.h"
+#include "restorereport/RestoreReportView.h"
 
 #include "model/SymbolCatalog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/RestoreReportContent.h"
+#include "restorereport/RestoreReportContent.h"
 
 #include <QWidget>
 

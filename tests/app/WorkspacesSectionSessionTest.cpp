@@ -3,10 +3,10 @@
 // report panel and the new fan item follow.
 #include "app/SectionProviderFactory.h"
 #include "capturename/CaptureNameView.h"
+#include "restorereport/RestoreReportHUD.h"
+#include "restorereport/RestoreReportView.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
-#include "workspaces/RestoreReportHUD.h"
-#include "workspaces/RestoreReportView.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "workspaces/RestoreReportHUD.h"
+#include "restorereport/RestoreReportHUD.h"
 
+#include "restorereport/RestoreReportView.h"
 #include "support/LogicalPixels.h"
 #include "support/ManualScheduler.h"
-#include "workspaces/RestoreReportView.h"
 
 #include <QDir>
 #include <QImage>
