@@ -2,9 +2,9 @@
 // the worker, and what the main thread pays), a picker keystroke over 2,000
 // names, the picker's first paint once the list arrives, and the section's
 // refresh when the dial opens. Prints figures only.
+#include "apppicker/AddAppPickerView.h"
+#include "apppicker/AppPickerModel.h"
 #include "platform/apps/AppCatalog.h"
-#include "providers/apps/AddAppPickerView.h"
-#include "providers/apps/AppPickerModel.h"
 #include "providers/apps/AppsProvider.h"
 #include "providers/apps/InstalledAppsIndex.h"
 

@@ -4,6 +4,9 @@
 #include "app/AccessibilityPermission.h"
 #include "app/ActionsSection.h"
 #include "app/Logging.h"
+#include "apppicker/AddAppPickerController.h"
+#include "capturename/CaptureNamePrompt.h"
+#include "capturename/CaptureNameView.h"
 #include "clipboard/DesktopClipboardProvider.h"
 #include "clipboardhistory/ClipboardHistoryWindowController.h"
 #include "model/EmptySectionProvider.h"
@@ -14,19 +17,45 @@
 #include "providers/apps/DesktopAppsProvider.h"
 #include "providers/files/FilesProvider.h"
 #include "providers/sound/SoundProvider.h"
+#include "restorereport/RestoreReportHUD.h"
 #include "workspaces/DesktopWindowAccess.h"
 #include "workspaces/DesktopWorkspacesProvider.h"
 #include "workspaces/WindowsProvider.h"
 
 namespace vellaro {
 
+namespace {
+
+// The workspaces section with its windows: the restore report, and the name
+// prompt bound to the provider made here (the data source makes it once and
+// keeps it for the whole run). The prompt is never deleted at exit: its
+// window must not outlive the application object.
+std::unique_ptr<SectionProvider> makeWorkspacesSection() {
+    static CaptureNamePrompt* prompt = nullptr;
+    auto provider = makeDesktopWorkspacesProvider(
+        [] { AccessibilityPermission::shared().showExplainer(); },
+        [] {
+            if (prompt)
+                prompt->show();
+        },
+        [](const QString& name, std::int64_t restored, std::int64_t total) {
+            RestoreReportHUD::shared().show(name, restored, total);
+        });
+    WorkspacesProvider* made = provider.get();
+    delete prompt;
+    prompt = new CaptureNamePrompt([made] { return qsizetype(made->workspaces().size()); },
+                                   [made](const QString& name) { made->capture(name); });
+    return provider;
+}
+
+} // namespace
+
 std::unique_ptr<SectionProvider> makeSectionProvider(SectionKind kind) {
     switch (kind) {
     case SectionKind::apps:
-        return makeDesktopAppsProvider();
+        return makeDesktopAppsProvider([] { AddAppPickerController::shared().show(); });
     case SectionKind::workspaces:
-        return makeDesktopWorkspacesProvider(
-            [] { AccessibilityPermission::shared().showExplainer(); });
+        return makeWorkspacesSection();
     case SectionKind::windows:
         return std::make_unique<WindowsProvider>(
             desktopWindowAccess(), X11WindowAccessTrust::shared(), QtScheduler::shared(),

@@ -24,7 +24,7 @@
 #include "onboarding/HapticsNudge.h"
 #include "onboarding/HapticsSetupWindowController.h"
 #include "onboarding/OnboardingWindowController.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Appearance.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/Desktop.h"

@@ -3,7 +3,7 @@
 #include "model/DialFont.h"
 #include "model/SettingsStore.h"
 #include "model/SymbolCatalog.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
 #include "platform/windows/CompositingManager.h"
 

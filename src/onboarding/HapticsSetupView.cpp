@@ -5,7 +5,7 @@
 #include "onboarding/HapticsMouseSymbol.h"
 #include "onboarding/HapticsSetupRow.h"
 #include "onboarding/OnboardingKit.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Desktop.h"
 #include "platform/session/Notifications.h"
 #include "ui/KitAccentButton.h"

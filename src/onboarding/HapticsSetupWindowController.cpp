@@ -2,7 +2,7 @@
 
 #include "model/WindowAppearance.h"
 #include "onboarding/HapticsSetupView.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Appearance.h"
 
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "overlay/MouseHapticsFeedback.h"
 
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 
 namespace vellaro {
 

@@ -8,12 +8,12 @@
 #include "overlay/DialSlots.h"
 #include "overlay/DialTiming.h"
 #include "overlay/FanPreviewCard.h"
-#include "overlay/HeapRelease.h"
 #include "overlay/Logging.h"
 #include "platform/layers/LayerHostWidget.h"
 #include "platform/layers/ShapeCoverageCache.h"
 #include "platform/layers/Transaction.h"
 #include "platform/session/Appearance.h"
+#include "platform/session/HeapRelease.h"
 #include "platform/time/Scheduler.h"
 
 #include <QKeyEvent>

@@ -2,8 +2,8 @@
 
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
-#include "overlay/MouseHapticsClient.h"
 #include "overlay/MouseHapticsFeedback.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Appearance.h"
 #include "platform/time/QtScheduler.h"
 

@@ -19,9 +19,6 @@ public:
     RestoreEngine(const RestoreEngine&) = delete;
     RestoreEngine& operator=(const RestoreEngine&) = delete;
 
-    // Over the desktop's window access, applications and report panel.
-    static RestoreEngine& shared();
-
     // Returns at once; the restore goes on from the event loop.
     void restore(const Workspace& workspace);
 

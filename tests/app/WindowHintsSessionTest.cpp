@@ -3,13 +3,15 @@
 // prompt, the picker, the setup assistant, the haptics wizard, the update
 // window, the sheets and the colour picker are titled and closable only.
 
+#include "apppicker/AddAppPickerController.h"
+#include "apppicker/AppPickerSheet.h"
+#include "capturename/CaptureNamePrompt.h"
+#include "capturename/CaptureNameView.h"
 #include "onboarding/HapticsSetupWindowController.h"
 #include "onboarding/OnboardingFixture.h"
 #include "onboarding/OnboardingWindowController.h"
-#include "overlay/MouseHapticsClient.h"
 #include "platform/apps/AppCatalog.h"
-#include "providers/apps/AddAppPickerController.h"
-#include "providers/apps/AppPickerSheet.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "providers/apps/AppsProvider.h"
 #include "providers/apps/AppsStore.h"
 #include "providers/apps/FakeAppServices.h"
@@ -25,8 +27,6 @@
 #include "updates/UpdateRootView.h"
 #include "updates/UpdateViewModel.h"
 #include "updates/UpdateWindowController.h"
-#include "workspaces/CaptureNamePrompt.h"
-#include "workspaces/CaptureNameView.h"
 
 #include <QDialog>
 #include <QTest>

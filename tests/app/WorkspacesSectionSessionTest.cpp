@@ -2,11 +2,11 @@
 // brings up the name prompt, Capture walks the session's windows, and the
 // report panel and the new fan item follow.
 #include "app/SectionProviderFactory.h"
+#include "capturename/CaptureNameView.h"
+#include "restorereport/RestoreReportHUD.h"
+#include "restorereport/RestoreReportView.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
-#include "workspaces/CaptureNameView.h"
-#include "workspaces/RestoreReportHUD.h"
-#include "workspaces/RestoreReportView.h"
 
 #include <QApplication>
 #include <QPushButton>

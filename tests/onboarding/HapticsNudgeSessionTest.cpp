@@ -2,7 +2,7 @@
 // primary screen and the window the user works in keeps the focus.
 #include "model/SettingsStore.h"
 #include "onboarding/HapticsNudge.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "support/ManualScheduler.h"

@@ -1,6 +1,6 @@
 #include "onboarding/HapticsNudge.h"
 #include "model/SettingsStore.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "support/ManualScheduler.h"

@@ -3,7 +3,7 @@
 #include "onboarding/HapticsSetupRow.h"
 #include "onboarding/HapticsSetupView.h"
 #include "onboarding/HapticsSetupWindowController.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "support/FakeAppearance.h"

@@ -1,6 +1,6 @@
 #include "support/TlsTestServers.h"
 
-#include "overlay/LoopbackTrust.h"
+#include "platform/haptics/LoopbackTrust.h"
 
 #include <QSslConfiguration>
 #include <QSslSocket>

@@ -10,14 +10,14 @@
 #include "platform/windows/CompositingManager.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "platform/windows/X11WindowSystem.h"
+#include "restorereport/RestoreReportHUD.h"
+#include "restorereport/RestoreReportView.h"
 #include "support/RunProgram.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
 #include "workspaces/DesktopWindowAccess.h"
 #include "workspaces/MainMonitor.h"
 #include "workspaces/RestoreEngine.h"
-#include "workspaces/RestoreReportHUD.h"
-#include "workspaces/RestoreReportView.h"
 #include "workspaces/WorkspacesProvider.h"
 
 #include <QDir>

@@ -4,12 +4,11 @@
 #include "platform/apps/X11RunningApps.h"
 #include "platform/session/Desktop.h"
 #include "providers/alerts/FailureAlert.h"
-#include "providers/apps/AddAppPickerController.h"
 #include "providers/apps/AppIcons.h"
 
 namespace vellaro {
 
-std::unique_ptr<AppsProvider> makeDesktopAppsProvider() {
+std::unique_ptr<AppsProvider> makeDesktopAppsProvider(std::function<void()> showPicker) {
     static ProcessAppLauncher launcher;
     const AppCatalog catalog;
     return std::make_unique<AppsProvider>(
@@ -20,7 +19,7 @@ std::unique_ptr<AppsProvider> makeDesktopAppsProvider() {
         AppsProvider::Services{
             catalog, X11RunningApps::shared(), launcher, Desktop::shared(),
             [](const DesktopEntry& entry) { return AppIcons::shared().icon(entry); },
-            [] { AddAppPickerController::shared().show(); }, &showFailureAlert});
+            std::move(showPicker), &showFailureAlert});
 }
 
 } // namespace vellaro

@@ -1,6 +1,6 @@
 #include "settings/panel/ContextPanel.h"
 
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "settings/model/ContextPanelHost.h"
 #include "settings/panel/DialWidePanel.h"

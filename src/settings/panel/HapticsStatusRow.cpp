@@ -1,6 +1,6 @@
 #include "settings/panel/HapticsStatusRow.h"
 
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Notifications.h"
 #include "settings/kit/PanelText.h"
 #include "settings/kit/StatusDot.h"

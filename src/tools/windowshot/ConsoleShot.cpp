@@ -5,7 +5,7 @@
 #include "core/RadialLayout.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"

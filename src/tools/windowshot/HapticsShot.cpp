@@ -7,7 +7,7 @@
 #include "onboarding/HapticsNudge.h"
 #include "onboarding/HapticsSetupView.h"
 #include "onboarding/HapticsSetupWindowController.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
 #include "platform/session/Desktop.h"
 #include "platform/session/Notifications.h"

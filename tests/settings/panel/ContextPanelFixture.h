@@ -6,7 +6,7 @@
 // the widgets' own geometry.
 #include "model/EffectiveSections.h"
 #include "model/SettingsStore.h"
-#include "overlay/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/WindowAccessTrust.h"

@@ -1,5 +1,5 @@
 #include "ContextPanelFixture.h"
-#include "overlay/LoopbackTrust.h"
+#include "platform/haptics/LoopbackTrust.h"
 #include "support/ChangedPixels.h"
 #include "support/LogicalPixels.h"
 #include "support/TlsTestServers.h"
