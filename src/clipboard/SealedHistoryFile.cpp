@@ -189,12 +189,12 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
         return lastKeyStatus_ == SecretStore::Status::noAnswer ? WriteStatus::keyLate
                                                                : WriteStatus::keyUnavailable;
     }
-    if (!moveRejectedAside())
-        return WriteStatus::failed;
     // Another copy on another display records into the same file: what it
     // saved since is kept, under the lock so that neither saves in between.
+    // A refused file is set aside by the write, never merged.
     const auto lock = file_.lockForSave();
-    const std::optional<std::vector<StoredEntry>> onDisk = readSealed(*key);
+    const std::optional<std::vector<StoredEntry>> onDisk =
+        file_.hasRefusedFile() ? std::nullopt : readSealed(*key);
     const WriteStatus status =
         writeSealed(*key, onDisk ? mergeHistories(lastSaved_, records, *onDisk) : records);
     if (status == WriteStatus::written)
@@ -210,20 +210,6 @@ std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByt
     return json ? StoredEntry::decodeList(*json) : std::nullopt;
 }
 
-bool SealedHistoryFile::moveRejectedAside() {
-    const KeptFile::SetAside aside = file_.setAsideIfDue();
-    if (!aside.done) {
-        qCCritical(lcClipboardStore).noquote()
-            << "Clipboard history write failed: cannot move the unreadable file aside:"
-            << aside.error;
-        return false;
-    }
-    if (!aside.movedTo.isEmpty())
-        qCWarning(lcClipboardStore).noquote()
-            << "Moved the unreadable clipboard history to" << aside.movedTo;
-    return true;
-}
-
 SealedHistoryFile::WriteStatus
 SealedHistoryFile::writeSealed(const QByteArray& key, const std::vector<StoredEntry>& records) {
     const QString folder = QFileInfo(file_.path()).absolutePath();
@@ -237,7 +223,13 @@ SealedHistoryFile::writeSealed(const QByteArray& key, const std::vector<StoredEn
             << "Clipboard history write failed: cannot create the folder" << folder;
         return WriteStatus::failed;
     }
-    OwnedFileWriter file(file_.path(), file_.limit(), true);
+    QString error;
+    const std::unique_ptr<OwnedFileWriter> writer = file_.writer(true, &error);
+    if (!writer) {
+        qCCritical(lcClipboardStore).noquote() << "Clipboard history write failed:" << error;
+        return WriteStatus::failed;
+    }
+    OwnedFileWriter& file = *writer;
     // Sealed and written piece by piece: the history is never whole in
     // memory a second or third time.
     bool sealed = true;

@@ -52,7 +52,6 @@ public:
 private:
     std::optional<QByteArray> existingKey(bool* unavailable);
     std::optional<QByteArray> createKey();
-    bool moveRejectedAside();
     WriteStatus writeSealed(const QByteArray& key, const std::vector<StoredEntry>& records);
     // The history as saved now, by this copy or another; empty when there is
     // none or it does not open.

@@ -107,22 +107,12 @@ void SettingsStore::save() {
     // Without it (another copy stopped while saving), the merge below still
     // keeps all but what that copy is writing right now.
     const auto lock = file_.lockForSave();
-    KeptFile::SetAside aside = file_.setAsideIfDue();
     QJsonObject object = withUnknownKeys(*encoded);
-    if (aside.done) {
-        const std::optional<QJsonObject> merged = mergedWithFile(object);
-        if (merged)
+    // A file refused now, or earlier, is set aside by the write.
+    if (!file_.hasRefusedFile()) {
+        if (const std::optional<QJsonObject> merged = mergedWithFile(object))
             object = *merged;
-        else
-            aside = file_.setAsideIfDue();
     }
-    if (!aside.done) {
-        saveFailed(QStringLiteral("the file to keep could not be moved aside: ") + aside.error);
-        return;
-    }
-    if (!aside.movedTo.isEmpty())
-        qCWarning(lcPersistence).noquote()
-            << "Moved the earlier settings.json aside to" << aside.movedTo;
     if (!JsonFile::write(file_, object, &error)) {
         saveFailed(error);
         return;

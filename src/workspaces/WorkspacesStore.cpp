@@ -60,16 +60,6 @@ void WorkspacesStore::save(const WorkspacesConfiguration& configuration) {
         return;
     }
     QString error;
-    const KeptFile::SetAside aside = file_.setAsideIfDue();
-    if (!aside.done) {
-        qCCritical(lcPersistence).noquote()
-            << "Failed to save workspaces.json: the rejected file could not be moved aside:"
-            << aside.error;
-        return;
-    }
-    if (!aside.movedTo.isEmpty())
-        qCWarning(lcPersistence).noquote()
-            << "Moved the rejected workspaces.json aside to" << aside.movedTo;
     if (!JsonFile::write(file_, WorkspacesCoding::encode(configuration), &error,
                          QJsonDocument::Compact))
         qCCritical(lcPersistence).noquote() << "Failed to save workspaces.json:" << error;

@@ -39,12 +39,15 @@ TEST_P(UnreadableFiles, LoadEmptyAndAreMovedAsideAtTheNextWrite) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bad);
     }
-    test::LogCapture log("vellaro.clipboard-store");
-    auto loaded = f.load();
-    f.settle();
-    ASSERT_TRUE(loaded->called);
-    EXPECT_TRUE(loaded->records.empty());
-    EXPECT_EQ(log.count("Clipboard history unreadable; starting fresh"), 1);
+    {
+        test::LogCapture log("vellaro.clipboard-store");
+        auto loaded = f.load();
+        f.settle();
+        ASSERT_TRUE(loaded->called);
+        EXPECT_TRUE(loaded->records.empty());
+        EXPECT_EQ(log.count("Clipboard history unreadable; starting fresh"), 1);
+    }
+    test::LogCapture log("vellaro.persistence");
     f.store->save({textRecord("new")});
     f.scheduler.advance(1s);
     f.settle();
@@ -54,7 +57,7 @@ TEST_P(UnreadableFiles, LoadEmptyAndAreMovedAsideAtTheNextWrite) {
     QFile moved(f.root.filePath(aside.first()));
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), bad);
-    EXPECT_EQ(log.count("Moved the unreadable clipboard history to"), 1);
+    EXPECT_EQ(log.count("Moved the rejected clipboard.sealed aside to"), 1);
     EXPECT_EQ(textsOf(*f.readFile()), QStringList{"new"});
 }
 

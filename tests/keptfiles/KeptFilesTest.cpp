@@ -19,6 +19,7 @@
 #include "providers/apps/AppsStore.h"
 #include "support/BadPaths.h"
 #include "support/FullDiskChild.h"
+#include "support/WriteTextFile.h"
 #include "workspaces/WorkspacesStore.h"
 
 #include <QCoreApplication>
@@ -282,6 +283,30 @@ TEST_F(KeptFiles, WhateverIsAtThePathTheStoreLoadsWithoutWaitingAndKeepsItAside)
             EXPECT_EQ(besideFile(store).size(), 1 + aside.size())
                 << besideFile(store).join(' ').toStdString();
         }
+    }
+}
+
+TEST_F(KeptFiles, ARejectedFileIsSetAsideOnceAndLoggedOnceWhicheverStoreRefusedIt) {
+    for (const Store& store : stores()) {
+        if (!store.setsAside)
+            continue;
+        SCOPED_TRACE(store.name);
+        QDir(root()).removeRecursively();
+        const QString path = pathOf(store);
+        const QByteArray planted("[neither JSON, a group, nor sealed\n"); // refused by all
+        ASSERT_TRUE(test::writeTextFile(path, planted));
+
+        const AllLogs logs;
+        EXPECT_EQ(store.load(root()), QString());
+        EXPECT_TRUE(store.save(root(), QStringLiteral("first")));
+        EXPECT_TRUE(store.save(root(), QStringLiteral("second")));
+        const QFileInfo info(path);
+        const QStringList aside = info.absoluteDir().entryList(
+            {info.fileName() + QStringLiteral(".rejected-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(contentOf(info.absoluteDir().filePath(aside.first())), planted);
+        EXPECT_EQ(AllLogs::text().count(aside.first()), 1) << AllLogs::text().toStdString();
+        EXPECT_EQ(store.load(root()), QStringLiteral("second"));
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(SettingsStoreTest, AnUnusableFileIsMovedAsideBeforeTheFirstWrite) {
         const QStringList aside = rejectedFiles();
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(fileContent(QDir(folder()).filePath(aside[0])), broken);
-        EXPECT_EQ(log.count(QStringLiteral("Moved the earlier settings.json aside")), 1);
+        EXPECT_EQ(log.count(QStringLiteral("Moved the rejected settings.json aside")), 1);
         EXPECT_EQ(reloaded().theme, ThemeChoice::charcoal);
 
         store->setTheme(ThemeChoice::eclipse); // once is enough

@@ -10,10 +10,8 @@ class Scheduler;
 
 // AudioSystem over libpulse on GLib's default main loop, which is Qt's event
 // loop, so every callback runs on the main thread. Works on PipeWire's
-// PulseAudio server too. When the server goes away the mirror is emptied and
-// a new connection is tried after 1 s, waiting twice as long each time up
-// to 30 s; a server on a local socket is also tried again as soon as its
-// socket is made anew.
+// PulseAudio server too. When the server goes away the mirror is emptied,
+// the writes in flight fail, and the connection tries again.
 class PulseAudioSystem final : public AudioSystem {
 public:
     explicit PulseAudioSystem(Scheduler& scheduler);
@@ -35,9 +33,10 @@ public:
     void setSourceMute(const QString& name, bool muted, Completion done) override;
 
 private:
-    struct Connection;
-    friend struct Connection;
-    std::unique_ptr<Connection> connection_;
+    // The mirror, the writes in flight and the connection, kept out of this
+    // header so its readers need no libpulse.
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace vellaro

@@ -1,11 +1,15 @@
 #include "platform/crypto/Ed25519.h"
 
-#include <QFile>
+#include "platform/session/FileErrorText.h"
+#include "platform/session/OwnedFile.h"
 
+#include <cerrno>
 #include <memory>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace vellaro {
 
@@ -65,18 +69,26 @@ bool Ed25519::verify(QByteArrayView publicKey, QByteArrayView message, QByteArra
                             bytes(message), size_t(message.size())) == 1;
 }
 
-QString Ed25519::verifyFile(QByteArrayView publicKey, const QString& path,
-                            QByteArrayView signature) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-    const qint64 size = file.size();
-    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    if (size > 0 && !mapped)
-        return QStringLiteral("cannot map %1: %2").arg(path, file.errorString());
-    const bool good =
-        verify(publicKey, QByteArrayView(reinterpret_cast<const char*>(mapped), qsizetype(size)),
-               signature);
+QString Ed25519::verifyFile(QByteArrayView publicKey, const QString& path, QByteArrayView signature,
+                            qint64 limit) {
+    QString error;
+    const FileDescriptor file = OwnedFile::openOwn(path, &error);
+    struct stat info {};
+    if (file.isValid() && ::fstat(file.get(), &info) != 0)
+        error = FileErrorText::system(errno);
+    else if (file.isValid() && info.st_size > limit)
+        error = FileErrorText::tooLarge(limit);
+    if (!error.isEmpty())
+        return QStringLiteral("cannot read %1: %2").arg(path, error);
+    const size_t size = size_t(info.st_size);
+    void* mapped =
+        size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0) : nullptr;
+    if (mapped == MAP_FAILED)
+        return QStringLiteral("cannot map %1: %2").arg(path, FileErrorText::system(errno));
+    const bool good = verify(
+        publicKey, QByteArrayView(static_cast<const char*>(mapped), qsizetype(size)), signature);
+    if (mapped)
+        ::munmap(mapped, size);
     return good ? QString() : QStringLiteral("the signature does not match");
 }
 

@@ -24,10 +24,11 @@ public:
     static bool verify(QByteArrayView publicKey, QByteArrayView message, QByteArrayView signature);
 
     // The whole file in one pass over a read-only mapping (OpenSSL cannot
-    // stream Ed25519). Blocking: call it off the main thread for large files.
-    // Empty on success, else why not.
+    // stream Ed25519): only a regular file at the path itself (never through
+    // a link) of at most `limit` bytes. Blocking: call it off the main thread
+    // for large files. Empty on success, else why not.
     static QString verifyFile(QByteArrayView publicKey, const QString& path,
-                              QByteArrayView signature);
+                              QByteArrayView signature, qint64 limit);
 
     static std::optional<KeyPair> generate();
     // The raw public key of a PKCS#8 private key; empty when it is not one.

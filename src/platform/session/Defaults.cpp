@@ -30,10 +30,10 @@ void Defaults::load() {
         mergeFromFile();
 }
 
-bool Defaults::mergeFromFile() {
+void Defaults::mergeFromFile() {
     const OwnedFile::ReadResult file = file_.read();
     if (file.status == OwnedFile::ReadStatus::missing)
-        return true;
+        return;
     QString error = file.error;
     std::optional<IniText::Values> found;
     if (file.status == OwnedFile::ReadStatus::ok)
@@ -44,7 +44,7 @@ bool Defaults::mergeFromFile() {
             << "defaults.ini cannot be used (" + error +
                    "); the values in use here stay; it will be moved aside before the next save";
         file_.refuseFoundFile();
-        return false;
+        return;
     }
     for (const QString& key : std::as_const(unsaved_)) {
         found->texts.remove(key);
@@ -55,7 +55,6 @@ bool Defaults::mergeFromFile() {
             found->kept.insert(key, values_.kept.value(key));
     }
     values_ = std::move(*found);
-    return true;
 }
 
 bool Defaults::save() {
@@ -64,22 +63,12 @@ bool Defaults::save() {
     // Without it (another copy stopped while saving), the merge below still
     // keeps all but what that copy is writing right now.
     const auto lock = file_.lockForSave();
-    KeptFile::SetAside aside = file_.setAsideIfDue();
-    // A file found unusable now is set aside too, before anything is written.
-    if (aside.done && !mergeFromFile())
-        aside = file_.setAsideIfDue();
-    if (!aside.done) {
-        qCCritical(lcDefaults).noquote()
-            << "Failed to save defaults.ini: the file to keep could not be moved aside:"
-            << aside.error;
-        return false;
-    }
-    if (!aside.movedTo.isEmpty())
-        qCWarning(lcDefaults).noquote()
-            << "Moved the earlier defaults.ini aside to" << aside.movedTo;
+    // A file found unusable now, or earlier, is set aside by the write.
+    if (!file_.hasRefusedFile())
+        mergeFromFile();
     QString error;
     const std::optional<QByteArray> text = IniText::encode(values_, &error);
-    if (text && OwnedFile::write(file_.path(), *text, file_.limit(), &error)) {
+    if (text && file_.write(*text, &error)) {
         unsaved_.clear();
         return true;
     }

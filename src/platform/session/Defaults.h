@@ -40,9 +40,9 @@ private:
     void load();
     bool save();
     // Takes the file as it is now (at load: as the values in use), with
-    // this copy's unsaved changes over it; false when the file found cannot
-    // be used (it is due to be set aside).
-    bool mergeFromFile();
+    // this copy's unsaved changes over it; a file found unusable is refused
+    // (due to be set aside) and the values in use stay.
+    void mergeFromFile();
 
     KeptFile file_;
     IniText::Values values_;

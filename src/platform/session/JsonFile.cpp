@@ -38,7 +38,7 @@ JsonFile::ReadResult JsonFile::read(KeptFile& file) {
 
 bool JsonFile::write(KeptFile& file, const QJsonObject& object, QString* error,
                      QJsonDocument::JsonFormat format) {
-    return write(file.path(), object, error, format, file.limit());
+    return file.write(QJsonDocument(object).toJson(format), error);
 }
 
 bool JsonFile::write(const QString& path, const QJsonObject& object, QString* error,

@@ -33,6 +33,7 @@ public:
     static bool write(const QString& path, const QJsonObject& object, QString* error = nullptr,
                       QJsonDocument::JsonFormat format = QJsonDocument::Indented,
                       qint64 limit = maximumSize);
+    // A store's file, a refused one set aside first (KeptFile::write).
     static bool write(KeptFile& file, const QJsonObject& object, QString* error = nullptr,
                       QJsonDocument::JsonFormat format = QJsonDocument::Indented);
 };

@@ -2,8 +2,11 @@
 
 #include "platform/session/FileLock.h"
 #include "platform/session/OwnedFile.h"
+#include "platform/session/OwnedFileWriter.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace vellaro {
 
@@ -29,20 +32,24 @@ public:
     std::optional<FileLock> lockForSave() const;
 
     // The file found cannot be used: it is the person's still, so it is set
-    // aside (never written over) before the next write.
+    // aside (never written over) by the next write.
     void refuseFoundFile() { setAsideDue_ = true; }
     // The file was removed on purpose: nothing is left to set aside.
     void forgetRefusedFile() { setAsideDue_ = false; }
+    // A refused file waits to be set aside: nothing in it is to be merged.
+    bool hasRefusedFile() const { return setAsideDue_; }
 
-    struct SetAside {
-        bool done = true; // false: the refused file is still there; write nothing
-        QString movedTo;  // where it went, when it was moved now
-        QString error;
-    };
-    // Called before every write: moves a refused file aside, once.
-    SetAside setAsideIfDue();
+    // Replaces the file whole, bounded by the limit. A refused file is first
+    // moved aside, logged and told once; while it cannot be moved nothing is
+    // written and `error` says why.
+    bool write(const QByteArray& data, QString* error = nullptr);
+    // The same for a file written piece by piece: a writer on the path, or
+    // null with `error` when a refused file could not be moved aside.
+    std::unique_ptr<OwnedFileWriter> writer(bool userOnly, QString* error = nullptr);
 
 private:
+    bool setAsideIfDue(QString* error);
+
     QString path_;
     qint64 limit_;
     bool setAsideDue_ = false;

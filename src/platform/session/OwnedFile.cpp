@@ -14,10 +14,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,41 @@ bool readBounded(int fd, qint64 limit, QByteArray& data, QString& error) {
             return false;
         }
     }
+}
+
+// The regular file `handle` (an O_PATH handle) stands for, opened for
+// reading through that same handle, so nothing can be swapped in between.
+int reopenRegular(const FileDescriptor& handle, qint64 limit, QString& error) {
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) {
+        error = systemError(errno);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = FileErrorText::notRegular();
+        return -1;
+    }
+    if (info.st_size > limit) {
+        error = FileErrorText::tooLarge(limit);
+        return -1;
+    }
+    const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(handle.get());
+    const int fd = ::open(reopen.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        error = systemError(errno);
+    return fd;
+}
+
+// The regular file at `path` itself, never through a link; -1 with why not.
+int openOwnRegular(const QString& path, QString& error, bool& missing) {
+    const FileDescriptor handle(
+        ::open(QFile::encodeName(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!handle.isValid()) {
+        missing = errno == ENOENT;
+        error = systemError(errno);
+        return -1;
+    }
+    return reopenRegular(handle, std::numeric_limits<qint64>::max(), error);
 }
 
 bool syncOne(const QString& path, QString* error) {
@@ -125,22 +162,46 @@ OwnedFile::ReadResult OwnedFile::read(const QString& path, qint64 limit) {
             return {ReadStatus::missing, {}, QStringLiteral("the file does not exist")};
         return {ReadStatus::unreadable, {}, systemError(code)};
     }
-    struct stat info {};
-    if (::fstat(handle.get(), &info) != 0)
-        return {ReadStatus::unreadable, {}, systemError(errno)};
-    if (!S_ISREG(info.st_mode))
-        return {ReadStatus::unreadable, {}, FileErrorText::notRegular()};
-    if (info.st_size > limit)
-        return {ReadStatus::unreadable, {}, FileErrorText::tooLarge(limit)};
-    const QByteArray reopen = "/proc/self/fd/" + QByteArray::number(handle.get());
-    const FileDescriptor file(
-        ::open(reopen.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file.isValid())
-        return {ReadStatus::unreadable, {}, systemError(errno)};
-    QByteArray data;
     QString error;
+    const FileDescriptor file(reopenRegular(handle, limit, error));
+    if (!file.isValid())
+        return {ReadStatus::unreadable, {}, error};
+    QByteArray data;
     if (!readBounded(file.get(), limit, data, error))
         return {ReadStatus::unreadable, {}, error};
+    return {ReadStatus::ok, data, {}};
+}
+
+FileDescriptor OwnedFile::openOwn(const QString& path, QString* error) {
+    QString why;
+    bool missing = false;
+    const int fd = openOwnRegular(path, why, missing);
+    setError(error, why);
+    return FileDescriptor(fd);
+}
+
+OwnedFile::ReadResult OwnedFile::readOwnTail(const QString& path, qint64 count) {
+    QString error;
+    bool missing = false;
+    const FileDescriptor file(openOwnRegular(path, error, missing));
+    if (!file.isValid())
+        return {missing ? ReadStatus::missing : ReadStatus::unreadable, {}, error};
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return {ReadStatus::unreadable, {}, systemError(errno)};
+    const qint64 size = std::min<qint64>(info.st_size, count);
+    QByteArray data(size, Qt::Uninitialized);
+    for (qint64 done = 0; done < size;) {
+        const ssize_t got = ::pread(file.get(), data.data() + done, size_t(size - done),
+                                    info.st_size - size + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) // shortened meanwhile, or failed
+            return {ReadStatus::unreadable,
+                    {},
+                    got < 0 ? systemError(errno) : QStringLiteral("the file shrank while read")};
+        done += got;
+    }
     return {ReadStatus::ok, data, {}};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/session/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,14 @@ public:
     // without waiting on it. A link to nothing is unreadable, not missing:
     // it is the user's and must not be written through.
     static ReadResult read(const QString& path, qint64 limit);
+
+    // A file the program made in a folder of its own (the updater's
+    // staging), opened for reading only when a regular file is at the path
+    // itself: never through a link, never opening a device nor waiting on a
+    // FIFO. Invalid, with the system's reason in `error`, otherwise.
+    static FileDescriptor openOwn(const QString& path, QString* error = nullptr);
+    // The last `count` bytes of such a file, all of it when it is shorter.
+    static ReadResult readOwnTail(const QString& path, qint64 count);
 
     // Creates the folder with its parents, then replaces the file whole.
     // `data` larger than `limit` is refused, so no file is written that its

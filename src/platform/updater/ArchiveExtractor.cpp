@@ -1,5 +1,7 @@
 #include "platform/updater/ArchiveExtractor.h"
 
+#include "platform/session/FileErrorText.h"
+#include "platform/session/OwnedFile.h"
 #include "platform/updater/ArchiveEntryRules.h"
 
 #include <QDir>
@@ -39,15 +41,28 @@ QString damaged(archive* handle) {
         .arg(QString::fromUtf8(archive_error_string(handle)));
 }
 
+// The archive read from a file of ours: the file is opened as every staged
+// file is, and outlives the reader.
 struct Opened {
+    std::unique_ptr<FileDescriptor> file;
     Handle handle;
+    qint64 size = 0;
     QString error;
 };
 
 Opened open(const QString& archivePath) {
-    Opened opened{reader(), {}};
-    if (archive_read_open_filename(opened.handle.get(), QFile::encodeName(archivePath).constData(),
-                                   64 * 1024) != ARCHIVE_OK)
+    Opened opened;
+    QString error;
+    opened.file.reset(new FileDescriptor(OwnedFile::openOwn(archivePath, &error)));
+    struct stat status {};
+    if (!opened.file->isValid() || ::fstat(opened.file->get(), &status) != 0) {
+        opened.error = QStringLiteral("The update could not be opened: %1")
+                           .arg(error.isEmpty() ? FileErrorText::system(errno) : error);
+        return opened;
+    }
+    opened.size = status.st_size;
+    opened.handle = reader();
+    if (archive_read_open_fd(opened.handle.get(), opened.file->get(), 64 * 1024) != ARCHIVE_OK)
         opened.error = QStringLiteral("The update could not be opened: %1")
                            .arg(QString::fromUtf8(archive_error_string(opened.handle.get())));
     return opened;
@@ -186,7 +201,9 @@ private:
         });
         if (::fchmod(fd, mode) != 0 && error.isEmpty())
             error = QStringLiteral("The update could not write %1.").arg(path);
-        ::close(fd);
+        // Synced with the whole folder before it takes its name.
+        if (::close(fd) != 0 && error.isEmpty())
+            error = QStringLiteral("The update could not write %1.").arg(path);
         return error;
     }
 
@@ -209,7 +226,7 @@ QString unpack(const QString& archivePath, const QString& destination, qint64 an
     if (!opened.error.isEmpty())
         return opened.error;
     archive* handle = opened.handle.get();
-    const double size = double(std::max<qint64>(1, QFileInfo(archivePath).size()));
+    const double size = double(std::max<qint64>(1, opened.size));
     Extraction extraction(destination, announced);
     const QString error = eachEntry(handle, [&](archive_entry* entry) {
         QString refused = extraction.entry(handle, entry);
@@ -265,12 +282,8 @@ bool matches(archive* handle, archive_entry* entry, const ArchiveEntryRules::Ent
     if (!S_ISREG(status.st_mode) || status.st_size != archive_entry_size(entry) ||
         (status.st_mode & 07777) != (archive_entry_perm(entry) & 0755))
         return false;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool same = sameContent(handle, fd);
-    ::close(fd);
-    return same;
+    const FileDescriptor file = OwnedFile::openOwn(full);
+    return file.isValid() && sameContent(handle, file.get());
 }
 
 } // namespace

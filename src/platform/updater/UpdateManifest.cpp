@@ -2,7 +2,6 @@
 
 #include "platform/session/OwnedFile.h"
 
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -252,14 +251,13 @@ QString UpdateManifest::check(const QString& folder, const Expected& expected) {
 }
 
 QString UpdateManifest::checkAppImage(const QString& appImage, const Expected& expected) {
-    QFile file(appImage);
-    if (!file.open(QIODevice::ReadOnly))
+    const OwnedFile::ReadResult tail = OwnedFile::readOwnTail(appImage, footerSize + maximumSize);
+    if (tail.status == OwnedFile::ReadStatus::missing)
         return missing();
-    const qint64 tailSize = std::min<qint64>(file.size(), footerSize + maximumSize);
-    if (!file.seek(file.size() - tailSize))
-        return missing();
+    if (tail.status != OwnedFile::ReadStatus::ok)
+        return unreadable();
     QByteArray manifest;
-    switch (appended(file.read(tailSize), &manifest)) {
+    switch (appended(tail.data, &manifest)) {
     case Footer::missing:
         return missing();
     case Footer::unreadable:

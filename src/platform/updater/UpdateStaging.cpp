@@ -40,13 +40,11 @@ bool renameOver(const QString& from, const QString& to) {
 
 // Whether the file ends in an update manifest's footer: a staged AppImage of ours.
 bool carriesManifest(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < UpdateManifest::footerSize ||
-        !file.seek(file.size() - UpdateManifest::footerSize))
-        return false;
+    const OwnedFile::ReadResult tail = OwnedFile::readOwnTail(path, UpdateManifest::footerSize);
     QByteArray manifest;
-    return UpdateManifest::appended(file.read(UpdateManifest::footerSize), &manifest) !=
-           UpdateManifest::Footer::missing;
+    return tail.status == OwnedFile::ReadStatus::ok &&
+           tail.data.size() == UpdateManifest::footerSize &&
+           UpdateManifest::appended(tail.data, &manifest) != UpdateManifest::Footer::missing;
 }
 
 } // namespace
@@ -95,7 +93,7 @@ UpdateManifest::Expected UpdateStaging::expected(const AppcastItem& item) const 
 
 bool UpdateStaging::isSignedBy(const QString& path, const AppcastItem& item) const {
     return isRegularFile(path) && QFileInfo(path).size() == item.length &&
-           Ed25519::verifyFile(publicKey_, path, item.edSignature).isEmpty();
+           Ed25519::verifyFile(publicKey_, path, item.edSignature, item.length).isEmpty();
 }
 
 bool UpdateStaging::isStaged(const AppcastItem& item) const {

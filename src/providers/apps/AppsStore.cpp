@@ -68,18 +68,8 @@ void AppsStore::save(const AppsConfiguration& configuration) {
         return;
     }
     QString error;
-    const KeptFile::SetAside aside = file_.setAsideIfDue();
-    if (!aside.done) {
-        // Saving now would destroy the pins the user may still want.
-        qCCritical(lcPersistence).noquote()
-            << QStringLiteral("Failed to save apps.json: the earlier file could not be moved "
-                              "aside: %1")
-                   .arg(aside.error);
-        return;
-    }
-    if (!aside.movedTo.isEmpty())
-        qCWarning(lcPersistence).noquote()
-            << "Moved the earlier apps.json aside to" << aside.movedTo;
+    // A refused file holds pins the user may still want: it is set aside
+    // first, and while it cannot be nothing is written.
     if (!JsonFile::write(file_, configuration.toJson(), &error))
         qCCritical(lcPersistence).noquote()
             << QStringLiteral("Failed to save apps.json: %1").arg(error);

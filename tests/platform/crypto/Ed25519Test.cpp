@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vellaro {
 namespace {
@@ -83,17 +84,32 @@ TEST_F(Ed25519Files, OpensslToolSignaturesVerifyOverTheMappedFile) {
     ASSERT_EQ(signature.size(), Ed25519::signatureSize) << openssl.readAllStandardError().data();
     EXPECT_EQ(signature, Ed25519::sign(pair->privateKeyPem, payload));
 
-    EXPECT_EQ(Ed25519::verifyFile(pair->publicKey, payloadPath, signature), QString());
+    const qint64 size = payload.size();
+    EXPECT_EQ(Ed25519::verifyFile(pair->publicKey, payloadPath, signature, size), QString());
 
     const auto other = Ed25519::generate();
     ASSERT_TRUE(other);
-    EXPECT_FALSE(Ed25519::verifyFile(other->publicKey, payloadPath, signature).isEmpty());
+    EXPECT_FALSE(Ed25519::verifyFile(other->publicKey, payloadPath, signature, size).isEmpty());
+    // Past the size the feed announced, it is not read at all.
+    EXPECT_TRUE(Ed25519::verifyFile(pair->publicKey, payloadPath, signature, size - 1)
+                    .contains(QStringLiteral("cannot read")));
+
+    // Only the regular file at the path itself: never one through a link,
+    // nor a FIFO, which is never waited on.
+    const QString link = dir.filePath("link.bin");
+    ASSERT_TRUE(QFile::link(payloadPath, link));
+    EXPECT_TRUE(Ed25519::verifyFile(pair->publicKey, link, signature, size)
+                    .contains(QStringLiteral("cannot read")));
+    const QString fifo = dir.filePath("fifo.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_TRUE(Ed25519::verifyFile(pair->publicKey, fifo, signature, size)
+                    .contains(QStringLiteral("cannot read")));
 
     payload[200000] = 'w';
     const QString tampered = write("tampered.bin", payload);
-    EXPECT_FALSE(Ed25519::verifyFile(pair->publicKey, tampered, signature).isEmpty());
+    EXPECT_FALSE(Ed25519::verifyFile(pair->publicKey, tampered, signature, size).isEmpty());
     EXPECT_FALSE(
-        Ed25519::verifyFile(pair->publicKey, dir.filePath("missing"), signature).isEmpty());
+        Ed25519::verifyFile(pair->publicKey, dir.filePath("missing"), signature, size).isEmpty());
 }
 
 TEST(Ed25519, SigningNeedsAnEd25519PrivateKey) {

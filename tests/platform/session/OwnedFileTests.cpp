@@ -158,6 +158,47 @@ TEST(OwnedFile, MovesAsideUnderAFreshNameAndTellsThePersonOnce) {
 
 // Opening some devices acts on them, and opening a FIFO wakes its writer:
 // what is not a regular file is looked at, never opened.
+TEST(OwnedFile, AFileOfOursIsReadOnlyWhereItStandsItself) {
+    QTemporaryDir temp;
+    const QString real = temp.filePath(QStringLiteral("real"));
+    ASSERT_TRUE(test::writeTextFile(real, "manifest and footer"));
+    const QString linked = temp.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(real, linked));
+    struct Case {
+        QString path;
+        qint64 count;
+        OwnedFile::ReadStatus status;
+        QByteArray tail;
+    };
+    const Case cases[] = {
+        {real, 6, OwnedFile::ReadStatus::ok, "footer"},
+        {real, 1000, OwnedFile::ReadStatus::ok, "manifest and footer"},
+        {real, 0, OwnedFile::ReadStatus::ok, ""},
+        // Even a link to a regular file: a name of ours it is not.
+        {linked, 6, OwnedFile::ReadStatus::unreadable, ""},
+        {temp.filePath(QStringLiteral("absent")), 6, OwnedFile::ReadStatus::missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + " " + std::to_string(c.count));
+        const OwnedFile::ReadResult result = OwnedFile::readOwnTail(c.path, c.count);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.data, c.tail);
+        EXPECT_EQ(result.error.isEmpty(), c.status == OwnedFile::ReadStatus::ok);
+        EXPECT_EQ(OwnedFile::openOwn(c.path).isValid(), c.status == OwnedFile::ReadStatus::ok);
+    }
+    for (const test::BadPath& bad : badPaths()) {
+        SCOPED_TRACE(bad.name);
+        const QString path = temp.filePath(QString::fromLatin1(bad.name));
+        ASSERT_TRUE(bad.plant(path, temp.path(), limit));
+        const bool regular = QLatin1String(bad.name) == QLatin1String("a file over the limit");
+        EXPECT_EQ(OwnedFile::readOwnTail(path, limit).status,
+                  regular ? OwnedFile::ReadStatus::ok : OwnedFile::ReadStatus::unreadable);
+        QString error;
+        EXPECT_EQ(OwnedFile::openOwn(path, &error).isValid(), regular);
+        EXPECT_EQ(error.isEmpty(), regular);
+    }
+}
+
 TEST(OwnedFile, WhatIsNotARegularFileIsNeverOpened) {
     QTemporaryDir temp;
     const QString fifo = temp.filePath(QStringLiteral("defaults.ini"));
@@ -172,6 +213,8 @@ TEST(OwnedFile, WhatIsNotARegularFileIsNeverOpened) {
         const OwnedFile::ReadResult result = OwnedFile::read(path, 1024);
         EXPECT_EQ(result.status, OwnedFile::ReadStatus::unreadable);
         EXPECT_EQ(result.error, QStringLiteral("it is not a regular file"));
+        EXPECT_EQ(OwnedFile::readOwnTail(path, 1024).status, OwnedFile::ReadStatus::unreadable);
+        EXPECT_FALSE(OwnedFile::openOwn(path).isValid());
     }
     char events[4096];
     EXPECT_EQ(::read(watch.get(), events, sizeof events), -1);

@@ -10,6 +10,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vellaro {
 namespace {
@@ -100,6 +101,36 @@ TEST(ArchiveExtractor, RefusesBeforeWritingWhatDoesNotFit) {
         if (c.freeBytes < (qint64(1) << 40)) {
             EXPECT_EQ(askedAbout, work.path());
         }
+    }
+}
+
+// The package is a file of ours in our own folder: what stands at its name
+// instead is refused, never followed nor waited on.
+TEST(ArchiveExtractor, UnpacksOnlyAPackageThatIsARegularFileItself) {
+    QTemporaryDir work;
+    const QString real = work.filePath("real.tar.xz");
+    QFile package(real);
+    ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+    package.write(TestArchive::versionFolder("1.1").toTarXz());
+    package.close();
+    const QString linked = work.filePath("linked.tar.xz");
+    ASSERT_TRUE(QFile::link(real, linked));
+    const QString fifo = work.filePath("fifo.tar.xz");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::pair<QString, bool> cases[] = {{real, true}, {linked, false}, {fifo, false}};
+    for (const auto& [path, unpacked] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        const QString destination = work.filePath("unpacked");
+        QDir(destination).removeRecursively();
+        const QString error = ArchiveExtractor::extract(
+            path, destination, {}, [](const QString&) { return qint64(1) << 40; });
+        EXPECT_EQ(error.isEmpty(), unpacked) << error.toStdString();
+        EXPECT_EQ(QFile::exists(destination), unpacked);
+        if (unpacked)
+            EXPECT_EQ(ArchiveExtractor::compare(path, destination), QString());
+        else
+            EXPECT_TRUE(error.startsWith("The update could not be opened: "))
+                << error.toStdString();
     }
 }
 

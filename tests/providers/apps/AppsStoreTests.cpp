@@ -149,7 +149,7 @@ TEST(AppsStoreTest, AFileThatCannotBeMovedAsideIsNotOverwritten) {
     test::LogCapture log("vellaro.persistence");
     store.save(AppsConfiguration{1, defaults});
     EXPECT_EQ(log.count(QStringLiteral(
-                  "Failed to save apps.json: the earlier file could not be moved aside")),
+                  "Failed to save apps.json: the file to keep could not be moved aside")),
               1);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
