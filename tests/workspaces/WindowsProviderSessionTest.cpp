@@ -96,7 +96,7 @@ protected:
     static inline QProcess* xterm_ = nullptr;
     static inline WindowId term_ = 0;
 
-    X11WindowSystem system{X11Connection::qt()};
+    X11WindowSystem system{X11Connection::qt(), QtScheduler::shared()};
     WindowAccess access{system, [](const ClientWindow& w) { return w.wmClass; },
                         [](const QString&) { return QString(); }, 0};
     test::ManualScheduler trustScheduler;
