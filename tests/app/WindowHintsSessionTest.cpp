@@ -8,6 +8,7 @@
 #include "onboarding/OnboardingWindowController.h"
 #include "overlay/MouseHapticsClient.h"
 #include "platform/apps/AppCatalog.h"
+#include "platform/time/QtScheduler.h"
 #include "providers/apps/AddAppPickerController.h"
 #include "providers/apps/AppPickerSheet.h"
 #include "providers/apps/AppsProvider.h"
@@ -159,7 +160,7 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
     test::FakeUpdateControls updateControls;
     UpdateWindowController update(updateModel, updateControls,
                                   QUrl(QStringLiteral("https://vellaro.example")), settings,
-                                  appearance);
+                                  appearance, QtScheduler::shared());
     // Each phase builds the content again at its own height while shown.
     for (const auto& [phase, name] : {std::pair{UpdatePhase::checking, "checking"},
                                       {UpdatePhase::found, "found"},
