@@ -4,6 +4,7 @@
 #include "platform/windows/X11WindowSystem.h"
 #include "support/GeometryPrinters.h"
 #include "support/ManualScheduler.h"
+#include "support/MaximisedWindow.h"
 #include "support/RunProgram.h"
 #include "support/SplitScreen.h"
 #include "support/WaitUntil.h"
@@ -165,32 +166,6 @@ protected:
         return extents->around(*client);
     }
 
-    static bool isMaximised(WindowId window) {
-        return xprop(window, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("MAXIMIZED"));
-    }
-
-    // Asks the window manager to maximise `window` and waits until it did.
-    static void maximise(WindowId window) {
-        test::XcbTestClient client;
-        const auto atom = [&](const char* name) {
-            return test::internAtom(client.connection(), name);
-        };
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = atom("_NET_WM_STATE");
-        message.data.data32[0] = 1; // add
-        message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
-        message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-        message.data.data32[3] = 2;
-        xcb_send_event(client.connection(), 0, client.root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        client.sync();
-        ASSERT_TRUE(test::waitUntil([&] { return isMaximised(window); }));
-    }
-
     bool frameBecomes(WindowId window, const QRect& expected) {
         return test::waitUntil([&] { return system.frame(window) == expected; });
     }
@@ -273,13 +248,13 @@ TEST_F(X11WindowSystemSessionTest, WrittenFramesReadBack) {
 }
 
 TEST_F(X11WindowSystemSessionTest, AMaximisedWindowLeavesThatStateToMove) {
-    maximise(clock());
+    ASSERT_TRUE(test::maximise(clock()));
     const QRect target(300, 200, 240, 260);
     ASSERT_TRUE(system.setFrame(clock(), target));
     EXPECT_TRUE(frameBecomes(clock(), target))
         << ::testing::PrintToString(system.frame(clock())) << " "
         << xprop(clock(), QStringLiteral("_NET_WM_STATE")).toStdString();
-    EXPECT_FALSE(isMaximised(clock()));
+    EXPECT_FALSE(test::isMaximised(clock()));
 }
 
 // The move waits on the window's own events and the scheduler, never on the
@@ -287,7 +262,7 @@ TEST_F(X11WindowSystemSessionTest, AMaximisedWindowLeavesThatStateToMove) {
 TEST_F(X11WindowSystemSessionTest, AMaximisedWindowMovesOnceItsEventsSettle) {
     test::ManualScheduler scheduler;
     X11WindowSystem manual{X11Connection::qt(), scheduler};
-    maximise(clock());
+    ASSERT_TRUE(test::maximise(clock()));
     const auto maximised = system.frame(clock());
     ASSERT_TRUE(maximised);
 
@@ -296,7 +271,7 @@ TEST_F(X11WindowSystemSessionTest, AMaximisedWindowMovesOnceItsEventsSettle) {
     ASSERT_EQ(scheduler.pendingCount(), 1u) << "only the bound waits before any event";
     // Restored, and the restoring events heard: the bound and a settle wait.
     ASSERT_TRUE(test::waitUntil([&] {
-        return !isMaximised(clock()) && system.frame(clock()) != maximised &&
+        return !test::isMaximised(clock()) && system.frame(clock()) != maximised &&
                scheduler.pendingCount() == 2;
     })) << ::testing::PrintToString(system.frame(clock()));
     EXPECT_NE(system.frame(clock()), target);
@@ -310,7 +285,7 @@ TEST_F(X11WindowSystemSessionTest, AMaximisedWindowMovesOnceItsEventsSettle) {
 TEST_F(X11WindowSystemSessionTest, AMaximisedWindowMovesAtTheBoundWithoutItsEvents) {
     test::ManualScheduler scheduler;
     X11WindowSystem manual{X11Connection::qt(), scheduler};
-    maximise(clock());
+    ASSERT_TRUE(test::maximise(clock()));
 
     const QRect target(280, 190, 230, 250);
     ASSERT_TRUE(manual.setFrame(clock(), target));
@@ -324,7 +299,7 @@ TEST_F(X11WindowSystemSessionTest, AMaximisedWindowMovesAtTheBoundWithoutItsEven
                std::abs(frame->height() - target.height()) <= 32;
     };
     EXPECT_TRUE(test::waitUntil(landed)) << ::testing::PrintToString(system.frame(clock()));
-    EXPECT_FALSE(isMaximised(clock()));
+    EXPECT_FALSE(test::isMaximised(clock()));
 }
 
 TEST_F(X11WindowSystemSessionTest, MinimisesAndShowsAgainWithoutActivating) {
