@@ -1,6 +1,7 @@
 // Walking the window manager's clients: 50 managed windows of one outside
 // client, read with their titles, pids and types, and their frames, each in
 // one round trip per step. Run inside scripts/test-session.
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 
 namespace {
 
+using vellaro::QtScheduler;
 using vellaro::X11Connection;
 using vellaro::X11WindowSystem;
 
@@ -49,7 +51,7 @@ private:
 // A window system on a connection of its own once the window manager took
 // the windows on (it does so asynchronously); none without a display.
 std::unique_ptr<X11WindowSystem> systemWithManagedWindows(benchmark::State& state) {
-    auto system = std::make_unique<X11WindowSystem>(X11Connection::open());
+    auto system = std::make_unique<X11WindowSystem>(X11Connection::open(), QtScheduler::shared());
     if (!system->isConnected()) {
         state.SkipWithError("no X display");
         return nullptr;

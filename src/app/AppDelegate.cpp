@@ -122,14 +122,14 @@ void AppDelegate::registerTriggers() {
 
 void AppDelegate::applicationDidFinishLaunching() {
     // No application menu: Qt's text fields bring their own edit bindings.
-    statusItem_ = std::make_unique<StatusItem>(StatusItem::Collaborators{
+    statusItem_ = std::make_unique<StatusItem>(StatusItem::Services{
         s_.scheduler, s_.settingsConsole, s_.setupAssistant, s_.updates,
         [this] { openAtPointer(); }, [this] { return hintText(); },
         [this] { return s_.appearance.reduceMotion(); }, [this] { return s_.appearance.isDark(); },
         &QSystemTrayIcon::isSystemTrayAvailable});
 
     MenuDataSource& dataSource = s_.dataSource();
-    overlay_ = std::make_unique<OverlayController>(OverlayController::Collaborators{
+    overlay_ = std::make_unique<OverlayController>(OverlayController::Services{
         s_.scheduler, s_.setupAssistant, [this] { return dialSettings(s_.settings); }, s_.makeView,
         [&dataSource] { dataSource.refresh(); },
         [this](const QString& name) { s_.notifications.post(name); },

@@ -18,8 +18,8 @@
 
 namespace vellaro {
 
-StatusItem::StatusItem(Collaborators collaborators, QObject* parent)
-    : QObject(parent), c_(std::move(collaborators)) {
+StatusItem::StatusItem(Services services, QObject* parent)
+    : QObject(parent), c_(std::move(services)) {
     menu_ = new QMenu;
     QAction* open = menu_->addAction(QStringLiteral("Open Vellaro at Pointer"));
     connect(open, &QAction::triggered, this, [this] { c_.openAtPointer(); });

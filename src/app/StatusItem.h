@@ -21,7 +21,7 @@ class UpdateService;
 class StatusItem : public QObject {
     Q_OBJECT
 public:
-    struct Collaborators {
+    struct Services {
         Scheduler& scheduler;
         SettingsConsole& settingsConsole;
         SetupAssistant& setupAssistant;
@@ -37,7 +37,7 @@ public:
     static constexpr std::chrono::milliseconds tickInterval{250};
     static constexpr double tickStep = 0.75; // degrees
 
-    explicit StatusItem(Collaborators collaborators, QObject* parent = nullptr);
+    explicit StatusItem(Services services, QObject* parent = nullptr);
     ~StatusItem() override;
 
     QSystemTrayIcon* statusItem() const { return statusItem_; }
@@ -57,7 +57,7 @@ private:
     void redraw();
     void scheduleTick();
 
-    Collaborators c_;
+    Services c_;
     QMenu* menu_ = nullptr;
     QSystemTrayIcon* statusItem_ = nullptr;
     QAction* hintItem_ = nullptr;

@@ -15,7 +15,7 @@ namespace vellaro {
 
 std::unique_ptr<ClipboardProvider> makeDesktopClipboardProvider(std::function<void()> showHistory) {
     // Kept for the whole process, like the provider that uses them.
-    static auto* pasteboard = new X11Pasteboard;
+    static auto* pasteboard = new X11Pasteboard(QtScheduler::shared());
     static auto* keySender = new XTestKeySender;
     static auto* frontApplication = new RunningAppsFrontApplication(
         X11RunningApps::shared(), [catalog = AppCatalog()](const QString& id) {

@@ -29,8 +29,9 @@ void print(const QString& text) {
 // The harness's own X connection with the program's window access on it.
 struct OwnWindowAccess {
     explicit OwnWindowAccess(X11Connection connection)
-        : windows(std::move(connection)), access(desktopWindowAccessOn(windows)) {}
+        : windows(std::move(connection), scheduler), access(desktopWindowAccessOn(windows)) {}
 
+    QtScheduler scheduler;
     X11WindowSystem windows;
     WindowAccess access;
 };

@@ -19,8 +19,8 @@ int sideFor(double scale) {
 }
 } // namespace
 
-OverlayController::OverlayController(Collaborators collaborators, QObject* parent)
-    : QObject(parent), c_(std::move(collaborators)) {
+OverlayController::OverlayController(Services services, QObject* parent)
+    : QObject(parent), c_(std::move(services)) {
     const DialSettings settings = c_.settings();
     builtScale_ = settings.scale;
     builtSections_ = settings.sections;

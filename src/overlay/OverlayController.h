@@ -28,7 +28,7 @@ public:
         double gestureHoldMS = 300;
     };
 
-    struct Collaborators {
+    struct Services {
         Scheduler& scheduler; // its monotonic clock times the hold
         DialGate& gate;
         std::function<DialSettings()> settings;
@@ -43,7 +43,7 @@ public:
     static constexpr double panelSide = 480;
     static constexpr double placementInset = 150;
 
-    explicit OverlayController(Collaborators collaborators, QObject* parent = nullptr);
+    explicit OverlayController(Services services, QObject* parent = nullptr);
     ~OverlayController() override;
 
     // `serverTime`: the X server time (ms) of the press or release, 0 when
@@ -57,14 +57,14 @@ public:
     bool isShown() const;
     OverlayPanel& panel() const { return *panel_; }
 
-    // Collaborators on the real screens and cursor.
+    // The real screens, for `Services::screens`.
     static std::vector<DialPlacement::Screen> systemScreens();
 
 private:
     void installView(std::unique_ptr<OverlayDialView> view);
     void orderOut();
 
-    Collaborators c_;
+    Services c_;
     std::unique_ptr<OverlayPanel> panel_;
     std::unique_ptr<OverlayDialView> radialView_;
     double builtScale_ = 1.0;

@@ -1,24 +1,39 @@
 #include "updates/SmallSpinner.h"
 
 #include <QPainter>
+#include <utility>
 
 namespace vellaro {
 
-SmallSpinner::SmallSpinner(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+SmallSpinner::SmallSpinner(const QColor& color, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), color_(color), scheduler_(scheduler) {
     setFixedSize(sizeHint());
-    timer_.setInterval(80);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        step_ = (step_ + 1) % 12;
-        update();
-    });
+}
+
+SmallSpinner::~SmallSpinner() {
+    stop();
 }
 
 void SmallSpinner::showEvent(QShowEvent*) {
-    timer_.start();
+    if (stepTask_ == 0)
+        scheduleStep();
 }
 
 void SmallSpinner::hideEvent(QHideEvent*) {
-    timer_.stop();
+    stop();
+}
+
+void SmallSpinner::scheduleStep() {
+    stepTask_ = scheduler_.schedule(stepInterval, [this] {
+        stepTask_ = 0;
+        step_ = (step_ + 1) % 12;
+        update();
+        scheduleStep();
+    });
+}
+
+void SmallSpinner::stop() {
+    scheduler_.cancel(std::exchange(stepTask_, 0));
 }
 
 void SmallSpinner::paintEvent(QPaintEvent*) {

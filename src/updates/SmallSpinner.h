@@ -1,17 +1,22 @@
 #pragma once
 
+#include "platform/time/Scheduler.h"
+
 #include <QColor>
-#include <QTimer>
 #include <QWidget>
 
 namespace vellaro {
 
-// A small indeterminate progress indicator: twelve ticks turning.
+// A small indeterminate progress indicator: twelve ticks turning, one step
+// each `stepInterval` of `scheduler` while shown.
 class SmallSpinner : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SmallSpinner(const QColor& color, QWidget* parent = nullptr);
+    static constexpr std::chrono::milliseconds stepInterval{80};
+
+    SmallSpinner(const QColor& color, Scheduler& scheduler, QWidget* parent = nullptr);
+    ~SmallSpinner() override;
     QSize sizeHint() const override { return {16, 16}; }
 
 protected:
@@ -20,9 +25,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void scheduleStep();
+    void stop();
+
     QColor color_;
+    Scheduler& scheduler_;
     int step_ = 0;
-    QTimer timer_;
+    Scheduler::TaskId stepTask_ = 0;
 };
 
 } // namespace vellaro

@@ -39,9 +39,10 @@ QString sizeText(quint64 bytes) {
 } // namespace
 
 UpdateRootView::UpdateRootView(UpdateViewModel& model, UpdateControls& controls,
-                               const QUrl& website, std::function<void()> orderOut, QWidget* parent)
+                               const QUrl& website, std::function<void()> orderOut,
+                               Scheduler& scheduler, QWidget* parent)
     : QWidget(parent), model_(model), controls_(controls), website_(website),
-      orderOut_(std::move(orderOut)), pal_(Pal::light()) {
+      orderOut_(std::move(orderOut)), scheduler_(scheduler), pal_(Pal::light()) {
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 34, 24, 20);
@@ -273,7 +274,7 @@ void UpdateRootView::rebuild() {
     switch (phase) {
     case UpdatePhase::checking: {
         auto* row = newRow();
-        row->addWidget(new SmallSpinner(pal_.muted));
+        row->addWidget(new SmallSpinner(pal_.muted, scheduler_));
         row->addStretch(1);
         addButton(row, false, QStringLiteral("Cancel"), cancel);
         break;
@@ -327,7 +328,7 @@ void UpdateRootView::rebuild() {
     }
     case UpdatePhase::installing: {
         auto* row = newRow();
-        row->addWidget(new SmallSpinner(pal_.muted));
+        row->addWidget(new SmallSpinner(pal_.muted, scheduler_));
         row->addStretch(1);
         break;
     }

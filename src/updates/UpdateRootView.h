@@ -2,6 +2,7 @@
 
 #include "model/Pal.h"
 #include "platform/session/ColorScheme.h"
+#include "platform/time/Scheduler.h"
 #include "updates/UpdatePhase.h"
 
 #include <QUrl>
@@ -32,7 +33,7 @@ public:
     static constexpr int windowWidth = 460;
 
     UpdateRootView(UpdateViewModel& model, UpdateControls& controls, const QUrl& website,
-                   std::function<void()> orderOut, QWidget* parent = nullptr);
+                   std::function<void()> orderOut, Scheduler& scheduler, QWidget* parent = nullptr);
 
     void setAppearance(const Pal& pal, ColorScheme scheme);
     const Pal& pal() const { return pal_; }
@@ -63,6 +64,7 @@ private:
     UpdateControls& controls_;
     QUrl website_;
     std::function<void()> orderOut_;
+    Scheduler& scheduler_;
     Pal pal_;
     ColorScheme scheme_ = ColorScheme::light;
     QWidget* screen_ = nullptr;

@@ -3,6 +3,7 @@
 #include "model/UpdateControls.h"
 #include "model/WindowAppearance.h"
 #include "platform/session/Appearance.h"
+#include "platform/time/QtScheduler.h"
 #include "updates/UpdateRootView.h"
 #include "updates/UpdateViewModel.h"
 
@@ -15,13 +16,13 @@ namespace vellaro {
 UpdateWindowController::UpdateWindowController(UpdateViewModel& model, UpdateControls& controls,
                                                const QUrl& website)
     : UpdateWindowController(model, controls, website, SettingsStore::shared(),
-                             Appearance::shared()) {}
+                             Appearance::shared(), QtScheduler::shared()) {}
 
 UpdateWindowController::UpdateWindowController(UpdateViewModel& model, UpdateControls& controls,
                                                const QUrl& website, SettingsStore& settings,
-                                               Appearance& appearance)
+                                               Appearance& appearance, Scheduler& scheduler)
     : model_(model), controls_(controls), website_(website), settings_(settings),
-      appearance_(appearance) {
+      appearance_(appearance), scheduler_(scheduler) {
     connect(&appearance_, &Appearance::changed, this, &UpdateWindowController::applyAppearance);
 }
 
@@ -33,8 +34,8 @@ UpdateWindowController::~UpdateWindowController() {
 void UpdateWindowController::show() {
     model_.setAutoUpdateEnabled(controls_.automaticallyDownloadsUpdates());
     if (!window_) {
-        window_ =
-            std::make_unique<UpdateRootView>(model_, controls_, website_, [this] { orderOut(); });
+        window_ = std::make_unique<UpdateRootView>(
+            model_, controls_, website_, [this] { orderOut(); }, scheduler_);
         window_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                 Qt::CustomizeWindowHint);
         window_->setWindowTitle(QStringLiteral("Vellaro Update"));

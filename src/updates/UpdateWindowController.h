@@ -11,6 +11,7 @@
 namespace vellaro {
 
 class Appearance;
+class Scheduler;
 class UpdateControls;
 class UpdateRootView;
 class UpdateViewModel;
@@ -26,7 +27,7 @@ class UpdateWindowController : public QObject, public UpdateWindowPresenter {
 public:
     UpdateWindowController(UpdateViewModel& model, UpdateControls& controls, const QUrl& website);
     UpdateWindowController(UpdateViewModel& model, UpdateControls& controls, const QUrl& website,
-                           SettingsStore& settings, Appearance& appearance);
+                           SettingsStore& settings, Appearance& appearance, Scheduler& scheduler);
     ~UpdateWindowController() override;
 
     void show() override;
@@ -44,6 +45,7 @@ private:
     QUrl website_;
     SettingsStore& settings_;
     Appearance& appearance_;
+    Scheduler& scheduler_;
     std::unique_ptr<UpdateRootView> window_;
     std::optional<SettingsStore::ObserverToken> observer_;
 };

@@ -14,16 +14,16 @@
 
 namespace vellaro {
 
-UpdaterCenter::UpdaterCenter(Collaborators c, QObject* parent)
+UpdaterCenter::UpdaterCenter(Services c, QObject* parent)
     : QObject(parent), host_(c.host), install_(c.install), defaults_(c.defaults),
       makeWindow_(std::move(c.makeWindow)), now_(c.now), driver_(model_, *this) {
     updater_ = std::make_unique<Updater>(
-        Updater::Collaborators{c.host, c.install, driver_, c.defaults, c.scheduler, c.now,
-                               c.extraCaCertificates,
-                               [this](const QList<AppcastItem>& items) {
-                                   model_.setNotes(collectNotes(items, host_, install_));
-                               },
-                               c.relaunch, c.quit},
+        Updater::Services{c.host, c.install, driver_, c.defaults, c.scheduler, c.now,
+                          c.extraCaCertificates,
+                          [this](const QList<AppcastItem>& items) {
+                              model_.setNotes(collectNotes(items, host_, install_));
+                          },
+                          c.relaunch, c.quit},
         this);
     updater_->start();
     if (QCoreApplication::instance()) {
@@ -38,7 +38,7 @@ UpdaterCenter::UpdaterCenter(Collaborators c, QObject* parent)
 UpdaterCenter::~UpdaterCenter() = default;
 
 UpdaterCenter& UpdaterCenter::shared() {
-    static UpdaterCenter center(Collaborators{
+    static UpdaterCenter center(Services{
         HostInfo::ofThisBuild(), InstallLocation::ofThisProcess(), Defaults::shared(),
         QtScheduler::shared(), [](UpdaterCenter& owner) -> std::unique_ptr<UpdateWindowPresenter> {
             return std::make_unique<UpdateWindowController>(owner.model(), owner,

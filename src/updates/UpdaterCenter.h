@@ -27,7 +27,7 @@ class UpdaterCenter : public QObject, public UpdateControls, private UpdateWindo
 public:
     using WindowFactory = std::function<std::unique_ptr<UpdateWindowPresenter>(UpdaterCenter&)>;
 
-    struct Collaborators {
+    struct Services {
         HostInfo host;
         InstallLocation install;
         Defaults& defaults;
@@ -42,7 +42,7 @@ public:
 
     // Starts the updater (a failure is logged, and every check then shows
     // why) and installs a waiting update when the program quits.
-    explicit UpdaterCenter(Collaborators collaborators, QObject* parent = nullptr);
+    explicit UpdaterCenter(Services services, QObject* parent = nullptr);
     ~UpdaterCenter() override;
 
     // The program's own: this build, this install, the shared defaults and

@@ -2,6 +2,7 @@
 
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/AppIdentity.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "workspaces/WindowAccess.h"
 
@@ -49,7 +50,8 @@ const WindowAccess& desktopWindowAccess() {
 }
 
 const WindowAccess& desktopWalkAccess() {
-    static X11WindowSystem system(X11Connection::open());
+    // Walks only read: nothing waits on the scheduler off the main thread.
+    static X11WindowSystem system(X11Connection::open(), QtScheduler::shared());
     static const WindowAccess access = desktopWindowAccessOn(system);
     return access;
 }

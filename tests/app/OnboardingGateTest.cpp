@@ -23,7 +23,7 @@ struct OnboardingGateTest : OnboardingFixture {
     OnboardingWindowController onboarding{services, {settings, appearance, defaults}};
     OnboardingSetupAssistant assistant{onboarding};
     QStringList journal;
-    OverlayController overlay{OverlayController::Collaborators{
+    OverlayController overlay{OverlayController::Services{
         scheduler, assistant,
         [] {
             return OverlayController::DialSettings{1.0, standardSections(), 300};

@@ -23,7 +23,7 @@ class StatusItemTest : public ::testing::Test {
 protected:
     StatusItem& item() {
         if (!item_) {
-            item_ = std::make_unique<StatusItem>(StatusItem::Collaborators{
+            item_ = std::make_unique<StatusItem>(StatusItem::Services{
                 scheduler, *console, setupAssistant, updates, [this] { ++opened; },
                 [this] { return hint; }, [this] { return reduceMotion; }, [] { return false; },
                 [this] { return statusArea; }});

@@ -5,6 +5,7 @@
 #include "core/RadialLayout.h"
 #include "model/MenuScale.h"
 #include "model/SectionKind.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "support/GeometryPrinters.h"
 #include "support/LoggedProgram.h"
@@ -269,7 +270,7 @@ TEST_F(VellaroSession, DefaultsLeaveTheDesktopsKeysAndTheMiddleClickAlone) {
 
 TEST_F(VellaroSession, LeftHalfFromTheWindowsFanSnapsTheActiveXterm) {
     startVellaro();
-    X11WindowSystem windows(X11Connection::qt());
+    X11WindowSystem windows(X11Connection::qt(), QtScheduler::shared());
     const WindowId term = window.toUInt();
     ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == term; }));
 

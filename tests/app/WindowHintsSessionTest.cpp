@@ -12,6 +12,7 @@
 #include "onboarding/OnboardingWindowController.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/haptics/MouseHapticsClient.h"
+#include "platform/time/QtScheduler.h"
 #include "providers/apps/AppsProvider.h"
 #include "providers/apps/AppsStore.h"
 #include "providers/apps/FakeAppServices.h"
@@ -159,7 +160,7 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
     test::FakeUpdateControls updateControls;
     UpdateWindowController update(updateModel, updateControls,
                                   QUrl(QStringLiteral("https://vellaro.example")), settings,
-                                  appearance);
+                                  appearance, QtScheduler::shared());
     // Each phase builds the content again at its own height while shown.
     for (const auto& [phase, name] : {std::pair{UpdatePhase::checking, "checking"},
                                       {UpdatePhase::found, "found"},

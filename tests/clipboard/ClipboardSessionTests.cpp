@@ -53,7 +53,7 @@ struct Session {
     QTemporaryDir root;
     Notifications notifications;
     SettingsStore settings{root.filePath("settings"), notifications};
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard{QtScheduler::shared()};
     test::FakeFrontApplication front;
     XTestKeySender keys;
     X11WindowAccessTrust trust{QtScheduler::shared()};
@@ -67,7 +67,7 @@ struct Session {
             Scheduler& scheduler = QtScheduler::shared(),
             FrontApplication* frontApplication = nullptr,
             std::chrono::milliseconds answerTimeout = XcbSelectionReader::requestTimeout)
-        : pasteboard(nullptr, answerTimeout), dataFolder(std::move(folder)) {
+        : pasteboard(scheduler, nullptr, answerTimeout), dataFolder(std::move(folder)) {
         // What is on the clipboard at start is read first.
         waitUntil([&] { return pasteboard.content().has_value(); });
         provider = std::make_unique<ClipboardProvider>(

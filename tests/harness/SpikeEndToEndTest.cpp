@@ -3,6 +3,7 @@
 // new title and a program that quit.
 #include "HarnessRun.h"
 #include "harness/SpikeCaptureFile.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "support/PrivateXSession.h"
 #include "support/SessionPrograms.h"
@@ -31,7 +32,8 @@ protected:
         ASSERT_TRUE(session_.start());
         ASSERT_TRUE(session_.startWindowManager());
         programs_.emplace(session_.environment());
-        windows_.emplace(X11Connection::open(session_.display().toLocal8Bit()));
+        windows_.emplace(X11Connection::open(session_.display().toLocal8Bit()),
+                         QtScheduler::shared());
         eyes_ = programs_->startEyesClockAndNotes();
         ASSERT_TRUE(
             waitUntil([this] { return window("Notes") && window("xeyes") && window("Clock"); }));

@@ -31,7 +31,7 @@ class OverlayControllerTest : public ::testing::Test {
 protected:
     OverlayController& controller() {
         if (!controller_) {
-            controller_ = std::make_unique<OverlayController>(OverlayController::Collaborators{
+            controller_ = std::make_unique<OverlayController>(OverlayController::Services{
                 scheduler, gate, [this] { return settings; },
                 [this](double scale, int side) {
                     journal << QStringLiteral("view %1 %2").arg(scale).arg(side);

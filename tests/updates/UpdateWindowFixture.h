@@ -6,6 +6,7 @@
 #include "platform/session/Appearance.h"
 #include "platform/session/Notifications.h"
 #include "support/FakeUpdateControls.h"
+#include "support/ManualScheduler.h"
 #include "updates/UpdateViewModel.h"
 #include "updates/UpdateWindowController.h"
 
@@ -29,8 +30,9 @@ struct UpdateWindowFixture {
     StillAppearance appearance;
     UpdateViewModel model;
     FakeUpdateControls controls;
-    UpdateWindowController controller{model, controls, QUrl("https://vellaro.example/"), settings,
-                                      appearance};
+    ManualScheduler scheduler;
+    UpdateWindowController controller{model,    controls,   QUrl("https://vellaro.example/"),
+                                      settings, appearance, scheduler};
 };
 
 } // namespace vellaro::test

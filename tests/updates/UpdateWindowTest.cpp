@@ -142,7 +142,8 @@ TEST_F(UpdateWindow, TheErrorScreenNamesTheWebSiteOnlyWhenThereIsOne) {
     };
     for (const QUrl& website : {QUrl("https://vellaro.example/"), QUrl()}) {
         SCOPED_TRACE(website.toString().toStdString());
-        const UpdateRootView view(model, controls, website, [] {});
+        const UpdateRootView view(
+            model, controls, website, [] {}, scheduler);
         if (website.isEmpty())
             EXPECT_TRUE(bodyOf(view).isEmpty());
         else
@@ -153,7 +154,8 @@ TEST_F(UpdateWindow, TheErrorScreenNamesTheWebSiteOnlyWhenThereIsOne) {
     }
     // Trying again cannot help a copy its installer updates.
     controls.updatable = false;
-    const UpdateRootView view(model, controls, QUrl("https://vellaro.example/"), [] {});
+    const UpdateRootView view(
+        model, controls, QUrl("https://vellaro.example/"), [] {}, scheduler);
     EXPECT_TRUE(bodyOf(view).isEmpty());
 }
 

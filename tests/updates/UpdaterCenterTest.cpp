@@ -70,7 +70,7 @@ protected:
         host.buildVersion = "12";
         InstallLocation install;
         install.reason = "this copy cannot update itself";
-        return std::make_unique<UpdaterCenter>(UpdaterCenter::Collaborators{
+        return std::make_unique<UpdaterCenter>(UpdaterCenter::Services{
             host, install, defaults, scheduler,
             [this](UpdaterCenter&) { return std::make_unique<CountingWindow>(shows); },
             [this] { return now; }});
@@ -206,7 +206,7 @@ TEST_F(UpdaterCenterTest, TheNotesShownAreThoseOfWhatThisCopyCanInstall) {
         host.publicKey = QByteArray(32, 'k');
         InstallLocation install = versionedInstall();
         install.root = root.path();
-        UpdaterCenter center(UpdaterCenter::Collaborators{
+        UpdaterCenter center(UpdaterCenter::Services{
             host, install, defaults, scheduler,
             [this](UpdaterCenter&) { return std::make_unique<CountingWindow>(shows); },
             [this] { return now; }, QList<QSslCertificate>{certificates.ca()}});

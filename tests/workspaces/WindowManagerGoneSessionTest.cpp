@@ -2,6 +2,7 @@
 // after the section started: the root keeps the dead manager's check
 // property, and only its check window's destruction tells.
 #include "model/LogCapture.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "support/ManualScheduler.h"
@@ -21,7 +22,7 @@ PrivateXSession* display = nullptr;
 
 TEST(WindowManagerGone, AKilledWindowManagerWithdrawsAccessAndSaysSo) {
     ASSERT_TRUE(display->startWindowManager());
-    X11WindowSystem system{X11Connection::qt()};
+    X11WindowSystem system{X11Connection::qt(), QtScheduler::shared()};
     WindowAccess access{system, [](const ClientWindow& w) { return w.wmClass; },
                         [](const QString&) { return QString(); }, 0};
     // Time moves only when the test says: nothing is polled.

@@ -8,6 +8,7 @@
 #include "platform/windows/X11WindowSystem.h"
 #include "support/GeometryPrinters.h"
 #include "support/ManualScheduler.h"
+#include "support/MaximisedWindow.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
 #include "support/XcbAtom.h"
@@ -96,7 +97,7 @@ protected:
     static inline QProcess* xterm_ = nullptr;
     static inline WindowId term_ = 0;
 
-    X11WindowSystem system{X11Connection::qt()};
+    X11WindowSystem system{X11Connection::qt(), QtScheduler::shared()};
     WindowAccess access{system, [](const ClientWindow& w) { return w.wmClass; },
                         [](const QString&) { return QString(); }, 0};
     test::ManualScheduler trustScheduler;
@@ -143,6 +144,20 @@ TEST_F(WindowsProviderSessionTest, SnapsTheActiveXtermAndSwapsItBack) {
                 << ::testing::PrintToString(system.frame(term_));
         }
     }
+}
+
+// The window manager holds a maximised window in place: the action takes it
+// out of that state and the move follows once the window manager let go,
+// while the event loop turns.
+TEST_F(WindowsProviderSessionTest, AMaximisedXtermSnapsOnceTheWindowManagerLetsItGo) {
+    placeAt({100, 100});
+    ASSERT_TRUE(test::maximise(term_));
+    choose("Left Half");
+    EXPECT_TRUE(test::waitUntil([&] {
+        return test::landedWithinACell(system.frame(term_),
+                                       QRect(0, 0, screenWidth / 2, screenHeight));
+    })) << ::testing::PrintToString(system.frame(term_));
+    EXPECT_FALSE(test::isMaximised(term_));
 }
 
 TEST_F(WindowsProviderSessionTest, NextDisplayCentresOnTheOtherMonitorAndWraps) {

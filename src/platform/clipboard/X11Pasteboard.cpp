@@ -4,11 +4,12 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11SelectionWatcher.h"
 
+#include "platform/time/AbandonablePool.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPointer>
-#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 #include <xcb/xcb.h>
@@ -24,13 +25,16 @@ QString mimeTypeOf(const QString& imageType) {
 
 } // namespace
 
-X11Pasteboard::X11Pasteboard(QObject* parent, std::chrono::milliseconds answerTimeout)
-    : Pasteboard(parent), reader_(std::make_shared<XcbSelectionReader>(answerTimeout)),
+X11Pasteboard::X11Pasteboard(Scheduler& scheduler, QObject* parent,
+                             std::chrono::milliseconds answerTimeout)
+    : Pasteboard(parent), scheduler_(scheduler),
+      reader_(std::make_shared<XcbSelectionReader>(answerTimeout)),
       watcher_(std::make_unique<X11SelectionWatcher>(QByteArrayLiteral("CLIPBOARD"))) {
-    thread_.setObjectName(QStringLiteral("clipboard reader"));
-    workerContext_ = new QObject;
-    workerContext_->moveToThread(&thread_);
-    thread_.start();
+    connect(&readerAnswer_, &QFutureWatcher<std::function<void()>>::finished, this, [this] {
+        readerBusy_ = false;
+        readerAnswer_.result()();
+        startReaderJob();
+    });
     if (const X11Connection qt = X11Connection::qt(); qt.isValid()) {
         const xcb_setup_t* setup = xcb_get_setup(qt.get());
         ownIdBase_ = setup->resource_id_base;
@@ -54,17 +58,39 @@ X11Pasteboard::X11Pasteboard(QObject* parent, std::chrono::milliseconds answerTi
                         clipboardChanged();
                 });
     } else if (watcher_->hasDisplay()) {
-        pollTimer_ = new QTimer(this);
-        pollTimer_->setInterval(pollInterval);
-        connect(pollTimer_, &QTimer::timeout, this, &X11Pasteboard::pollOwner);
-        pollTimer_->start();
+        polls_ = true;
+        schedulePoll();
     }
     // What is there at launch: offered to paste as plain text, never recorded.
     requestRead();
 }
 
 bool X11Pasteboard::polls() const {
-    return pollTimer_ && pollTimer_->isActive();
+    return polls_;
+}
+
+void X11Pasteboard::schedulePoll() {
+    pollTask_ = scheduler_.schedule(pollInterval, [this] {
+        pollTask_ = 0;
+        pollOwner();
+        schedulePoll();
+    });
+}
+
+void X11Pasteboard::onReader(ReaderJob job) {
+    readerJobs_.push_back(std::move(job));
+    startReaderJob();
+}
+
+// One request at a time: the reader's connection serves one conversation.
+void X11Pasteboard::startReaderJob() {
+    if (readerBusy_ || readerJobs_.empty())
+        return;
+    readerBusy_ = true;
+    ReaderJob job = std::move(readerJobs_.front());
+    readerJobs_.pop_front();
+    readerAnswer_.setFuture(QtConcurrent::run(
+        &abandonablePool(), [reader = reader_, job = std::move(job)] { return job(*reader); }));
 }
 
 bool X11Pasteboard::isOwnWindow(std::uint32_t window) const {
@@ -75,31 +101,22 @@ void X11Pasteboard::pollOwner() {
     if (pollInFlight_)
         return;
     pollInFlight_ = true;
-    QPointer<X11Pasteboard> self(this);
-    QMetaObject::invokeMethod(
-        workerContext_,
-        [self, reader = reader_] {
-            const XcbSelectionReader::OwnerStamp stamp = reader->ownerStamp();
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, stamp] {
-                    if (!self)
-                        return;
-                    self->pollInFlight_ = false;
-                    const bool changed = std::exchange(self->lastStamp_, stamp) != stamp;
-                    // The program's own write was counted when it was made.
-                    if (changed && !self->isOwnWindow(stamp.owner))
-                        self->clipboardChanged();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    onReader([this](XcbSelectionReader& reader) -> std::function<void()> {
+        const XcbSelectionReader::OwnerStamp stamp = reader.ownerStamp();
+        return [this, stamp] {
+            pollInFlight_ = false;
+            const bool changed = std::exchange(lastStamp_, stamp) != stamp;
+            // The program's own write was counted when it was made.
+            if (changed && !isOwnWindow(stamp.owner))
+                clipboardChanged();
+        };
+    });
 }
 
+// A read in flight ends at once and its answer is dropped with the watcher.
 X11Pasteboard::~X11Pasteboard() {
-    thread_.quit();
-    thread_.wait();
-    delete workerContext_; // its thread has ended: nothing else can touch it
+    scheduler_.cancel(pollTask_);
+    reader_->supersede(changeCount_ + 1);
 }
 
 void X11Pasteboard::clipboardChanged() {
@@ -116,21 +133,11 @@ void X11Pasteboard::requestRead() {
     if (readInFlight_)
         return; // the read that ends next starts another for the newest change
     readInFlight_ = true;
-    QPointer<X11Pasteboard> self(this);
     const std::int64_t count = changeCount_;
-    QMetaObject::invokeMethod(
-        workerContext_,
-        [self, reader = reader_, count] {
-            auto content = std::make_shared<PasteboardContent>(reader->read(count));
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, content] {
-                    if (self)
-                        self->readFinished(std::move(*content));
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    onReader([this, count](XcbSelectionReader& reader) -> std::function<void()> {
+        auto content = std::make_shared<PasteboardContent>(reader.read(count));
+        return [this, content] { readFinished(std::move(*content)); };
+    });
 }
 
 void X11Pasteboard::readFinished(PasteboardContent content) {

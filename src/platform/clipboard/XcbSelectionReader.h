@@ -21,8 +21,8 @@ namespace vellaro {
 // that never answers costs only this thread its time-out: TARGETS first,
 // then only the targets needed, large data in increments (INCR). One read
 // has a bound for each answer and one for the whole, and ends at once when
-// a newer copy supersedes it. Lives on one worker thread; `supersede` may be
-// called from any thread.
+// a newer copy supersedes it. Serves one call at a time, from whichever
+// thread; `supersede` may be called from any thread at any time.
 class XcbSelectionReader {
 public:
     static constexpr std::chrono::milliseconds requestTimeout{1000};

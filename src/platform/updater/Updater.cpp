@@ -27,8 +27,8 @@ const QString anotherCopyUpdating =
 
 } // namespace
 
-Updater::Updater(Collaborators collaborators, QObject* parent)
-    : QObject(parent), c_(std::move(collaborators)),
+Updater::Updater(Services services, QObject* parent)
+    : QObject(parent), c_(std::move(services)),
       staging_(c_.install, c_.host.publicKey, c_.host.architecture), installed_(c_.install),
       appcastSink_(&appcast_) {
     connect(&preparation_, &QFutureWatcher<QString>::finished, this,

@@ -47,7 +47,7 @@ public:
     static constexpr std::chrono::minutes checkDeadline{1};
     static constexpr std::chrono::minutes downloadDeadline{30};
 
-    struct Collaborators {
+    struct Services {
         HostInfo host;
         InstallLocation install;
         UpdateUserDriver& driver;
@@ -67,7 +67,7 @@ public:
         HttpsTransfer::Resolver resolve = {};
     };
 
-    explicit Updater(Collaborators collaborators, QObject* parent = nullptr);
+    explicit Updater(Services services, QObject* parent = nullptr);
     ~Updater() override;
 
     // Checks that this copy can update itself and plans the automatic
@@ -128,7 +128,7 @@ private:
     // A reply that acts once, and only while the flow is still at `step`.
     std::function<void()> once(Step step, std::function<void()> action);
 
-    Collaborators c_;
+    Services c_;
     UpdateStaging staging_;
     InstalledCopy installed_;
     // Held from a download until it is staged.

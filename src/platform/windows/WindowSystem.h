@@ -28,7 +28,9 @@ public:
     virtual QList<std::optional<QRect>> frames(const QList<WindowId>& windows) = 0;
 
     // Asks the window manager to give the window this outer frame. True when
-    // the request went to a live window.
+    // the request went to a live window. A maximised or full-screen window
+    // leaves that state first and moves once the window manager shows it
+    // did: after this returns, on the event loop.
     virtual bool setFrame(WindowId window, const QRect& frame) = 0;
 
     virtual bool isMinimized(WindowId window) = 0;

@@ -1,19 +1,18 @@
 #include "platform/windows/X11WindowSystem.h"
 
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/DisplaySocketHolders.h"
 #include "platform/windows/Logging.h"
 #include "platform/windows/VerifiedLocalPid.h"
 #include "platform/windows/X11Atoms.h"
+#include "platform/windows/X11DeferredMoves.h"
 #include "platform/windows/X11Monitors.h"
 #include "platform/windows/X11WindowCommands.h"
 #include "platform/windows/X11WindowReader.h"
 #include "platform/x11/X11Reply.h"
 
-#include <QDeadlineTimer>
 #include <QSysInfo>
-#include <QThread>
 #include <algorithm>
-#include <chrono>
 #include <xcb/randr.h>
 #include <xcb/res.h>
 #include <xcb/xcb.h>
@@ -23,8 +22,6 @@ namespace vellaro {
 namespace {
 
 constexpr std::uint32_t iconicState = 3;
-// How long a move waits for the window manager to leave a maximised state.
-constexpr std::chrono::milliseconds stateChangeBound{500};
 
 bool contains(const std::vector<std::uint32_t>& atoms, std::uint32_t atom) {
     return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
@@ -32,7 +29,8 @@ bool contains(const std::vector<std::uint32_t>& atoms, std::uint32_t atom) {
 
 } // namespace
 
-X11WindowSystem::X11WindowSystem(X11Connection connection) : connection_(std::move(connection)) {
+X11WindowSystem::X11WindowSystem(X11Connection connection, Scheduler& scheduler)
+    : connection_(std::move(connection)) {
     if (!connection_.isValid())
         return;
     xcb_connection_t* c = connection_.get();
@@ -49,12 +47,14 @@ X11WindowSystem::X11WindowSystem(X11Connection connection) : connection_(std::mo
     reader_ = std::make_unique<X11WindowReader>(c, connection_.root(), *atoms_);
     commands_ = std::make_unique<X11WindowCommands>(c, connection_.root(), *atoms_);
     monitors_ = std::make_unique<X11Monitors>(c, connection_.root(), *atoms_);
+    moves_ =
+        std::make_unique<X11DeferredMoves>(connection_, *atoms_, *reader_, *commands_, scheduler);
 }
 
 X11WindowSystem::~X11WindowSystem() = default;
 
 X11WindowSystem& X11WindowSystem::shared() {
-    static X11WindowSystem system(X11Connection::qt());
+    static X11WindowSystem system(X11Connection::qt(), QtScheduler::shared());
     return system;
 }
 
@@ -127,47 +127,17 @@ QList<std::optional<QRect>> X11WindowSystem::frames(const QList<WindowId>& windo
 bool X11WindowSystem::setFrame(WindowId window, const QRect& frame) {
     if (!isConnected())
         return false;
-    auto placement = reader_->placements({window}).front();
-    if (!placement)
+    const auto placement = reader_->placements({window}).front();
+    if (!placement) {
+        moves_->forget(window);
         return false;
-    // A window manager keeps a maximised or full-screen window where it is.
-    const X11Atoms& atoms = *atoms_;
-    const std::uint32_t vertical = atoms[X11Atoms::NetWmStateMaximizedVert];
-    const std::uint32_t horizontal = atoms[X11Atoms::NetWmStateMaximizedHorz];
-    const std::uint32_t fullscreen = atoms[X11Atoms::NetWmStateFullscreen];
-    const auto held = [&](const std::vector<std::uint32_t>& states) {
-        return contains(states, vertical) || contains(states, horizontal) ||
-               contains(states, fullscreen);
-    };
-    if (held(placement->states)) {
-        commands_->removeStates(window, vertical, horizontal);
-        commands_->removeStates(window, fullscreen, 0);
-        // The frame of a maximised window often lacks borders: the client size
-        // needs the extents the window has once the window manager restored it,
-        // which shows in a new outer frame. The manager updates state, size and
-        // extents one after another, so one reading can mix old and new: the
-        // restored placement counts once two readings in a row agree.
-        const QRect maximised = placement->extents.around(placement->client);
-        const auto restored = [&](const X11WindowReader::Placement& reading) {
-            return !held(reading.states) && reading.extents.around(reading.client) != maximised;
-        };
-        const auto same = [](const X11WindowReader::Placement& a,
-                             const X11WindowReader::Placement& b) {
-            return a.client == b.client && a.extents == b.extents && a.states == b.states;
-        };
-        const QDeadlineTimer deadline(stateChangeBound);
-        std::optional<X11WindowReader::Placement> previous;
-        while (placement && !deadline.hasExpired() &&
-               !(restored(*placement) && previous && same(*previous, *placement))) {
-            previous = placement;
-            QThread::msleep(restored(*placement) ? 10 : 2);
-            placement = reader_->placements({window}).front();
-        }
-        if (!placement)
-            return false;
-        if (held(placement->states))
-            qCInfo(lcWindows) << "The window manager kept a window maximised; moving it anyway";
     }
+    // A window manager keeps a maximised or full-screen window where it is.
+    if (moves_->holds(*placement)) {
+        moves_->releaseThenMove(window, *placement, frame);
+        return true;
+    }
+    moves_->forget(window);
     commands_->moveResize(window, frame.topLeft(), placement->extents.clientSizeIn(frame.size()));
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/time/Scheduler.h"
 #include "platform/windows/WindowSystem.h"
 #include "platform/x11/X11Connection.h"
 
@@ -8,6 +9,7 @@
 namespace vellaro {
 
 class X11Atoms;
+class X11DeferredMoves;
 class X11Monitors;
 class X11WindowCommands;
 class X11WindowReader;
@@ -16,10 +18,11 @@ class X11WindowReader;
 // for calls on the main thread, an own one for walks on a worker thread and
 // for tools without a Qt application. Each call sends all requests of a step
 // before it reads the first reply. Without a display every read is empty and
-// every request refused.
+// every request refused. A maximised window's move finishes on the event
+// loop of the thread that asked, whose `scheduler` bounds the wait.
 class X11WindowSystem final : public WindowSystem {
 public:
-    explicit X11WindowSystem(X11Connection connection);
+    X11WindowSystem(X11Connection connection, Scheduler& scheduler);
     ~X11WindowSystem() override;
 
     // On Qt's connection; main thread only, first used once the
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<X11WindowReader> reader_;
     std::unique_ptr<X11WindowCommands> commands_;
     std::unique_ptr<X11Monitors> monitors_;
+    std::unique_ptr<X11DeferredMoves> moves_;
 };
 
 } // namespace vellaro

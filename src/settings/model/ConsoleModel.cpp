@@ -34,9 +34,7 @@ ConsoleModel::ConsoleModel(const Services& services, QObject* parent)
     : QObject(parent), store_(services.store), defaults_(services.defaults),
       scheduler_(services.scheduler), settings_(services.store.settings()),
       showCoach_(!services.defaults.boolValue(QLatin1String(coachedKey))) {
-    subscription_ =
-        services.notifications.observe(QLatin1String(settingsDidChangeNotification), this,
-                                       [this](QObject*) { onSettingsDidChange(); });
+    settingsObserver_ = store_.addObserver([this] { onSettingsDidChange(); });
     saveFailureSubscription_ =
         services.notifications.observe(QLatin1String(settingsSaveFailedNotification), this,
                                        [this](QObject*) { tellSaveFailure(); });
@@ -45,7 +43,7 @@ ConsoleModel::ConsoleModel(const Services& services, QObject* parent)
 }
 
 ConsoleModel::~ConsoleModel() {
-    Notifications::removeObserver(subscription_);
+    store_.removeObserver(settingsObserver_);
     Notifications::removeObserver(saveFailureSubscription_);
     if (toastTask_)
         scheduler_.cancel(*toastTask_);

@@ -2,6 +2,7 @@
 
 #include "model/DialPreset.h"
 #include "model/SectionKind.h"
+#include "model/SettingsStore.h"
 #include "model/VellaroSettings.h"
 #include "platform/session/Notifications.h"
 #include "platform/time/Scheduler.h"
@@ -16,7 +17,6 @@ namespace vellaro {
 
 class Defaults;
 class PreviewHandle;
-class SettingsStore;
 
 // The settings console's state and every edit it makes: a copy of the stored
 // settings kept in step with the store, the selected section, the toast,
@@ -104,7 +104,7 @@ private:
     SettingsStore& store_;
     Defaults& defaults_;
     Scheduler& scheduler_;
-    Notifications::Token subscription_;
+    SettingsStore::ObserverToken settingsObserver_ = 0;
     Notifications::Token saveFailureSubscription_;
     PreviewHandle* previewHandle_ = nullptr;
 

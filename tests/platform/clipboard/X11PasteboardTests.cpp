@@ -1,5 +1,6 @@
 #include "model/LogCapture.h"
 #include "platform/clipboard/X11Pasteboard.h"
+#include "platform/time/QtScheduler.h"
 #include "support/ClipboardOwnerProcess.h"
 #include "support/WaitUntil.h"
 
@@ -39,7 +40,7 @@ struct OwnerCase {
 class X11PasteboardOwners : public testing::TestWithParam<OwnerCase> {};
 
 TEST_P(X11PasteboardOwners, ReadsWhatTheOwnerOffers) {
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard{QtScheduler::shared()};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     auto owner = GetParam().owner();
@@ -156,7 +157,7 @@ private:
 };
 
 TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard{QtScheduler::shared()};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     bool contentArrived = false;
@@ -175,7 +176,7 @@ TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
 }
 
 TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard{QtScheduler::shared()};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     test::LogCapture log("vellaro.pasteboard");
@@ -188,7 +189,7 @@ TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
 }
 
 TEST(X11Pasteboard, OwnWritesAreCountedAtOnceAndServedToOthers) {
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard{QtScheduler::shared()};
     waitUntil([&] { return pasteboard.content().has_value(); });
     std::vector<std::int64_t> readCounts;
     QObject::connect(&pasteboard, &Pasteboard::contentRead,

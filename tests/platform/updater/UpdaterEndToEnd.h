@@ -43,21 +43,21 @@ public:
 
     std::unique_ptr<Updater> makeUpdater(const InstallLocation& location) {
         auto updater = std::make_unique<Updater>(
-            Updater::Collaborators{host,
-                                   location,
-                                   driver,
-                                   defaults,
-                                   scheduler,
-                                   [] { return QDateTime::currentDateTimeUtc(); },
-                                   {certificates->ca()},
-                                   [this](const QList<AppcastItem>& items) { loaded = items; },
-                                   [this](const QString& launcher) {
-                                       relaunched << launcher;
-                                       return true;
-                                   },
-                                   [this] { ++quits; },
-                                   {},
-                                   resolve});
+            Updater::Services{host,
+                              location,
+                              driver,
+                              defaults,
+                              scheduler,
+                              [] { return QDateTime::currentDateTimeUtc(); },
+                              {certificates->ca()},
+                              [this](const QList<AppcastItem>& items) { loaded = items; },
+                              [this](const QString& launcher) {
+                                  relaunched << launcher;
+                                  return true;
+                              },
+                              [this] { ++quits; },
+                              {},
+                              resolve});
         return updater;
     }
 

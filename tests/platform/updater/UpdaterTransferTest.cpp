@@ -267,20 +267,20 @@ TEST_F(UpdaterEndToEnd, ADiskTooFullForTheDownloadIsToldClearly) {
         const QString before = tree.snapshot();
         QString askedAbout;
         const auto updater =
-            std::make_unique<Updater>(Updater::Collaborators{host,
-                                                             tree.location,
-                                                             driver,
-                                                             defaults,
-                                                             scheduler,
-                                                             {},
-                                                             {certificates->ca()},
-                                                             {},
-                                                             {},
-                                                             {},
-                                                             [&](const QString& folder) {
-                                                                 askedAbout = folder;
-                                                                 return qint64(package.size() - 1);
-                                                             }});
+            std::make_unique<Updater>(Updater::Services{host,
+                                                        tree.location,
+                                                        driver,
+                                                        defaults,
+                                                        scheduler,
+                                                        {},
+                                                        {certificates->ca()},
+                                                        {},
+                                                        {},
+                                                        {},
+                                                        [&](const QString& folder) {
+                                                            askedAbout = folder;
+                                                            return qint64(package.size() - 1);
+                                                        }});
         ASSERT_TRUE(updater->start());
         updater->checkForUpdates();
         waitFor("found 101");

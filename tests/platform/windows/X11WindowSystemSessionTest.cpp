@@ -1,6 +1,10 @@
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/FrameExtents.h"
+#include "platform/windows/X11DeferredMoves.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "support/GeometryPrinters.h"
+#include "support/ManualScheduler.h"
+#include "support/MaximisedWindow.h"
 #include "support/RunProgram.h"
 #include "support/SplitScreen.h"
 #include "support/WaitUntil.h"
@@ -120,7 +124,7 @@ protected:
             program.process->waitForFinished(10000);
         }
         // The window manager is done with the windows before the next test begins.
-        X11WindowSystem system(X11Connection::open());
+        X11WindowSystem system(X11Connection::open(), QtScheduler::shared());
         test::waitUntil([&] {
             const QList<ClientWindow> listed = system.clientWindows();
             return std::none_of(listed.begin(), listed.end(), [](const ClientWindow& window) {
@@ -166,7 +170,7 @@ protected:
         return test::waitUntil([&] { return system.frame(window) == expected; });
     }
 
-    X11WindowSystem system{X11Connection::qt()};
+    X11WindowSystem system{X11Connection::qt(), QtScheduler::shared()};
     static inline std::vector<SessionProgram> programs_;
 };
 
@@ -192,10 +196,11 @@ TEST_F(X11WindowSystemSessionTest, WalksTheClientListWithTitlesAndPids) {
 
 TEST_F(X11WindowSystemSessionTest, AWorkerThreadWalksOnAConnectionOfItsOwn) {
     const QList<ClientWindow> onQt = system.clientWindows();
-    const QList<ClientWindow> own = QtConcurrent::run([] {
-                                        X11WindowSystem worker(X11Connection::open());
-                                        return worker.clientWindows();
-                                    }).result();
+    const QList<ClientWindow> own =
+        QtConcurrent::run([] {
+            X11WindowSystem worker(X11Connection::open(), QtScheduler::shared());
+            return worker.clientWindows();
+        }).result();
     ASSERT_EQ(own.size(), onQt.size());
     for (qsizetype i = 0; i < own.size(); ++i) {
         EXPECT_EQ(own[i].id, onQt[i].id);
@@ -243,33 +248,58 @@ TEST_F(X11WindowSystemSessionTest, WrittenFramesReadBack) {
 }
 
 TEST_F(X11WindowSystemSessionTest, AMaximisedWindowLeavesThatStateToMove) {
-    test::XcbTestClient client;
-    const auto atom = [&](const char* name) { return test::internAtom(client.connection(), name); };
-    xcb_client_message_event_t maximise{};
-    maximise.response_type = XCB_CLIENT_MESSAGE;
-    maximise.format = 32;
-    maximise.window = clock();
-    maximise.type = atom("_NET_WM_STATE");
-    maximise.data.data32[0] = 1; // add
-    maximise.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
-    maximise.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    maximise.data.data32[3] = 2;
-    xcb_send_event(client.connection(), 0, client.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&maximise));
-    client.sync();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return xprop(clock(), QStringLiteral("_NET_WM_STATE"))
-            .contains(QStringLiteral("MAXIMIZED"));
-    }));
-
+    ASSERT_TRUE(test::maximise(clock()));
     const QRect target(300, 200, 240, 260);
     ASSERT_TRUE(system.setFrame(clock(), target));
     EXPECT_TRUE(frameBecomes(clock(), target))
         << ::testing::PrintToString(system.frame(clock())) << " "
         << xprop(clock(), QStringLiteral("_NET_WM_STATE")).toStdString();
-    EXPECT_FALSE(
-        xprop(clock(), QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("MAXIMIZED")));
+    EXPECT_FALSE(test::isMaximised(clock()));
+}
+
+// The move waits on the window's own events and the scheduler, never on the
+// thread: nothing moves until the scheduler says the events have settled.
+TEST_F(X11WindowSystemSessionTest, AMaximisedWindowMovesOnceItsEventsSettle) {
+    test::ManualScheduler scheduler;
+    X11WindowSystem manual{X11Connection::qt(), scheduler};
+    ASSERT_TRUE(test::maximise(clock()));
+    const auto maximised = system.frame(clock());
+    ASSERT_TRUE(maximised);
+
+    const QRect target(320, 210, 250, 240);
+    ASSERT_TRUE(manual.setFrame(clock(), target));
+    ASSERT_EQ(scheduler.pendingCount(), 1u) << "only the bound waits before any event";
+    // Restored, and the restoring events heard: the bound and a settle wait.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !test::isMaximised(clock()) && system.frame(clock()) != maximised &&
+               scheduler.pendingCount() == 2;
+    })) << ::testing::PrintToString(system.frame(clock()));
+    EXPECT_NE(system.frame(clock()), target);
+
+    scheduler.advance(X11DeferredMoves::settleTime);
+    EXPECT_TRUE(frameBecomes(clock(), target)) << ::testing::PrintToString(system.frame(clock()));
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+// A window manager that says nothing in time: the move goes at the bound.
+TEST_F(X11WindowSystemSessionTest, AMaximisedWindowMovesAtTheBoundWithoutItsEvents) {
+    test::ManualScheduler scheduler;
+    X11WindowSystem manual{X11Connection::qt(), scheduler};
+    ASSERT_TRUE(test::maximise(clock()));
+
+    const QRect target(280, 190, 230, 250);
+    ASSERT_TRUE(manual.setFrame(clock(), target));
+    scheduler.advance(X11DeferredMoves::releaseBound);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    // Sized with the extents it had then, which may lack the restored borders.
+    const auto landed = [&] {
+        const auto frame = system.frame(clock());
+        return frame && frame->topLeft() == target.topLeft() &&
+               std::abs(frame->width() - target.width()) <= 16 &&
+               std::abs(frame->height() - target.height()) <= 32;
+    };
+    EXPECT_TRUE(test::waitUntil(landed)) << ::testing::PrintToString(system.frame(clock()));
+    EXPECT_FALSE(test::isMaximised(clock()));
 }
 
 TEST_F(X11WindowSystemSessionTest, MinimisesAndShowsAgainWithoutActivating) {

@@ -1,17 +1,18 @@
 #include "platform/session/SystemActions/TrashEmptier.h"
 
 #include "platform/session/SystemActions/ActionsLog.h"
+#include "platform/time/AbandonablePool.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <cerrno>
 #include <condition_variable>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -169,10 +170,9 @@ void TrashEmptier::empty(std::function<void(Result)> done) {
     }
     running_ = std::make_shared<Run>();
     running_->waiting.push_back(std::move(done));
-    // A thread of its own, not the pool's: the pool is waited for as the
-    // program ends, and finding the folders stats every mount point, which
-    // blocks on a stalled one.
-    std::thread([self = std::weak_ptr(self_), locate = locate_, run = running_] {
+    // Finding the folders stats every mount point, which blocks on a stalled
+    // one: the abandonable pool, which quitting never waits for.
+    abandonablePool().start([self = std::weak_ptr(self_), locate = locate_, run = running_] {
         const TrashFolders::Located located = locate();
         Result result = emptyNow(located.folders, &run->stop);
         result.unreachable = located.unreachable;
@@ -204,7 +204,7 @@ void TrashEmptier::empty(std::function<void(Result)> done) {
                 }
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
 }
 
 } // namespace vellaro

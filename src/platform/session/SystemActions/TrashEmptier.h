@@ -13,7 +13,7 @@
 
 namespace vellaro {
 
-// Empties the user's trash folders, on a worker thread. Only what lies inside
+// Empties the user's trash folders, on the abandonable pool. Only what lies inside
 // a trash folder is removed: symlinks are removed themselves, never followed,
 // and read-only folders are made writable first. Nothing asks for confirmation.
 // Quitting does not wait for the worker beyond a short bound (a stalled mount
