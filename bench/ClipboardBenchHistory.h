@@ -20,7 +20,7 @@ struct ClipboardBenchHistory {
     QTemporaryDir root;
     Notifications notifications;
     SettingsStore settings{root.filePath("settings"), notifications};
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard{QtScheduler::shared()};
     test::FakeFrontApplication front;
     test::FakeKeySender keys{QtScheduler::shared()};
     test::FakeWindowAccessTrust trust;

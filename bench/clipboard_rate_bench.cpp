@@ -4,6 +4,7 @@
 // Counts the distinct copies the clipboard read. Prints numbers; needs an X
 // display (scripts/test-session).
 #include "platform/clipboard/X11Pasteboard.h"
+#include "platform/time/QtScheduler.h"
 #include "support/MisbehavingClipboardOwner.h"
 
 #include <QGuiApplication>
@@ -19,7 +20,7 @@ using test::MisbehavingClipboardOwner;
 namespace {
 
 int recordedAt(int copies, int perSecond) {
-    X11Pasteboard pasteboard;
+    X11Pasteboard pasteboard{QtScheduler::shared()};
     QSet<QString> seen;
     QObject::connect(&pasteboard, &Pasteboard::contentRead, [&] {
         const auto& content = pasteboard.content();
