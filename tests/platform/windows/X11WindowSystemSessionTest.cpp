@@ -1,10 +1,10 @@
 #include "platform/windows/FrameExtents.h"
 #include "platform/windows/X11WindowSystem.h"
+#include "platform/x11/X11AtomTable.h"
 #include "support/GeometryPrinters.h"
 #include "support/RunProgram.h"
 #include "support/SplitScreen.h"
 #include "support/WaitUntil.h"
-#include "support/XcbAtom.h"
 #include "support/XcbDockWindow.h"
 #include "support/XcbTestClient.h"
 
@@ -244,7 +244,7 @@ TEST_F(X11WindowSystemSessionTest, WrittenFramesReadBack) {
 
 TEST_F(X11WindowSystemSessionTest, AMaximisedWindowLeavesThatStateToMove) {
     test::XcbTestClient client;
-    const auto atom = [&](const char* name) { return test::internAtom(client.connection(), name); };
+    const auto atom = [&](const char* name) { return client.x11().atoms().atom(name); };
     xcb_client_message_event_t maximise{};
     maximise.response_type = XCB_CLIENT_MESSAGE;
     maximise.format = 32;
@@ -320,7 +320,7 @@ TEST_F(X11WindowSystemSessionTest, AWindowThatIsGoneHasNoFrameAndRefusesRequests
     // A window manager may leave the id of a window that is gone as the active
     // one. The window manager's own value is put back afterwards.
     const WindowId active = system.activeWindow();
-    const std::uint32_t property = test::internAtom(client.connection(), "_NET_ACTIVE_WINDOW");
+    const std::uint32_t property = client.x11().atoms().atom("_NET_ACTIVE_WINDOW");
     const auto setActive = [&](xcb_window_t window) {
         xcb_change_property(client.connection(), XCB_PROP_MODE_REPLACE, client.root(), property,
                             XCB_ATOM_WINDOW, 32, 1, &window);
