@@ -3,6 +3,7 @@
 // one round trip per step. Run inside scripts/test-session.
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
+#include "platform/x11/X11Screen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +25,8 @@ constexpr int windowCount = 50;
 // An outside program with many titled, managed windows.
 class ManyWindows {
 public:
-    ManyWindows() : connection_(xcb_connect(nullptr, nullptr)) {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    ManyWindows() : x11_(X11Connection::open()), connection_(x11_.get()) {
+        const xcb_screen_t* screen = vellaro::X11Screen::find(connection_, x11_.screenNumber());
         for (int i = 0; i < windowCount; ++i) {
             const xcb_window_t window = xcb_generate_id(connection_);
             xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root,
@@ -40,11 +41,11 @@ public:
         }
         xcb_flush(connection_);
     }
-    ~ManyWindows() { xcb_disconnect(connection_); }
     ManyWindows(const ManyWindows&) = delete;
     ManyWindows& operator=(const ManyWindows&) = delete;
 
 private:
+    X11Connection x11_;
     xcb_connection_t* connection_;
 };
 

@@ -2,7 +2,9 @@
 // 200 titled windows of 20 programs, mapped by a client of this process and
 // managed by the window manager, read through the program's window access.
 // Run inside scripts/test-session; prints figures, asserts nothing.
-#include "support/XcbAtom.h"
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Screen.h"
 #include "workspaces/DesktopWindowAccess.h"
 #include "workspaces/WindowAccess.h"
 
@@ -23,9 +25,10 @@ constexpr int programCount = 20;
 
 // Maps the windows: each titled, of one of 20 WM_CLASS programs, with this
 // parent process as their pid.
-void mapWindows(xcb_connection_t* connection) {
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t pidAtom = vellaro::test::internAtom(connection, "_NET_WM_PID");
+void mapWindows(const vellaro::X11Connection& x11) {
+    xcb_connection_t* connection = x11.get();
+    const xcb_screen_t* screen = vellaro::X11Screen::find(connection, x11.screenNumber());
+    const xcb_atom_t pidAtom = x11.atoms().atom("_NET_WM_PID");
     // Another process: the walk leaves out the program's own windows.
     const std::uint32_t pid = std::uint32_t(getppid());
     for (int i = 0; i < windowCount; ++i) {
@@ -52,8 +55,8 @@ void mapWindows(xcb_connection_t* connection) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) {
+    const vellaro::X11Connection connection = vellaro::X11Connection::open();
+    if (!connection.isValid()) {
         std::fprintf(stderr, "no X display\n");
         return 1;
     }
@@ -100,6 +103,5 @@ int main(int argc, char** argv) {
     const auto list = access.windowSystem().clientWindows();
     std::printf("clientWindows: %.2f ms for %lld windows\n", double(clients.nsecsElapsed()) / 1e6,
                 qlonglong(list.size()));
-    xcb_disconnect(connection);
     return 0;
 }

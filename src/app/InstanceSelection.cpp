@@ -50,7 +50,7 @@ InstanceSelection::Outcome InstanceSelection::claimOrHandOver(const QString& dis
         case X11ManagerSelection::Answer::failed:
             continue;
         case X11ManagerSelection::Answer::none: {
-            const std::uint32_t pid = X11ClientPid::of(selection_.connection(), owner);
+            const std::uint32_t pid = X11ClientPid(selection_.x11()).of(owner);
             error_ = QStringLiteral("Vellaro is running on this display but did not answer within "
                                     "%1 seconds; it may be stopped or stuck (%2its window is 0x%3)")
                          .arg(timeout.count() / 1000.0)

@@ -21,7 +21,7 @@ QString WaylandSessionNotice::ofThisSession() {
     const X11Connection display = X11Connection::open();
     std::optional<bool> xWayland;
     if (display.isValid())
-        xWayland = XWaylandServer::isServerOf(display.get(), display.root());
+        xWayland = XWaylandServer::isServerOf(display);
     return text(qEnvironmentVariable("XDG_SESSION_TYPE"), xWayland);
 }
 

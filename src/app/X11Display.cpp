@@ -15,7 +15,7 @@ bool X11Display::neededButMissing() {
 
 bool X11Display::isPlainXServer() {
     const X11Connection display = X11Connection::open();
-    return display.isValid() && !XWaylandServer::isServerOf(display.get(), display.root());
+    return display.isValid() && !XWaylandServer::isServerOf(display);
 }
 
 } // namespace vellaro

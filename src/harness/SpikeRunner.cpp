@@ -45,7 +45,7 @@ std::unique_ptr<OwnWindowAccess> openWindowAccess() {
         missing = "no X display";
     } else {
         QtScheduler unused; // the trust watches nothing on a connection of its own
-        X11WindowAccessTrust trust(unused, connection.get());
+        X11WindowAccessTrust trust(unused, connection);
         if (!trust.isTrusted())
             missing = "no EWMH window manager";
     }

@@ -146,7 +146,7 @@ TEST_F(OnboardingSession, OpenSettingsOnAFreshHomeShowsTheAssistantPaintedOverTh
     QImage shown;
     const bool painted = waitUntil([&] {
         const std::optional<QRect> rect = shownRect(assistant);
-        shown = rect ? test::screenPixels(screen.connection(), *rect) : QImage();
+        shown = rect ? test::screenPixels(screen.x11(), *rect) : QImage();
         return !shown.isNull() && test::RealWindow::blackShare(shown) < 0.01 &&
                test::RealWindow::hasInk(shown);
     });

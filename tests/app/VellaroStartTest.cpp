@@ -1,13 +1,14 @@
 // How the real program starts under awkward surroundings (a silent session
 // bus, no display, later launches naming the display differently) and what
 // its command line does. The private session supplies the X server.
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Properties.h"
 #include "support/FakeTrayManager.h"
 #include "support/PrivateXSession.h"
 #include "support/RunProgram.h"
 #include "support/VellaroHome.h"
 #include "support/WaitUntil.h"
-#include "support/XcbAtom.h"
-#include "support/XcbProperty.h"
 #include "support/XcbTestClient.h"
 
 #include <QCoreApplication>
@@ -221,18 +222,20 @@ TEST_F(VellaroStart, AStoppedCopyIsReportedByTheNextLaunchAndItsRequestDropped) 
 // it converts to is answered, and anything else is refused.
 TEST_F(VellaroStart, TheSelectionAnswersTargetsAndTimestamp) {
     startFirst();
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screen);
-    ASSERT_EQ(xcb_connection_has_error(c), 0);
-    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const X11Connection x11 = X11Connection::open();
+    ASSERT_TRUE(x11.isValid());
+    xcb_connection_t* c = x11.get();
     const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root->root, 0, 0, 1, 1, 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x11.root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t selection =
-        test::internAtom(c, QStringLiteral("_VELLARO_S%1").arg(screen).toLatin1().constData());
-    const xcb_atom_t targets = test::internAtom(c, "TARGETS");
-    const xcb_atom_t timestamp = test::internAtom(c, "TIMESTAMP");
-    const xcb_atom_t into = test::internAtom(c, "_VELLARO_TEST_ANSWER");
+    const QByteArray name = "_VELLARO_S" + QByteArray::number(x11.screenNumber());
+    const auto atoms =
+        x11.atoms().atoms({std::string_view(name.constData(), std::size_t(name.size())), "TARGETS",
+                           "TIMESTAMP", "_VELLARO_TEST_ANSWER"});
+    const xcb_atom_t selection = atoms[0];
+    const xcb_atom_t targets = atoms[1];
+    const xcb_atom_t timestamp = atoms[2];
+    const xcb_atom_t into = atoms[3];
 
     // The property the owner filled in, or XCB_ATOM_NONE when it refused.
     const auto convert = [&](xcb_atom_t target) -> std::vector<std::uint32_t> {
@@ -252,15 +255,14 @@ TEST_F(VellaroStart, TheSelectionAnswersTargetsAndTimestamp) {
         }));
         if (answered == XCB_ATOM_NONE)
             return {};
-        return test::property32(c, window, answered);
+        return propertyCardinals(propertyReply(c, askProperty(c, window, answered, XCB_ATOM_ANY)));
     };
     EXPECT_EQ(convert(targets), (std::vector<std::uint32_t>{targets, timestamp}));
     const std::vector<std::uint32_t> taken = convert(timestamp);
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_NE(taken[0], std::uint32_t(XCB_CURRENT_TIME)); // a real server time
     EXPECT_TRUE(convert(XCB_ATOM_STRING).empty());
-    EXPECT_TRUE(convert(test::internAtom(c, "UTF8_STRING")).empty());
-    xcb_disconnect(c);
+    EXPECT_TRUE(convert(x11.atoms().atom("UTF8_STRING")).empty());
 }
 
 TEST_F(VellaroStart, EachOptionReachesTheRunningCopy) {

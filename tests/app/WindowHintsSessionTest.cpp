@@ -13,6 +13,8 @@
 #include "platform/apps/AppCatalog.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/time/QtScheduler.h"
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Properties.h"
 #include "providers/apps/AppsProvider.h"
 #include "providers/apps/AppsStore.h"
 #include "providers/apps/FakeAppServices.h"
@@ -22,8 +24,6 @@
 #include "settings/panes/ClipboardExclusionsSheet.h"
 #include "support/FakeUpdateControls.h"
 #include "support/WaitUntil.h"
-#include "support/XcbAtom.h"
-#include "support/XcbProperty.h"
 #include "support/XcbTestClient.h"
 #include "updates/UpdateRootView.h"
 #include "updates/UpdateViewModel.h"
@@ -52,8 +52,9 @@ struct WindowHintsSession : ::testing::Test, test::ConsoleWindowServices {
     test::XcbTestClient client;
 
     std::vector<std::uint32_t> property(xcb_window_t window, const char* name) {
-        return test::property32(client.connection(), window,
-                                test::internAtom(client.connection(), name));
+        xcb_connection_t* c = client.connection();
+        return propertyCardinals(propertyReply(
+            c, askProperty(c, window, client.x11().atoms().atom(name), XCB_ATOM_ANY)));
     }
     std::string atomName(std::uint32_t atom) {
         xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(

@@ -1,5 +1,7 @@
 #include "overlay/MaterialBackdrop.h"
 #include "overlay/ScreenGrab.h"
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Connection.h"
 #include "support/ManualScheduler.h"
 #include "support/WaitUntil.h"
 
@@ -16,18 +18,6 @@
 
 namespace vellaro {
 namespace {
-
-xcb_connection_t* connection() {
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_atom_t atom(const char* name) {
-    auto* c = connection();
-    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
 
 // A red window the screen shows: mapped is not yet painted, so the test
 // waits for its pixels on the screen itself.
@@ -59,12 +49,14 @@ TEST(MaterialBackdropSession, FollowsTheCompositingManagerSelection) {
     EXPECT_EQ(MaterialBackdrop::modeFor(false, false), MaterialBackdrop::Mode::screenSnapshot);
     EXPECT_EQ(MaterialBackdrop::modeFor(true, false), MaterialBackdrop::Mode::none);
 
-    auto* c = connection();
+    const X11Connection qt = X11Connection::qt();
+    xcb_connection_t* c = qt.get();
     const xcb_window_t owner = xcb_generate_id(c);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, qt.root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t selection = atom("_NET_WM_CM_S0");
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(qt.screenNumber());
+    const xcb_atom_t selection =
+        qt.atoms().atom(std::string_view(name.constData(), std::size_t(name.size())));
     xcb_set_selection_owner(c, owner, selection, XCB_CURRENT_TIME);
     xcb_flush(c);
     EXPECT_TRUE(MaterialBackdrop::compositingManagerPresent());

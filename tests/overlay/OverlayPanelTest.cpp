@@ -1,5 +1,7 @@
 #include "overlay/OverlayPanel.h"
 
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Screen.h"
 #include "support/ManualScheduler.h"
 #include "support/WaitUntil.h"
 
@@ -35,10 +37,9 @@ protected:
 // press keys and buttons.
 class OtherClient {
 public:
-    OtherClient() : c_(xcb_connect(nullptr, nullptr)) {
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    OtherClient() : x11_(X11Connection::open()), c_(x11_.get()) {
+        screen_ = X11Screen::find(c_, x11_.screenNumber());
     }
-    ~OtherClient() { xcb_disconnect(c_); }
 
     xcb_window_t openWindow() {
         const xcb_window_t w = xcb_generate_id(c_);
@@ -105,6 +106,7 @@ public:
     }
 
 private:
+    X11Connection x11_;
     xcb_connection_t* c_;
     xcb_screen_t* screen_;
 };
@@ -161,17 +163,15 @@ TEST_F(OverlayPanelTest, GrabsWithoutTakingTheFocusFromThePreviousWindow) {
 // benchmark) does: it notes where the panel mapped and taps Escape at once.
 class MapWatcher {
 public:
-    explicit MapWatcher(xcb_window_t panel) : c_(xcb_connect(nullptr, nullptr)), panel_(panel) {
-        screen_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+    explicit MapWatcher(xcb_window_t panel)
+        : x11_(X11Connection::open()), c_(x11_.get()), panel_(panel) {
+        screen_ = X11Screen::find(c_, x11_.screenNumber());
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(c_, screen_->root, XCB_CW_EVENT_MASK, &mask);
         free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); // selected now
         thread_ = std::thread([this] { watch(); });
     }
-    ~MapWatcher() {
-        thread_.join();
-        xcb_disconnect(c_);
-    }
+    ~MapWatcher() { thread_.join(); }
     // Where the panel stood when it mapped; set once the tap is sent.
     std::atomic<bool> tapped{false};
     QPoint mappedAt;
@@ -202,6 +202,7 @@ private:
         }
     }
 
+    X11Connection x11_;
     xcb_connection_t* c_;
     xcb_screen_t* screen_;
     xcb_window_t panel_;

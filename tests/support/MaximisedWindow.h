@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11SendEvent.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
-#include "support/XcbAtom.h"
 #include "support/XcbTestClient.h"
 
 #include <QString>
@@ -27,14 +28,14 @@ inline bool maximise(std::uint32_t window) {
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = internAtom(client.connection(), "_NET_WM_STATE");
+    message.type = client.x11().atoms().atom("_NET_WM_STATE");
     message.data.data32[0] = 1; // add
-    message.data.data32[1] = internAtom(client.connection(), "_NET_WM_STATE_MAXIMIZED_VERT");
-    message.data.data32[2] = internAtom(client.connection(), "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[1] = client.x11().atoms().atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = client.x11().atoms().atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     message.data.data32[3] = 2;
-    xcb_send_event(client.connection(), 0, client.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    x11SendEvent(client.connection(), client.root(),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 message);
     client.sync();
     return waitUntil([&] { return isMaximised(window); });
 }

@@ -1,6 +1,7 @@
 #include "support/MisbehavingClipboardOwner.h"
 
 #include "platform/x11/X11Atom.h"
+#include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Reply.h"
 #include "platform/x11/X11SelectionNotify.h"
 
@@ -30,6 +31,7 @@ constexpr std::uint32_t hugeTargetCount = 1'000'000;
 
 struct MisbehavingClipboardOwner::Connection {
     xcb_connection_t* x = nullptr;
+    std::uint32_t root = 0;
     std::uint32_t window = 0;
     std::uint32_t clipboard = 0, targets = 0, utf8 = 0, incr = 0;
     // The INCR transfer under way: where it goes, and when its next chunk is due.
@@ -43,12 +45,13 @@ MisbehavingClipboardOwner::MisbehavingClipboardOwner(Behaviour behaviour, int co
     : behaviour_(behaviour), copies_(copies), perSecond_(std::max(1, perSecond)),
       stopFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     thread_ = std::thread([this] {
+        const X11Connection x11 = X11Connection::open();
         Connection connection;
-        connection.x = xcb_connect(nullptr, nullptr);
-        if (!xcb_connection_has_error(connection.x))
+        connection.x = x11.get();
+        connection.root = x11.root();
+        if (x11.isValid())
             run(connection);
         ready_ = true;
-        xcb_disconnect(connection.x);
     });
     const QDeadlineTimer deadline(10000);
     while (!ready_ && !owns_ && !deadline.hasExpired())
@@ -62,9 +65,8 @@ MisbehavingClipboardOwner::~MisbehavingClipboardOwner() {
 }
 
 void MisbehavingClipboardOwner::run(Connection& c) {
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.x)).data;
     c.window = xcb_generate_id(c.x);
-    xcb_create_window(c.x, XCB_COPY_FROM_PARENT, c.window, screen->root, 0, 0, 1, 1, 0,
+    xcb_create_window(c.x, XCB_COPY_FROM_PARENT, c.window, c.root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     const auto atoms = X11Atom::intern(c.x, {"CLIPBOARD", "TARGETS", "UTF8_STRING", "INCR"});
     c.clipboard = atoms[0];

@@ -1,6 +1,8 @@
 #include "PrivateXSession.h"
 
-#include "XcbAtom.h"
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Properties.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -108,29 +110,10 @@ QString readDisplayNumber(int fd, pid_t& server) {
     return QString::fromLatin1(line.trimmed());
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
-// The first 32-bit value of a property, if it has one.
-std::optional<std::uint32_t> firstValue(xcb_connection_t* c, xcb_window_t window,
-                                        std::uint32_t property, std::uint32_t type) {
-    std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return std::nullopt;
-    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-}
-
-bool listsAtom(xcb_connection_t* c, xcb_window_t window, std::uint32_t property,
-               std::uint32_t atom) {
-    std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->format != 32)
-        return false;
-    const auto* atoms = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    return std::find(atoms, atoms + count, atom) != atoms + count;
+// The values of a 32-bit property.
+std::vector<std::uint32_t> values(xcb_connection_t* c, xcb_window_t window, std::uint32_t property,
+                                  std::uint32_t type) {
+    return propertyCardinals(propertyReply(c, askProperty(c, window, property, type)));
 }
 
 } // namespace
@@ -139,15 +122,19 @@ PrivateXSession::~PrivateXSession() {
     stop();
 }
 
-bool PrivateXSession::start() {
+bool PrivateXSession::start(int screens) {
     if (serverPid_ != 0)
         return true;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    serverPid_ = spawn({"Xvfb", "-displayfd", QString::number(fds[1]), "-screen", "0",
-                        "1440x900x24", "-nolisten", "tcp", "-noreset"},
-                       QProcessEnvironment::systemEnvironment().toStringList(), fds[1]);
+    QStringList arguments = {"Xvfb", "-displayfd", QString::number(fds[1])};
+    for (int screen = 0; screen < std::max(1, screens); ++screen)
+        arguments << "-screen" << QString::number(screen) << "1440x900x24";
+    arguments << "-nolisten"
+              << "tcp"
+              << "-noreset";
+    serverPid_ = spawn(arguments, QProcessEnvironment::systemEnvironment().toStringList(), fds[1]);
     close(fds[1]);
     const QString number = serverPid_ != 0 ? readDisplayNumber(fds[0], serverPid_) : QString();
     close(fds[0]);
@@ -208,18 +195,20 @@ QProcessEnvironment PrivateXSession::environment() const {
 // The check window names itself and the client list is supported, as the
 // program's own test of an EWMH window manager asks.
 bool PrivateXSession::windowManagerAnswers() const {
-    xcb_connection_t* c = xcb_connect(display_.toLocal8Bit().constData(), nullptr);
-    bool answers = false;
-    if (!xcb_connection_has_error(c)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const std::uint32_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
-        const std::optional<std::uint32_t> window = firstValue(c, root, check, XCB_ATOM_WINDOW);
-        answers =
-            window && firstValue(c, *window, check, XCB_ATOM_WINDOW) == window &&
-            listsAtom(c, root, internAtom(c, "_NET_SUPPORTED"), internAtom(c, "_NET_CLIENT_LIST"));
-    }
-    xcb_disconnect(c);
-    return answers;
+    const X11Connection x11 = X11Connection::open(display_.toLocal8Bit());
+    if (!x11.isValid())
+        return false;
+    xcb_connection_t* c = x11.get();
+    const auto atoms =
+        x11.atoms().atoms({"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST"});
+    const std::vector<std::uint32_t> window = values(c, x11.root(), atoms[0], XCB_ATOM_WINDOW);
+    if (window.empty())
+        return false;
+    const std::vector<std::uint32_t> named = values(c, window.front(), atoms[0], XCB_ATOM_WINDOW);
+    if (named.empty() || named.front() != window.front())
+        return false;
+    const std::vector<std::uint32_t> supported = values(c, x11.root(), atoms[1], XCB_ATOM_ATOM);
+    return std::find(supported.begin(), supported.end(), atoms[2]) != supported.end();
 }
 
 } // namespace vellaro::test

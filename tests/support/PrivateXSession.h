@@ -17,8 +17,8 @@ public:
     PrivateXSession& operator=(const PrivateXSession&) = delete;
     ~PrivateXSession();
 
-    // Starts the X server; true once it accepts clients.
-    bool start();
+    // Starts the X server with `screens` screens; true once it accepts clients.
+    bool start(int screens = 1);
     // Starts openbox; true once it answers as an EWMH window manager.
     bool startWindowManager();
     void stopWindowManager();

@@ -166,7 +166,7 @@ void RealWindow::key(const QString& combination) {
 }
 
 QImage RealWindow::grab(QRect onScreen) const {
-    return screenPixels(client_.connection(), onScreen);
+    return screenPixels(client_.x11(), onScreen);
 }
 
 QImage RealWindow::pixels() const {

@@ -1,13 +1,20 @@
 #include "support/ScreenPixels.h"
 
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Reply.h"
+#include "platform/x11/X11Screen.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 namespace vellaro::test {
 
-QImage screenPixels(xcb_connection_t* connection, QRect onScreen) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+QImage screenPixels(const X11Connection& x11, QRect onScreen) {
+    xcb_connection_t* connection = x11.get();
+    const xcb_screen_t* screen = X11Screen::find(connection, x11.screenNumber());
+    if (!screen)
+        return {};
     onScreen &= QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     if (onScreen.isEmpty())
         return {};

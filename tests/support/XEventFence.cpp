@@ -1,7 +1,9 @@
 #include "support/XEventFence.h"
 
+#include "platform/x11/X11Atom.h"
+#include "platform/x11/X11Properties.h"
+#include "platform/x11/X11SendEvent.h"
 #include "support/WaitUntil.h"
-#include "support/XcbAtom.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -50,12 +52,10 @@ xcb_window_t clientLeader(xcb_connection_t* client, xcb_window_t qtWindow) {
     static xcb_window_t leader = 0;
     if (leader != 0)
         return leader;
-    const std::uint32_t property = internAtom(client, "WM_CLIENT_LEADER");
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        client, xcb_get_property(client, 0, qtWindow, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        leader = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    std::free(reply);
+    const std::uint32_t property = X11Atom::intern(client, "WM_CLIENT_LEADER");
+    const std::vector<std::uint32_t> named = propertyCardinals(
+        propertyReply(client, askProperty(client, qtWindow, property, XCB_ATOM_WINDOW)));
+    leader = named.empty() ? 0 : named.front();
     return leader;
 }
 
@@ -68,19 +68,17 @@ bool XEventFence::pass(xcb_connection_t* client, xcb_window_t qtWindow) {
     if (target == 0)
         return false;
     static std::uint32_t serial = 0;
-    const std::uint32_t type = internAtom(client, "VELLARO_TEST_EVENT_FENCE");
+    const std::uint32_t type = X11Atom::intern(client, "VELLARO_TEST_EVENT_FENCE");
     MarkerWatch watch(type, ++serial);
 
-    xcb_client_message_event_t marker;
-    std::memset(&marker, 0, sizeof marker);
+    xcb_client_message_event_t marker{};
     marker.response_type = XCB_CLIENT_MESSAGE;
     marker.format = 32;
     marker.window = target;
     marker.type = type;
     marker.data.data32[0] = serial;
     // An empty event mask: the message goes to the client that made the window.
-    xcb_send_event(client, 0, target, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&marker));
+    x11SendEvent(client, target, XCB_EVENT_MASK_NO_EVENT, marker);
     xcb_flush(client);
     if (!waitUntil([&] { return watch.seen; }))
         return false;

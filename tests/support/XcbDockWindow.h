@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/X11Connection.h"
+
 #include <cstdint>
 #include <xcb/xcb.h>
 
@@ -18,7 +20,7 @@ public:
     xcb_window_t window() const { return window_; }
 
 private:
-    xcb_connection_t* connection_ = nullptr;
+    X11Connection connection_;
     xcb_window_t window_ = 0;
 };
 

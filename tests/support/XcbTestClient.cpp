@@ -1,5 +1,9 @@
 #include "support/XcbTestClient.h"
 
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Properties.h"
+#include "platform/x11/X11Screen.h"
+
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 // xkb.h names a field `explicit`.
@@ -50,10 +54,11 @@ void applyRepeat(xcb_connection_t* c, RepeatControls repeat) {
 } // namespace
 
 XcbTestClient::XcbTestClient() {
-    connection_ = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection_))
+    x11_ = X11Connection::open();
+    if (!x11_.isValid())
         throw std::runtime_error("no X display");
-    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    connection_ = x11_.get();
+    root_ = x11_.root();
     reply(xcb_xkb_use_extension_reply(connection_, xcb_xkb_use_extension(connection_, 1, 0),
                                       nullptr));
 }
@@ -66,7 +71,6 @@ XcbTestClient::~XcbTestClient() {
     if (savedRepeat_)
         applyRepeat(connection_, {savedRepeat_->first, savedRepeat_->second});
     sync();
-    xcb_disconnect(connection_);
 }
 
 void XcbTestClient::sync() {
@@ -172,6 +176,19 @@ xcb_window_t XcbTestClient::createButtonWindow(int x, int y, int width, int heig
                         XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE);
 }
 
+bool XcbTestClient::rewriteRootProperty(std::string_view name) {
+    const std::uint32_t property = x11_.atoms().atom(name);
+    const auto reply =
+        propertyReply(connection_, askProperty(connection_, root_, property, XCB_ATOM_ANY));
+    const std::vector<std::uint32_t> value = propertyCardinals(reply);
+    if (value.empty())
+        return false;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, property, reply->type, 32,
+                        std::uint32_t(value.size()), value.data());
+    sync();
+    return true;
+}
+
 void XcbTestClient::focusOwnWindow() {
     const xcb_window_t window = createWindow(0, 0, 8, 8, 0);
     xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
@@ -181,7 +198,7 @@ void XcbTestClient::focusOwnWindow() {
 xcb_window_t XcbTestClient::createWindow(int x, int y, int width, int height,
                                          std::uint32_t eventMask) {
     const xcb_window_t window = xcb_generate_id(connection_);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const xcb_screen_t* screen = X11Screen::find(connection_, x11_.screenNumber());
     const std::uint32_t values[] = {screen->white_pixel, 1, eventMask};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_,
                       static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),

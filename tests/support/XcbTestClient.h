@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/x11/X11Connection.h"
 
 #include <xcb/xcb.h>
 
@@ -19,10 +22,16 @@ public:
     XcbTestClient& operator=(const XcbTestClient&) = delete;
 
     xcb_connection_t* connection() const { return connection_; }
+    const X11Connection& x11() const { return x11_; }
     xcb_window_t root() const { return root_; }
 
     // A round trip: everything sent so far has been handled by the server.
     void sync();
+
+    // Writes the root's 32-bit property `name` again with the value it has,
+    // as a window manager touching its own: an event, nothing changed. False
+    // when the property is not set.
+    bool rewriteRootProperty(std::string_view name);
 
     std::uint8_t keycodeFor(std::uint32_t keysym);
     void key(std::uint32_t keysym, bool press);
@@ -56,6 +65,7 @@ public:
 private:
     xcb_window_t createWindow(int x, int y, int width, int height, std::uint32_t eventMask);
 
+    X11Connection x11_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     std::vector<std::pair<std::uint8_t, std::vector<std::uint32_t>>> savedMappings_;

@@ -11,8 +11,8 @@
 #include "support/MaximisedWindow.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
-#include "support/XcbAtom.h"
 #include "support/XcbDockWindow.h"
+#include "support/XcbTestClient.h"
 #include "support/XtermFrame.h"
 
 #include <QProcess>
@@ -178,31 +178,13 @@ TEST_F(WindowsProviderSessionTest, NextDisplayCentresOnTheOtherMonitorAndWraps) 
         << ::testing::PrintToString(system.frame(term_));
 }
 
-// The window manager's check property rewritten with its own value.
-void rewriteSupportingCheck() {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(connection));
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const std::uint32_t check = test::internAtom(connection, "_NET_SUPPORTING_WM_CHECK");
-    ASSERT_NE(check, std::uint32_t{XCB_ATOM_NONE});
-    xcb_get_property_reply_t* value = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    ASSERT_NE(value, nullptr);
-    ASSERT_EQ(xcb_get_property_value_length(value), 4);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, check, XCB_ATOM_WINDOW, 32, 1,
-                        xcb_get_property_value(value));
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    std::free(value);
-    xcb_disconnect(connection);
-}
-
 TEST_F(WindowsProviderSessionTest, AnUnchangedWindowManagerChangesNothing) {
     int changes = 0;
     provider.setOnChange([&] { ++changes; });
     ASSERT_TRUE(trust.isTrusted()); // starts the watch
     ASSERT_TRUE(provider.wasTrusted());
 
-    rewriteSupportingCheck();
+    ASSERT_TRUE(test::XcbTestClient().rewriteRootProperty("_NET_SUPPORTING_WM_CHECK"));
     ASSERT_TRUE(test::waitUntil([&] { return trustScheduler.pendingCount() == 1; }))
         << "the property change was seen and a re-check planned";
     trustScheduler.advance(X11WindowAccessTrust::recheckDelay);

@@ -42,7 +42,7 @@ X11RunningApps::X11RunningApps(std::shared_ptr<const AppIdentity> identity,
         return;
     const xcb_window_t root = owned_.root();
 
-    atoms_ = std::make_unique<X11Atoms>(connection_);
+    atoms_ = std::make_unique<X11Atoms>(owned_);
     if (!atoms_->isValid()) {
         qCWarning(lcApps) << "Could not intern the window manager's atoms";
         return;
@@ -50,7 +50,7 @@ X11RunningApps::X11RunningApps(std::shared_ptr<const AppIdentity> identity,
     // The event mask is per client: this connection's leaves Qt's alone.
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, root, XCB_CW_EVENT_MASK, &mask);
-    reader_ = std::make_unique<X11WindowReader>(connection_, root, *atoms_);
+    reader_ = std::make_unique<X11WindowReader>(owned_, *atoms_);
     commands_ = std::make_unique<X11WindowCommands>(connection_, root, *atoms_);
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);

@@ -4,7 +4,7 @@
 #include "platform/clipboard/IncrementalTransfer.h"
 #include "platform/clipboard/Logging.h"
 #include "platform/clipboard/SelectionData.h"
-#include "platform/x11/X11Atom.h"
+#include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Reply.h"
 
 #include <QUrl>
@@ -122,12 +122,7 @@ bool XcbSelectionReader::connect() {
 }
 
 std::uint32_t XcbSelectionReader::atom(const char* name) {
-    const QByteArray key(name);
-    if (const auto found = atoms_.constFind(key); found != atoms_.constEnd())
-        return *found;
-    const std::uint32_t value = X11Atom::intern(connection_, name);
-    atoms_.insert(key, value);
-    return value;
+    return owned_.atoms().atom(name);
 }
 
 QString XcbSelectionReader::atomName(std::uint32_t value) {

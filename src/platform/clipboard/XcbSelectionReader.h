@@ -83,7 +83,6 @@ private:
     std::uint32_t window_ = 0;
     std::uint32_t property_ = 0;
     int propertyIndex_ = 0;
-    QHash<QByteArray, std::uint32_t> atoms_;
     QHash<std::uint32_t, QString> names_;
     // Wakes a wait when a newer change comes.
     int wakeFd_ = -1;

@@ -4,6 +4,7 @@
 #include "platform/input/Logging.h"
 #include "platform/input/XcbKeyboardMapping.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Extensions.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -26,18 +27,17 @@ constexpr int maximumAncestors = 8;
 } // namespace
 
 XTestKeySender::XTestKeySender() {
-    xcb_connection_t* connection = X11Connection::qt().get();
-    if (!connection) {
+    const X11Connection qt = X11Connection::qt();
+    if (!qt.get()) {
         qCWarning(lcInput) << "No X display: synthetic keys are unavailable";
         return;
     }
-    const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(connection, &xcb_test_id);
-    if (!xtest || !xtest->present) {
+    if (!qt.extensions().has(X11Extensions::Name::xtest)) {
         qCWarning(lcInput) << "The X server has no XTest: synthetic keys are unavailable";
         return;
     }
-    connection_ = connection;
-    root_ = X11Connection::qt().root();
+    connection_ = qt.get();
+    root_ = qt.root();
 }
 
 bool XTestKeySender::sendKey(std::uint32_t keysym, std::uint16_t xModifiers) {

@@ -4,6 +4,7 @@
 #include "platform/input/Logging.h"
 #include "platform/input/MouseButtonTable.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Extensions.h"
 
 #include <QAbstractEventDispatcher>
 #include <xcb/xcb.h>
@@ -14,16 +15,16 @@
 
 namespace vellaro {
 
-XcbButtonGrabber::XcbButtonGrabber() : connection_(X11Connection::qt().get()) {
+XcbButtonGrabber::XcbButtonGrabber() {
+    const X11Connection qt = X11Connection::qt();
+    connection_ = qt.get();
     if (!connection_) {
         qCWarning(lcInput) << "No X display: the mouse trigger is unavailable";
         return;
     }
-    root_ = X11Connection::qt().root();
+    root_ = qt.root();
     // Qt's own windows get their buttons as XInput 2 events.
-    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection_, &xcb_input_id);
-    if (xinput && xinput->present)
-        xinputOpcode_ = xinput->major_opcode;
+    xinputOpcode_ = qt.extensions().majorOpcode(X11Extensions::Name::xinput);
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->installNativeEventFilter(this);
 }

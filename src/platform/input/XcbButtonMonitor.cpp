@@ -5,6 +5,7 @@
 #include "platform/input/MouseButtonTable.h"
 #include "platform/input/XcbRootXiMask.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Extensions.h"
 
 #include <QAbstractEventDispatcher>
 #include <xcb/xcb.h>
@@ -21,13 +22,13 @@ constexpr std::uint32_t kRawButtonPress = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRE
 
 } // namespace
 
-XcbButtonMonitor::XcbButtonMonitor() : connection_(X11Connection::qt().get()) {
+XcbButtonMonitor::XcbButtonMonitor() {
+    const X11Connection qt = X11Connection::qt();
+    connection_ = qt.get();
     if (!connection_)
         return;
-    root_ = X11Connection::qt().root();
-    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection_, &xcb_input_id);
-    if (xinput && xinput->present)
-        opcode_ = xinput->major_opcode;
+    root_ = qt.root();
+    opcode_ = qt.extensions().majorOpcode(X11Extensions::Name::xinput);
 }
 
 XcbButtonMonitor::~XcbButtonMonitor() {

@@ -6,6 +6,7 @@
 #include "platform/input/XcbKeyboardMapping.h"
 #include "platform/input/XcbRawKeyEvents.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Extensions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
@@ -43,14 +44,16 @@ bool contains(const std::vector<T>& list, const T& value) {
 
 } // namespace
 
-XcbHotKeyGrabber::XcbHotKeyGrabber() : connection_(X11Connection::qt().get()) {
+XcbHotKeyGrabber::XcbHotKeyGrabber() {
+    const X11Connection qt = X11Connection::qt();
+    connection_ = qt.get();
     if (!connection_) {
         qCWarning(lcInput) << "No X display: hot keys are unavailable";
         return;
     }
-    root_ = X11Connection::qt().root();
-    enableDetectableAutoRepeat();
-    rawKeyEvents_ = std::make_unique<XcbRawKeyEvents>(connection_, root_);
+    root_ = qt.root();
+    enableDetectableAutoRepeat(qt.extensions());
+    rawKeyEvents_ = std::make_unique<XcbRawKeyEvents>(qt);
     ignoredModifiers_ = MacKeyCodes::xLockMask | XcbKeyboardMapping(connection_).numLockMask();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (dispatcher)
@@ -151,13 +154,12 @@ void XcbHotKeyGrabber::ungrabUnneeded(const std::vector<Grab>& grabs) {
     xcb_flush(connection_);
 }
 
-void XcbHotKeyGrabber::enableDetectableAutoRepeat() {
-    const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection_, &xcb_xkb_id);
-    if (!xkb || !xkb->present) {
+void XcbHotKeyGrabber::enableDetectableAutoRepeat(const X11Extensions& extensions) {
+    if (!extensions.has(X11Extensions::Name::xkb)) {
         qCWarning(lcInput) << "The X server has no XKB: held hot keys may repeat";
         return;
     }
-    xkbFirstEvent_ = xkb->first_event;
+    xkbFirstEvent_ = extensions.firstEvent(X11Extensions::Name::xkb);
     const X11Reply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(
         connection_, xcb_xkb_use_extension(connection_, 1, 0), nullptr));
     if (!use || !use->supported) {

@@ -13,6 +13,7 @@ struct xcb_connection_t;
 
 namespace vellaro {
 
+class X11Extensions;
 class XcbKeyboardMapping;
 class XcbRawKeyEvents;
 
@@ -63,7 +64,7 @@ private:
     std::int32_t grab(const std::vector<Grab>& grabs);
     // Gives back the grabs no registered hot key holds.
     void ungrabUnneeded(const std::vector<Grab>& grabs);
-    void enableDetectableAutoRepeat();
+    void enableDetectableAutoRepeat(const X11Extensions& extensions);
 
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t root_ = 0;

@@ -2,6 +2,8 @@
 
 #include "platform/input/Logging.h"
 #include "platform/input/XcbRootXiMask.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Extensions.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -14,15 +16,14 @@ constexpr std::uint32_t kRawKeyRelease = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
 
 } // namespace
 
-XcbRawKeyEvents::XcbRawKeyEvents(xcb_connection_t* connection, std::uint32_t root)
-    : connection_(connection), root_(root) {
-    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection, &xcb_input_id);
-    if (!xinput || !xinput->present) {
+XcbRawKeyEvents::XcbRawKeyEvents(const X11Connection& connection)
+    : connection_(connection.get()), root_(connection.root()) {
+    if (!connection.extensions().has(X11Extensions::Name::xinput)) {
         qCWarning(lcInput) << "No XInput 2: a hot key let go while another window has the"
                            << "keyboard may go unnoticed";
         return;
     }
-    opcode_ = xinput->major_opcode;
+    opcode_ = connection.extensions().majorOpcode(X11Extensions::Name::xinput);
 }
 
 XcbRawKeyEvents::~XcbRawKeyEvents() {

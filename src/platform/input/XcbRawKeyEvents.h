@@ -7,12 +7,15 @@ struct xcb_connection_t;
 
 namespace vellaro {
 
+class X11Connection;
+
 // XInput 2 raw key releases on the root window. They reach the client whoever
 // has the focus or a grab, so a key-up is seen even when the core event goes
 // to another client. Watched only on request: nobody's typing needs to wake us.
 class XcbRawKeyEvents {
 public:
-    XcbRawKeyEvents(xcb_connection_t* connection, std::uint32_t root);
+    // Watches on `connection`'s root; the connection outlives this.
+    explicit XcbRawKeyEvents(const X11Connection& connection);
     ~XcbRawKeyEvents();
     XcbRawKeyEvents(const XcbRawKeyEvents&) = delete;
     XcbRawKeyEvents& operator=(const XcbRawKeyEvents&) = delete;

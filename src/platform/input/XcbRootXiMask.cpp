@@ -36,9 +36,6 @@ std::optional<std::vector<std::uint32_t>> currentMasterMask(xcb_connection_t* co
 
 bool XcbRootXiMask::change(xcb_connection_t* connection, std::uint32_t root, std::uint32_t bits,
                            bool on) {
-    const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(connection, &xcb_input_id);
-    if (!xinput || !xinput->present)
-        return false;
     std::optional<std::vector<std::uint32_t>> mask = currentMasterMask(connection, root);
     if (!mask)
         return false;

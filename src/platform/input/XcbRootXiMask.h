@@ -11,7 +11,8 @@ namespace vellaro {
 // change re-reads it and touches only its own bits.
 class XcbRootXiMask {
 public:
-    // False when the server has no XInput 2 or the mask cannot be read.
+    // Only on a server with XInput 2 (X11Extensions tells); false when the
+    // mask cannot be read.
     static bool change(xcb_connection_t* connection, std::uint32_t root, std::uint32_t bits,
                        bool on);
 };

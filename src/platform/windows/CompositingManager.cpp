@@ -1,6 +1,6 @@
 #include "platform/windows/CompositingManager.h"
 
-#include "platform/x11/X11Atom.h"
+#include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Reply.h"
 
@@ -15,8 +15,7 @@ bool compositingManagerPresent() {
     if (!connection)
         return false;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(qt.screenNumber());
-    const std::uint32_t atom =
-        X11Atom::intern(connection, std::string_view(name.constData(), name.size()), true);
+    const std::uint32_t atom = qt.atoms().existing(std::string_view(name.constData(), name.size()));
     if (atom == XCB_ATOM_NONE)
         return false;
     const auto owner = x11Reply(xcb_get_selection_owner_reply, connection,

@@ -1,6 +1,7 @@
 #include "platform/windows/X11Atoms.h"
 
-#include "platform/x11/X11Atom.h"
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Connection.h"
 
 #include <string_view>
 #include <vector>
@@ -36,11 +37,11 @@ constexpr std::array<const char*, X11Atoms::Count> names = {"_NET_CLIENT_LIST",
                                                             "_NET_CURRENT_DESKTOP"};
 } // namespace
 
-X11Atoms::X11Atoms(xcb_connection_t* connection) {
-    if (!connection || xcb_connection_has_error(connection))
+X11Atoms::X11Atoms(const X11Connection& connection) {
+    if (!connection.isValid())
         return;
     const auto interned =
-        X11Atom::intern(connection, std::vector<std::string_view>(names.begin(), names.end()));
+        connection.atoms().atoms(std::vector<std::string_view>(names.begin(), names.end()));
     valid_ = true;
     for (std::size_t i = 0; i < Count; ++i) {
         atoms_[i] = interned[i];

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstdint>
 
-struct xcb_connection_t;
-
 namespace vellaro {
 
-// The window-manager atoms the window readers and commands use, interned
-// once per X connection in one batch.
+class X11Connection;
+
+// The window-manager atoms the window readers and commands use, from the
+// connection's own table: interned once per connection, in one batch.
 class X11Atoms {
 public:
     enum Name {
@@ -40,7 +40,7 @@ public:
         Count
     };
 
-    explicit X11Atoms(xcb_connection_t* connection);
+    explicit X11Atoms(const X11Connection& connection);
 
     // False when the connection failed or an atom could not be interned.
     bool isValid() const { return valid_; }

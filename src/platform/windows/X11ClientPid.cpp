@@ -1,13 +1,23 @@
 #include "platform/windows/X11ClientPid.h"
 
-#include "platform/windows/X11Properties.h"
-#include "platform/x11/X11Atom.h"
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Extensions.h"
+#include "platform/x11/X11Properties.h"
 #include "platform/x11/X11Reply.h"
 
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace vellaro {
+
+X11ClientPid::X11ClientPid(const X11Connection& connection) {
+    if (!connection.isValid())
+        return;
+    connection_ = connection.get();
+    withResource_ = connection.extensions().has(X11Extensions::Name::resource);
+    netWmPid_ = connection.atoms().atom("_NET_WM_PID");
+}
 
 std::uint32_t X11ClientPid::fromResourceReply(const xcb_res_query_client_ids_reply_t* reply) {
     if (reply == nullptr)
@@ -21,22 +31,30 @@ std::uint32_t X11ClientPid::fromResourceReply(const xcb_res_query_client_ids_rep
     return 0;
 }
 
-std::uint32_t X11ClientPid::of(xcb_connection_t* connection, std::uint32_t window) {
-    if (connection == nullptr || xcb_connection_has_error(connection) != 0)
+X11ClientPid::Question X11ClientPid::ask(std::uint32_t window) const {
+    if (!withResource_)
+        return std::nullopt;
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    return xcb_res_query_client_ids(connection_, 1, &spec).sequence;
+}
+
+std::uint32_t X11ClientPid::answer(const Question& question) const {
+    if (!question)
         return 0;
-    const xcb_query_extension_reply_t* resource = xcb_get_extension_data(connection, &xcb_res_id);
-    if (resource != nullptr && resource->present != 0) {
-        const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        const auto reply = x11Reply(xcb_res_query_client_ids_reply, connection,
-                                    xcb_res_query_client_ids(connection, 1, &spec));
-        if (const std::uint32_t pid = fromResourceReply(reply.get()); pid != 0)
-            return pid;
-    }
-    const std::uint32_t netWmPid = X11Atom::intern(connection, "_NET_WM_PID", true);
-    if (netWmPid == XCB_ATOM_NONE)
+    return fromResourceReply(x11Reply(xcb_res_query_client_ids_reply, connection_,
+                                      xcb_res_query_client_ids_cookie_t{*question})
+                                 .get());
+}
+
+std::uint32_t X11ClientPid::of(std::uint32_t window) const {
+    if (connection_ == nullptr || xcb_connection_has_error(connection_) != 0)
+        return 0;
+    if (const std::uint32_t pid = answer(ask(window)); pid != 0)
+        return pid;
+    if (netWmPid_ == XCB_ATOM_NONE)
         return 0;
     const std::vector<std::uint32_t> pids = propertyCardinals(
-        propertyReply(connection, askProperty(connection, window, netWmPid, XCB_ATOM_CARDINAL)));
+        propertyReply(connection_, askProperty(connection_, window, netWmPid_, XCB_ATOM_CARDINAL)));
     return pids.empty() ? 0 : pids.front();
 }
 

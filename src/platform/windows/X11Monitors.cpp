@@ -2,7 +2,9 @@
 
 #include "platform/windows/RandrMonitorList.h"
 #include "platform/windows/VisibleFrame.h"
-#include "platform/windows/X11Properties.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Extensions.h"
+#include "platform/x11/X11Properties.h"
 
 #include <algorithm>
 #include <vector>
@@ -31,15 +33,14 @@ std::optional<QRect> workArea(const std::vector<std::uint32_t>& areas, std::uint
 
 } // namespace
 
-X11Monitors::X11Monitors(xcb_connection_t* connection, std::uint32_t root, const X11Atoms& atoms)
-    : connection_(connection), root_(root), atoms_(atoms) {}
+X11Monitors::X11Monitors(const X11Connection& connection, const X11Atoms& atoms)
+    : connection_(connection.get()), root_(connection.root()), atoms_(atoms),
+      hasRandr_(connection.extensions().has(X11Extensions::Name::randr)) {}
 
 bool X11Monitors::hasMonitorList() {
     if (!monitorList_) {
-        const xcb_query_extension_reply_t* randr =
-            xcb_get_extension_data(connection_, &xcb_randr_id);
         bool recent = false;
-        if (randr && randr->present) {
+        if (hasRandr_) {
             const auto version = x11Reply(xcb_randr_query_version_reply, connection_,
                                           xcb_randr_query_version(connection_, 1, 5));
             recent = version && (version->major_version > 1 ||

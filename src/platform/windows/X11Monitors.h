@@ -14,12 +14,15 @@ struct xcb_connection_t;
 
 namespace vellaro {
 
+class X11Connection;
+
 // Reads the monitors of one X screen: RandR 1.5 monitors in root pixels,
 // primary first, each with its part of the current desktop's _NET_WORKAREA.
 // A server without RandR 1.5 shows one monitor, the whole screen.
 class X11Monitors {
 public:
-    X11Monitors(xcb_connection_t* connection, std::uint32_t root, const X11Atoms& atoms);
+    // Reads on `connection`, which outlives this, below its root.
+    X11Monitors(const X11Connection& connection, const X11Atoms& atoms);
 
     QList<Monitor> read();
 
@@ -41,6 +44,7 @@ private:
     xcb_connection_t* connection_;
     std::uint32_t root_;
     const X11Atoms& atoms_;
+    bool hasRandr_ = false;
     std::optional<bool> monitorList_; // asked once per connection
 };
 

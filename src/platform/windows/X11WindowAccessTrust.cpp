@@ -2,43 +2,42 @@
 
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/Logging.h"
+#include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Properties.h"
 #include "platform/x11/X11Reply.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <xcb/xcb.h>
-#include <xcb/xcb_ewmh.h>
 
 namespace vellaro {
 
-// The EWMH atoms of one X connection, interned once.
+// The root and the EWMH atoms of the connection last asked on.
 struct X11WindowAccessTrust::Atoms {
     xcb_connection_t* connection = nullptr;
-    xcb_ewmh_connection_t ewmh{};
-
-    ~Atoms() {
-        if (connection)
-            xcb_ewmh_connection_wipe(&ewmh);
-    }
+    std::uint32_t root = 0;
+    std::uint32_t supportingWmCheck = 0;
+    std::uint32_t supported = 0;
+    std::uint32_t clientList = 0;
 };
 
 namespace {
 
 // The window named by the _NET_SUPPORTING_WM_CHECK property of `window`, or 0.
-xcb_window_t supportingCheck(xcb_ewmh_connection_t* ewmh, xcb_window_t window) {
-    xcb_window_t named = XCB_WINDOW_NONE;
-    auto cookie = xcb_ewmh_get_supporting_wm_check(ewmh, window);
-    if (!xcb_ewmh_get_supporting_wm_check_reply(ewmh, cookie, &named, nullptr))
-        return XCB_WINDOW_NONE;
-    return named;
+xcb_window_t supportingCheck(xcb_connection_t* connection, std::uint32_t property,
+                             xcb_window_t window) {
+    const std::vector<std::uint32_t> named = propertyCardinals(
+        propertyReply(connection, askProperty(connection, window, property, XCB_ATOM_WINDOW)));
+    return named.empty() ? xcb_window_t(XCB_WINDOW_NONE) : named.front();
 }
 
 } // namespace
 
 X11WindowAccessTrust::X11WindowAccessTrust(Scheduler& scheduler) : scheduler_(scheduler) {}
 
-X11WindowAccessTrust::X11WindowAccessTrust(Scheduler& scheduler, xcb_connection_t* connection)
-    : scheduler_(scheduler), ownConnection_(connection) {}
+X11WindowAccessTrust::X11WindowAccessTrust(Scheduler& scheduler, const X11Connection& connection)
+    : scheduler_(scheduler), ownConnection_(&connection) {}
 
 X11WindowAccessTrust::~X11WindowAccessTrust() {
     if (recheckTask_ != 0)
@@ -53,7 +52,7 @@ X11WindowAccessTrust& X11WindowAccessTrust::shared() {
 bool X11WindowAccessTrust::isTrusted() {
     const bool trusted = answer();
     // Only Qt's connection has an event loop to watch on.
-    if (!watching_ && !ownConnection_ && atoms_ && atoms_->ewmh.nb_screens > 0) {
+    if (!watching_ && !ownConnection_ && atoms_) {
         lastAnswer_ = trusted;
         watch();
     }
@@ -79,7 +78,7 @@ void X11WindowAccessTrust::watchSupportingWindow() {
 
 void X11WindowAccessTrust::watch() {
     xcb_connection_t* connection = atoms_->connection;
-    const xcb_window_t root = atoms_->ewmh.screens[0]->root;
+    const xcb_window_t root = atoms_->root;
     // Qt selects its own events on the root: add ours to them, never replace them.
     const auto attributes = x11Reply(xcb_get_window_attributes_reply, connection,
                                      xcb_get_window_attributes(connection, root));
@@ -99,8 +98,7 @@ bool X11WindowAccessTrust::nativeEventFilter(const QByteArray& eventType, void* 
     switch (event->response_type & 0x7f) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->window != atoms_->ewmh.screens[0]->root ||
-            notify->atom != atoms_->ewmh._NET_SUPPORTING_WM_CHECK)
+        if (notify->window != atoms_->root || notify->atom != atoms_->supportingWmCheck)
             return false;
         break;
     }
@@ -135,40 +133,35 @@ void X11WindowAccessTrust::recheck() {
 }
 
 bool X11WindowAccessTrust::answer() {
-    xcb_connection_t* connection = ownConnection_ ? ownConnection_ : X11Connection::qt().get();
-    if (!connection || xcb_connection_has_error(connection))
+    const X11Connection qt = ownConnection_ ? X11Connection() : X11Connection::qt();
+    const X11Connection& x11 = ownConnection_ ? *ownConnection_ : qt;
+    if (!x11.isValid())
         return false;
+    xcb_connection_t* connection = x11.get();
     if (!atoms_ || atoms_->connection != connection) {
-        auto atoms = std::make_unique<Atoms>();
-        xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(connection, &atoms->ewmh);
-        if (!xcb_ewmh_init_atoms_replies(&atoms->ewmh, cookies, nullptr)) {
+        const auto atoms =
+            x11.atoms().atoms({"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED", "_NET_CLIENT_LIST"});
+        if (std::ranges::find(atoms, std::uint32_t(XCB_ATOM_NONE)) != atoms.end()) {
             qCWarning(lcWindows) << "Could not intern the EWMH atoms";
             return false;
         }
-        atoms->connection = connection;
-        atoms_ = std::move(atoms);
+        atoms_ =
+            std::make_unique<Atoms>(Atoms{connection, x11.root(), atoms[0], atoms[1], atoms[2]});
     }
-    xcb_ewmh_connection_t* ewmh = &atoms_->ewmh;
-    if (ewmh->nb_screens < 1)
-        return false;
-    const xcb_window_t root = ewmh->screens[0]->root;
+    const xcb_window_t root = atoms_->root;
 
     // A window manager that exited may leave the root property behind; its
     // check window then no longer names itself.
     supportingWindow_ = XCB_WINDOW_NONE;
-    const xcb_window_t check = supportingCheck(ewmh, root);
-    if (check == XCB_WINDOW_NONE || supportingCheck(ewmh, check) != check)
+    const xcb_window_t check = supportingCheck(connection, atoms_->supportingWmCheck, root);
+    if (check == XCB_WINDOW_NONE ||
+        supportingCheck(connection, atoms_->supportingWmCheck, check) != check)
         return false;
     supportingWindow_ = check;
 
-    xcb_ewmh_get_atoms_reply_t supported;
-    if (!xcb_ewmh_get_supported_reply(ewmh, xcb_ewmh_get_supported(ewmh, 0), &supported, nullptr))
-        return false;
-    bool listsClients = false;
-    for (uint32_t i = 0; i < supported.atoms_len; ++i)
-        listsClients = listsClients || supported.atoms[i] == ewmh->_NET_CLIENT_LIST;
-    xcb_ewmh_get_atoms_reply_wipe(&supported);
-    return listsClients;
+    const std::vector<std::uint32_t> supported = propertyCardinals(
+        propertyReply(connection, askProperty(connection, root, atoms_->supported, XCB_ATOM_ATOM)));
+    return std::ranges::find(supported, atoms_->clientList) != supported.end();
 }
 
 } // namespace vellaro

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-struct xcb_connection_t;
-
 namespace vellaro {
+
+class X11Connection;
 
 // Trusted while Qt holds an X display and an EWMH window manager answers:
 // its _NET_SUPPORTING_WM_CHECK window names itself and _NET_SUPPORTED lists
@@ -23,7 +23,8 @@ namespace vellaro {
 // follows once the answer, asked again a moment later, differs.
 //
 // Given a connection of its own (tools that run before any Qt application),
-// it answers on that one and does not watch.
+// it answers on that one and does not watch. Either way it asks the root of
+// the connection's own screen.
 class X11WindowAccessTrust final : public WindowAccessTrust, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -31,7 +32,8 @@ public:
     static constexpr std::chrono::milliseconds recheckDelay{400};
 
     explicit X11WindowAccessTrust(Scheduler& scheduler);
-    X11WindowAccessTrust(Scheduler& scheduler, xcb_connection_t* connection);
+    // `connection` outlives this.
+    X11WindowAccessTrust(Scheduler& scheduler, const X11Connection& connection);
     ~X11WindowAccessTrust() override;
 
     static X11WindowAccessTrust& shared();
@@ -47,7 +49,7 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
     Scheduler& scheduler_;
-    xcb_connection_t* ownConnection_ = nullptr; // null: Qt's
+    const X11Connection* ownConnection_ = nullptr; // null: Qt's
     std::unique_ptr<Atoms> atoms_;
     bool watching_ = false;
     bool lastAnswer_ = false; // as the watch last saw it

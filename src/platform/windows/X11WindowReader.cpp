@@ -1,12 +1,11 @@
 #include "platform/windows/X11WindowReader.h"
 
-#include "platform/windows/X11ClientPid.h"
-#include "platform/windows/X11Properties.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Properties.h"
 
 #include <QByteArray>
 #include <QList>
 #include <algorithm>
-#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace vellaro {
@@ -23,9 +22,9 @@ struct X11WindowReader::OwnerCookies {
     xcb_get_property_cookie_t gtk, kde, wmClass, pid;
 };
 
-X11WindowReader::X11WindowReader(xcb_connection_t* connection, std::uint32_t root,
-                                 const X11Atoms& atoms)
-    : connection_(connection), root_(root), atoms_(atoms) {}
+X11WindowReader::X11WindowReader(const X11Connection& connection, const X11Atoms& atoms)
+    : connection_(connection.get()), root_(connection.root()), atoms_(atoms),
+      clientPid_(connection) {}
 
 std::vector<std::uint32_t> X11WindowReader::windowList(std::uint32_t property) const {
     return propertyCardinals(
@@ -127,12 +126,10 @@ X11WindowReader::clientProperties(const std::vector<std::uint32_t>& windows) con
     struct Cookies {
         OwnerCookies owner;
         xcb_get_property_cookie_t netName, name, types, states, wmState, clientMachine;
-        std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
+        X11ClientPid::Question clientPid;
     };
     // Asked for every window in the same batch, so a window without
     // _NET_WM_PID costs no second round trip.
-    const xcb_query_extension_reply_t* resource = xcb_get_extension_data(connection_, &xcb_res_id);
-    const bool withResource = resource && resource->present;
 
     std::vector<Cookies> cookies;
     cookies.reserve(windows.size());
@@ -146,11 +143,7 @@ X11WindowReader::clientProperties(const std::vector<std::uint32_t>& windows) con
             askProperty(connection_, window, atoms_[X11Atoms::NetWmState], XCB_ATOM_ATOM),
             askProperty(connection_, window, atoms_[X11Atoms::WmState], atoms_[X11Atoms::WmState]),
             askProperty(connection_, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_ANY),
-            std::nullopt};
-        if (withResource) {
-            const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            asked.clientIds = xcb_res_query_client_ids(connection_, 1, &spec);
-        }
+            clientPid_.ask(window)};
         cookies.push_back(asked);
     }
 
@@ -164,9 +157,7 @@ X11WindowReader::clientProperties(const std::vector<std::uint32_t>& windows) con
                             value(cookie.name),         value(cookie.types),
                             value(cookie.states),       value(cookie.wmState),
                             value(cookie.clientMachine)};
-        if (cookie.clientIds)
-            values.resourcePid = X11ClientPid::fromResourceReply(
-                x11Reply(xcb_res_query_client_ids_reply, connection_, *cookie.clientIds).get());
+        values.resourcePid = clientPid_.answer(cookie.clientPid);
         clients.push_back(parseClient(values, atoms_[X11Atoms::Utf8String]));
     }
     return clients;

@@ -2,7 +2,8 @@
 
 #include "platform/windows/FrameExtents.h"
 #include "platform/windows/X11Atoms.h"
-#include "platform/windows/X11PropertyValue.h"
+#include "platform/windows/X11ClientPid.h"
+#include "platform/x11/X11PropertyValue.h"
 
 #include <QRect>
 #include <QString>
@@ -13,6 +14,8 @@
 struct xcb_connection_t;
 
 namespace vellaro {
+
+class X11Connection;
 
 // Reads the window manager's client lists and the properties of client
 // windows over a given X connection. Requests for many windows go out in
@@ -64,7 +67,8 @@ public:
         std::vector<std::uint32_t> states; // _NET_WM_STATE
     };
 
-    X11WindowReader(xcb_connection_t* connection, std::uint32_t root, const X11Atoms& atoms);
+    // Reads on `connection`, which outlives the reader, below its root.
+    X11WindowReader(const X11Connection& connection, const X11Atoms& atoms);
 
     // _NET_CLIENT_LIST, in the order the window manager keeps it.
     std::vector<std::uint32_t> clientList() const;
@@ -97,6 +101,7 @@ private:
     xcb_connection_t* connection_;
     std::uint32_t root_;
     const X11Atoms& atoms_;
+    X11ClientPid clientPid_;
 };
 
 } // namespace vellaro

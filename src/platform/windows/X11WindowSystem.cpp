@@ -13,8 +13,7 @@
 
 #include <QSysInfo>
 #include <algorithm>
-#include <xcb/randr.h>
-#include <xcb/res.h>
+#include <chrono>
 #include <xcb/xcb.h>
 
 namespace vellaro {
@@ -34,19 +33,15 @@ X11WindowSystem::X11WindowSystem(X11Connection connection, Scheduler& scheduler)
     if (!connection_.isValid())
         return;
     xcb_connection_t* c = connection_.get();
-    // Both extensions are looked up at first use; ask now so the answers travel
-    // with the atoms' round trip.
-    xcb_prefetch_extension_data(c, &xcb_res_id);
-    xcb_prefetch_extension_data(c, &xcb_randr_id);
-    auto atoms = std::make_unique<X11Atoms>(c);
+    auto atoms = std::make_unique<X11Atoms>(connection_);
     if (!atoms->isValid()) {
         qCWarning(lcWindows) << "Could not intern the window manager's atoms";
         return;
     }
     atoms_ = std::move(atoms);
-    reader_ = std::make_unique<X11WindowReader>(c, connection_.root(), *atoms_);
+    reader_ = std::make_unique<X11WindowReader>(connection_, *atoms_);
     commands_ = std::make_unique<X11WindowCommands>(c, connection_.root(), *atoms_);
-    monitors_ = std::make_unique<X11Monitors>(c, connection_.root(), *atoms_);
+    monitors_ = std::make_unique<X11Monitors>(connection_, *atoms_);
     moves_ =
         std::make_unique<X11DeferredMoves>(connection_, *atoms_, *reader_, *commands_, scheduler);
 }

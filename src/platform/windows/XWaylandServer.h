@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
-struct xcb_connection_t;
-
 namespace vellaro {
+
+class X11Connection;
 
 // Whether the X server at the other end of a connection is XWayland, the X
 // server a Wayland compositor runs for X programs: there the hot key, the
@@ -13,7 +11,7 @@ namespace vellaro {
 // names its RandR monitors XWAYLAND0, XWAYLAND1, ….
 class XWaylandServer {
 public:
-    static bool isServerOf(xcb_connection_t* connection, std::uint32_t root);
+    static bool isServerOf(const X11Connection& connection);
 };
 
 } // namespace vellaro

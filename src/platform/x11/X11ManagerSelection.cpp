@@ -1,6 +1,6 @@
 #include "platform/x11/X11ManagerSelection.h"
 
-#include "platform/x11/X11Atom.h"
+#include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Reply.h"
 #include "platform/x11/X11SelectionNotify.h"
 #include "platform/x11/X11SendEvent.h"
@@ -45,8 +45,9 @@ bool X11ManagerSelection::open(const QString& display, const QByteArray& prefix,
     const int screen = connection_.screenNumber();
     name_ = QString::fromLatin1(prefix) + QString::number(screen);
     const QByteArray name = name_.toLatin1();
-    const auto atoms = X11Atom::intern(c, {std::string_view(name.constData(), name.size()),
-                                           "MANAGER", "TARGETS", "TIMESTAMP", "_NET_WM_PID"});
+    const auto atoms =
+        connection_.atoms().atoms({std::string_view(name.constData(), name.size()), "MANAGER",
+                                   "TARGETS", "TIMESTAMP", "_NET_WM_PID"});
     selection_ = atoms[0];
     managerAtom_ = atoms[1];
     targetsAtom_ = atoms[2];
@@ -72,7 +73,7 @@ bool X11ManagerSelection::open(const QString& display, const QByteArray& prefix,
 }
 
 std::uint32_t X11ManagerSelection::atom(std::string_view name) const {
-    return X11Atom::intern(connection_.get(), name);
+    return connection_.atoms().atom(name);
 }
 
 std::uint32_t X11ManagerSelection::serverTime() {

@@ -40,9 +40,10 @@ public:
     QString name() const { return name_; }
     std::uint32_t window() const { return window_; }
     xcb_connection_t* connection() const { return connection_.get(); }
+    const X11Connection& x11() const { return connection_; }
     std::uint32_t selection() const { return selection_; }
-    // Atoms of this connection, for the messages its callers exchange; 0
-    // when the server would not make one.
+    // Atoms of this connection, for the messages its callers exchange;
+    // interned once, later asks cost no round trip.
     std::uint32_t atom(std::string_view name) const;
 
     // The server's time now, read from a change to our own window.

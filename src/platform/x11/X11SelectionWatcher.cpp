@@ -1,5 +1,7 @@
 #include "platform/x11/X11SelectionWatcher.h"
 
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Extensions.h"
 #include "platform/x11/X11Reply.h"
 
 #include <QSocketNotifier>
@@ -14,21 +16,21 @@ X11SelectionWatcher::X11SelectionWatcher(const QByteArray& name, Naming naming,
     if (!connection_.isValid())
         return;
     xcb_connection_t* c = connection_.get();
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xfixes_id);
-    if (!extension || !extension->present)
+    const X11Extensions& extensions = connection_.extensions();
+    if (!extensions.has(X11Extensions::Name::xfixes))
         return;
     const QByteArray selection =
         naming == Naming::perScreen ? name + QByteArray::number(connection_.screenNumber()) : name;
     // XFixes answers nothing until the client says which version it speaks.
     const auto versionCookie = xcb_xfixes_query_version(c, 5, 0);
-    const auto atomCookie =
-        xcb_intern_atom(c, 0, std::uint16_t(selection.size()), selection.constData());
+    selection_ =
+        connection_.atoms().atom(std::string_view(selection.constData(), selection.size()));
     const auto version = x11Reply(xcb_xfixes_query_version_reply, c, versionCookie);
-    const auto atom = x11Reply(xcb_intern_atom_reply, c, atomCookie);
-    if (!version || version->major_version < 1 || !atom)
+    if (!version || version->major_version < 1 || selection_ == XCB_ATOM_NONE) {
+        selection_ = XCB_ATOM_NONE;
         return;
-    selection_ = atom->atom;
-    firstEvent_ = extension->first_event;
+    }
+    firstEvent_ = extensions.firstEvent(X11Extensions::Name::xfixes);
     xcb_xfixes_select_selection_input(c, connection_.root(), selection_,
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |

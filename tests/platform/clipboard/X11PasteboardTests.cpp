@@ -1,6 +1,8 @@
 #include "model/LogCapture.h"
 #include "platform/clipboard/X11Pasteboard.h"
 #include "platform/time/QtScheduler.h"
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Connection.h"
 #include "support/ClipboardOwnerProcess.h"
 #include "support/WaitUntil.h"
 
@@ -136,24 +138,18 @@ INSTANTIATE_TEST_SUITE_P(Owners, X11PasteboardOwners, testing::ValuesIn(ownerCas
 // An owner that takes the clipboard and never answers.
 class SilentOwner {
 public:
-    SilentOwner() {
-        connection_ = xcb_connect(nullptr, nullptr);
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        const xcb_window_t window = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+    SilentOwner() : connection_(X11Connection::open()) {
+        xcb_connection_t* c = connection_.get();
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection_.root(), 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        auto* atom = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, 9, "CLIPBOARD"), nullptr);
-        xcb_set_selection_owner(connection_, window, atom->atom, XCB_CURRENT_TIME);
-        std::free(atom);
+        xcb_set_selection_owner(c, window, connection_.atoms().atom("CLIPBOARD"), XCB_CURRENT_TIME);
         // A round trip: the server has made it the owner.
-        std::free(
-            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
-    ~SilentOwner() { xcb_disconnect(connection_); }
 
 private:
-    xcb_connection_t* connection_;
+    X11Connection connection_;
 };
 
 TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {

@@ -2,13 +2,13 @@
 #include "platform/windows/FrameExtents.h"
 #include "platform/windows/X11DeferredMoves.h"
 #include "platform/windows/X11WindowSystem.h"
+#include "platform/x11/X11AtomTable.h"
 #include "support/GeometryPrinters.h"
 #include "support/ManualScheduler.h"
 #include "support/MaximisedWindow.h"
 #include "support/RunProgram.h"
 #include "support/SplitScreen.h"
 #include "support/WaitUntil.h"
-#include "support/XcbAtom.h"
 #include "support/XcbDockWindow.h"
 #include "support/XcbTestClient.h"
 
@@ -249,6 +249,7 @@ TEST_F(X11WindowSystemSessionTest, WrittenFramesReadBack) {
 
 TEST_F(X11WindowSystemSessionTest, AMaximisedWindowLeavesThatStateToMove) {
     ASSERT_TRUE(test::maximise(clock()));
+
     const QRect target(300, 200, 240, 260);
     ASSERT_TRUE(system.setFrame(clock(), target));
     EXPECT_TRUE(frameBecomes(clock(), target))
@@ -350,7 +351,7 @@ TEST_F(X11WindowSystemSessionTest, AWindowThatIsGoneHasNoFrameAndRefusesRequests
     // A window manager may leave the id of a window that is gone as the active
     // one. The window manager's own value is put back afterwards.
     const WindowId active = system.activeWindow();
-    const std::uint32_t property = test::internAtom(client.connection(), "_NET_ACTIVE_WINDOW");
+    const std::uint32_t property = client.x11().atoms().atom("_NET_ACTIVE_WINDOW");
     const auto setActive = [&](xcb_window_t window) {
         xcb_change_property(client.connection(), XCB_PROP_MODE_REPLACE, client.root(), property,
                             XCB_ATOM_WINDOW, 32, 1, &window);

@@ -1,4 +1,5 @@
 #include "platform/x11/X11Atom.h"
+#include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ManagerSelection.h"
 #include "platform/x11/X11Reply.h"
@@ -56,7 +57,7 @@ public:
     // when refused.
     std::optional<std::vector<std::uint32_t>> convert(std::uint32_t selection, std::uint32_t target,
                                                       std::uint32_t time = XCB_CURRENT_TIME) {
-        const std::uint32_t property = X11Atom::intern(c(), "_VELLARO_TEST_CONVERTED");
+        const std::uint32_t property = connection_.atoms().atom("_VELLARO_TEST_CONVERTED");
         xcb_convert_selection(c(), window_, selection, target, property, time);
         xcb_flush(c());
         std::optional<std::uint32_t> answered;

@@ -6,9 +6,10 @@
 #include "platform/apps/X11RunningApps.h"
 #include "platform/windows/X11Atoms.h"
 #include "platform/windows/X11WindowReader.h"
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Connection.h"
 #include "support/WaitUntil.h"
 #include "support/WriteTextFile.h"
-#include "support/XcbAtom.h"
 #include "support/XcbTestClient.h"
 
 #include <QDir>
@@ -39,16 +40,12 @@ public:
 // The test's own look at the X server.
 class XView {
 public:
-    XView() : connection_(xcb_connect(nullptr, nullptr)), atoms_(connection_) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    ~XView() { xcb_disconnect(connection_); }
-    X11WindowReader reader() const { return X11WindowReader(connection_, root_, atoms_); }
+    XView() : connection_(X11Connection::open()), atoms_(connection_) {}
+    X11WindowReader reader() const { return X11WindowReader(connection_, atoms_); }
 
 private:
-    xcb_connection_t* connection_;
+    X11Connection connection_;
     X11Atoms atoms_;
-    std::uint32_t root_ = 0;
 };
 
 bool processEnded(std::uint32_t pid) {
@@ -255,7 +252,8 @@ TEST_F(AppsSessionTest, AnUnlistedActiveWindowIsNamedOnceListed) {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, client.root(), 10, 10, 120, 80, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, client.root(),
-                        test::internAtom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1, &window);
+                        client.x11().atoms().atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, 1,
+                        &window);
     client.sync();
 
     X11RunningApps running(std::make_shared<const AppIdentity>(

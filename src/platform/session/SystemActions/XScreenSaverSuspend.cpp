@@ -2,6 +2,7 @@
 
 #include "platform/session/SystemActions/ActionsLog.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Extensions.h"
 #include "platform/x11/X11Reply.h"
 
 #include <xcb/screensaver.h>
@@ -26,8 +27,7 @@ bool XScreenSaverSuspend::suspend() {
         qCInfo(lcActions, "No X display for the screen saver");
         return false;
     }
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(xcb, &xcb_screensaver_id);
-    if (!extension || !extension->present) {
+    if (!connection->x11.extensions().has(X11Extensions::Name::screenSaver)) {
         qCInfo(lcActions, "The X server has no MIT-SCREEN-SAVER extension");
         return false;
     }

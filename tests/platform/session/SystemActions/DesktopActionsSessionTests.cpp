@@ -6,6 +6,7 @@
 #include "platform/session/SystemActions/ScreenLocker.h"
 #include "platform/session/SystemActions/SessionKeepAwake.h"
 #include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/x11/X11Connection.h"
 #include "support/FakeTools.h"
 #include "support/ManualScheduler.h"
 #include "support/ToolOutput.h"
@@ -402,9 +403,7 @@ TEST(KeepAwakeTest, TheHoldEndsWithTheProcess) {
 // The X server's screen saver state, through MIT-SCREEN-SAVER.
 class XScreenSaver {
 public:
-    XScreenSaver() : connection_(xcb_connect(nullptr, nullptr)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
+    XScreenSaver() : x11_(X11Connection::open()), connection_(x11_.get()), root_(x11_.root()) {}
     ~XScreenSaver() {
         // Back to the server's defaults, and awake.
         xcb_set_screen_saver(connection_, -1, -1, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
@@ -412,7 +411,6 @@ public:
         xcb_aux_sync();
         // An active saver refuses the next tests' grabs and hides their windows.
         waitUntil([this] { return !isOn(); });
-        xcb_disconnect(connection_);
     }
     void setTimeout(int seconds) {
         xcb_set_screen_saver(connection_, std::int16_t(seconds), 0, XCB_BLANKING_PREFERRED,
@@ -433,6 +431,7 @@ private:
         std::free(
             xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
+    X11Connection x11_;
     xcb_connection_t* connection_;
     xcb_window_t root_;
 };

@@ -1,5 +1,6 @@
 #include "platform/session/SystemActions/ScreenshotRunner.h"
 #include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/x11/X11Connection.h"
 #include "support/PrivateXSession.h"
 #include "support/WaitUntil.h"
 
@@ -50,8 +51,9 @@ protected:
     // look takes the grab for a moment, so looks are spaced: a tool whose own
     // grab meets ours may give up its selection.
     static void waitForTheToolsGrab() {
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const X11Connection x11 = X11Connection::open();
+        xcb_connection_t* connection = x11.get();
+        const xcb_window_t root = x11.root();
         QDeadlineTimer nextLook(0);
         const bool grabbed = waitUntil(
             [&] {
@@ -72,7 +74,6 @@ protected:
                 return taken;
             },
             30000);
-        xcb_disconnect(connection);
         ASSERT_TRUE(grabbed);
     }
 

@@ -1,4 +1,4 @@
-#include "platform/windows/X11PropertyValue.h"
+#include "platform/x11/X11PropertyValue.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "platform/windows/X11Properties.h"
+#include "platform/x11/X11Properties.h"
 
-#include "platform/windows/X11PropertyValue.h"
+#include "platform/x11/X11PropertyValue.h"
 
 namespace vellaro {
 
