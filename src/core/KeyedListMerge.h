@@ -42,7 +42,7 @@ bool reorders(const std::vector<T>& before, const std::vector<T>& changed, const
 // stays removed; one this copy changed takes this copy's form, any other
 // the file's. The order is this copy's where it reordered, else the
 // file's; an entry only the other side holds follows the entry it followed
-// there. Entries are told apart by `keyOf`.
+// there (last where the lists share none). Entries are told apart by `keyOf`.
 template <class T, class KeyOf>
 std::vector<T> mergeKeyedLists(const std::vector<T>& lastSynced, const std::vector<T>& ours,
                                const std::vector<T>& onDisk, KeyOf keyOf) {
@@ -74,7 +74,12 @@ std::vector<T> mergeKeyedLists(const std::vector<T>& lastSynced, const std::vect
         if (kept(entry) && !find(merged, keyOf, keyOf(entry)))
             merged.push_back(form(entry));
     }
-    std::size_t at = 0;
+    // Where an entry goes that follows none the merge holds: first, unless
+    // the two lists share nothing (a list begun before the file was there).
+    const bool shareAny = std::any_of(other.begin(), other.end(), [&](const T& entry) {
+        return find(merged, keyOf, keyOf(entry)) != nullptr;
+    });
+    std::size_t at = shareAny ? 0 : merged.size();
     for (const T& entry : other) {
         const auto key = keyOf(entry);
         const auto placed = std::find_if(merged.begin(), merged.end(),

@@ -56,7 +56,7 @@ TEST(KeyedListMerge, KeepsWhatEachCopyChangedSinceItLastSynced) {
         {"the other reordered: its order, ours at the front", "a1 b1 c1", "d1 a1 b1 c1", "c1 a1 b1",
          "d1 c1 a1 b1"},
         {"the file emptied by another copy", "a1 b1", "a1 b1 c1", "", "c1"},
-        {"nothing synced yet, the file another copy's", "", "a1", "b1", "a1 b1"},
+        {"nothing synced yet, the file another copy's", "", "a1", "b1", "b1 a1"},
     };
     for (const Case& c : cases) {
         const auto merged = mergeKeyedLists(list(c.lastSynced), list(c.ours), list(c.onDisk),
