@@ -1,5 +1,6 @@
 #include "model/SettingsFileMerge.h"
 
+#include "core/KeyedListMerge.h"
 #include "model/VellaroSettings.h"
 
 #include <QJsonArray>
@@ -8,6 +9,19 @@
 namespace vellaro {
 
 namespace {
+
+// The strings of an array of nothing but strings; none for any other value.
+std::optional<std::vector<QString>> strings(const QJsonValue& value) {
+    if (!value.isArray())
+        return std::nullopt;
+    std::vector<QString> list;
+    for (const QJsonValue& item : value.toArray()) {
+        if (!item.isString())
+            return std::nullopt;
+        list.push_back(item.toString());
+    }
+    return list;
+}
 
 bool keepsValue(const QJsonValue& original, const QJsonValue& written) {
     if (original.isObject() && written.isObject())
@@ -50,6 +64,21 @@ bool keepsEverything(const QJsonObject& original, const QJsonObject& written) {
             return false;
     }
     return true;
+}
+
+QJsonValue mergedSettingsValue(const QJsonValue& lastSynced, const QJsonValue& ours,
+                               const QJsonValue& onDisk) {
+    const auto mine = strings(ours);
+    const auto saved = strings(onDisk);
+    // A key missing when this copy last synced held nothing yet.
+    const auto before = lastSynced.isUndefined() ? std::vector<QString>() : strings(lastSynced);
+    if (!mine || !saved || !before)
+        return ours;
+    QJsonArray merged;
+    for (const QString& item :
+         mergeKeyedLists(*before, *mine, *saved, [](const QString& text) { return text; }))
+        merged.append(item);
+    return merged;
 }
 
 } // namespace vellaro

@@ -15,5 +15,11 @@ QJsonObject withUnknownKeys(const QJsonObject& encoded, const QJsonObject& unkno
 // unchanged, in objects at any depth and element by element in arrays; keys
 // the original lacks or holds as null may be added.
 bool keepsEverything(const QJsonObject& original, const QJsonObject& written);
+// The value of a key this copy changed, to write over the file's `onDisk`: a
+// list of strings (hidden actions, clipboard exclusions, the action order)
+// keeps what another copy added or removed since this copy last read or
+// wrote the file (`lastSynced`); any other value is this copy's.
+QJsonValue mergedSettingsValue(const QJsonValue& lastSynced, const QJsonValue& ours,
+                               const QJsonValue& onDisk);
 
 } // namespace vellaro

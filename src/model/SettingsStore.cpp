@@ -74,6 +74,7 @@ void SettingsStore::load() {
 
     settings_ = decoded->migrated();
     unknownKeys_ = unknownSettingsKeys(read.object);
+    lastSynced_ = read.object;
     if (decoded->version > VellaroSettings::currentVersion) {
         // A newer version's file keeps its version and its unknown top-level
         // keys when written back; when even that would drop something (say a
@@ -109,6 +110,7 @@ void SettingsStore::save() {
     const auto lock = file_.lockForSave();
     KeptFile::SetAside aside = file_.setAsideIfDue();
     QJsonObject object = withUnknownKeys(*encoded);
+    const QJsonObject ours = object;
     if (aside.done) {
         const std::optional<QJsonObject> merged = mergedWithFile(object);
         if (merged)
@@ -128,6 +130,9 @@ void SettingsStore::save() {
         return;
     }
     unsaved_.clear();
+    // Until what other copies saved is taken in, the live record still
+    // stands on this copy's own.
+    lastSynced_ = savedByOthers_ ? ours : object;
     saveFailure_.reset();
     saveFailureTold_ = false;
 }
@@ -154,7 +159,8 @@ std::optional<QJsonObject> SettingsStore::mergedWithFile(const QJsonObject& ours
     QJsonObject merged = read.object;
     for (const QString& key : std::as_const(unsaved_)) {
         if (ours.contains(key))
-            merged.insert(key, ours.value(key));
+            merged.insert(key, mergedSettingsValue(lastSynced_.value(key), ours.value(key),
+                                                   read.object.value(key)));
         else
             merged.remove(key);
     }
@@ -193,6 +199,8 @@ void SettingsStore::takeInSavedByOthers() {
     settings_ = savedByOthers_->first;
     unknownKeys_ = savedByOthers_->second;
     savedByOthers_.reset();
+    if (const auto encoded = settings_.toJson())
+        lastSynced_ = withUnknownKeys(*encoded);
     if (notifying_) {
         changedWhileNotifying_ = true;
         return;

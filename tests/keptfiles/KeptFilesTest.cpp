@@ -739,6 +739,27 @@ const std::vector<SharedStore>& sharedStores() {
                      return *told;
                  }};
          }},
+        {"settings.json: an action each copy hid",
+         [](const QString& root) {
+             auto hub = std::make_shared<Notifications>();
+             auto store = std::make_shared<SettingsStore>(root + QStringLiteral("/data"), *hub);
+             // Each copy shows its own action again before it hides the next.
+             const auto change = [store](const QString& prefix) {
+                 return [store, prefix](const QString& mark) {
+                     const QStringList hidden = store->settings().hiddenActions;
+                     for (const QString& action : hidden) {
+                         if (action.startsWith(prefix))
+                             store->unhideAction(action);
+                     }
+                     store->hideAction(prefix + mark);
+                 };
+             };
+             return SharedStore::Copy{change(QStringLiteral("first-")),
+                                      change(QStringLiteral("second-")), [store, hub] {
+                                          QCoreApplication::processEvents();
+                                          return marksByCopy(store->settings().hiddenActions);
+                                      }};
+         }},
         {"the clipboard history: what each display copied",
          [](const QString& root) {
              const QString path = root + QStringLiteral("/data/clipboard.sealed");

@@ -60,3 +60,35 @@ TEST(SettingsFileMerge, UnknownKeysAreKeptUnderTheRecordsOwn) {
                               jsonObject(R"({"laterFeature": [1], "theme": "x"})")),
               jsonObject(R"({"laterFeature": [1], "theme": "pearl", "version": 3})"));
 }
+
+// A key both copies changed: lists of strings keep the other copy's additions
+// and removals; any other value is this copy's.
+TEST(SettingsFileMerge, AListOfStringsKeepsWhatTheOtherCopyAddedOrRemoved) {
+    struct Case {
+        const char* name;
+        const char* lastSynced; // the key's value as {"v": ...}; {} when it was missing
+        const char* ours;
+        const char* onDisk;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"each hid one", R"({"v": ["a"]})", R"({"v": ["a", "b"]})", R"({"v": ["a", "c"]})",
+         R"({"v": ["a", "b", "c"]})"},
+        {"the other showed one again", R"({"v": ["a", "b"]})", R"({"v": ["a", "b", "c"]})",
+         R"({"v": ["b"]})", R"({"v": ["b", "c"]})"},
+        {"missing when last synced", "{}", R"({"v": ["a"]})", R"({"v": ["b"]})",
+         R"({"v": ["b", "a"]})"},
+        {"a number: this copy's", R"({"v": 1})", R"({"v": 2})", R"({"v": 3})", R"({"v": 2})"},
+        {"a list of objects: this copy's", R"({"v": [{"n": 1}]})", R"({"v": []})",
+         R"({"v": [{"n": 1}, {"n": 2}]})", R"({"v": []})"},
+        {"a string among numbers: this copy's", R"({"v": []})", R"({"v": ["a"]})", R"({"v": [1]})",
+         R"({"v": ["a"]})"},
+    };
+    const QString key = QStringLiteral("v");
+    for (const Case& c : cases) {
+        const QJsonValue written =
+            mergedSettingsValue(jsonObject(c.lastSynced).value(key), jsonObject(c.ours).value(key),
+                                jsonObject(c.onDisk).value(key));
+        EXPECT_EQ(written, jsonObject(c.written).value(key)) << c.name;
+    }
+}
