@@ -10,17 +10,23 @@ namespace vellaro {
 
 namespace {
 
-// The strings of an array of nothing but strings; none for any other value.
-std::optional<std::vector<QString>> strings(const QJsonValue& value) {
+// The items of an array of nothing but strings, or nothing but objects with
+// a string "id" (the user presets); none for any other value.
+std::optional<std::vector<QJsonValue>> keyedItems(const QJsonValue& value) {
     if (!value.isArray())
         return std::nullopt;
-    std::vector<QString> list;
+    std::vector<QJsonValue> items;
     for (const QJsonValue& item : value.toArray()) {
-        if (!item.isString())
+        if (!item.isString() && !item.toObject().value(QLatin1String("id")).isString())
             return std::nullopt;
-        list.push_back(item.toString());
+        items.push_back(item);
     }
-    return list;
+    return items;
+}
+
+QString keyOf(const QJsonValue& item) {
+    return item.isString() ? item.toString()
+                           : item.toObject().value(QLatin1String("id")).toString();
 }
 
 bool keepsValue(const QJsonValue& original, const QJsonValue& written) {
@@ -68,15 +74,15 @@ bool keepsEverything(const QJsonObject& original, const QJsonObject& written) {
 
 QJsonValue mergedSettingsValue(const QJsonValue& lastSynced, const QJsonValue& ours,
                                const QJsonValue& onDisk) {
-    const auto mine = strings(ours);
-    const auto saved = strings(onDisk);
+    const auto mine = keyedItems(ours);
+    const auto saved = keyedItems(onDisk);
     // A key missing when this copy last synced held nothing yet.
-    const auto before = lastSynced.isUndefined() ? std::vector<QString>() : strings(lastSynced);
+    const auto before =
+        lastSynced.isUndefined() ? std::vector<QJsonValue>() : keyedItems(lastSynced);
     if (!mine || !saved || !before)
         return ours;
     QJsonArray merged;
-    for (const QString& item :
-         mergeKeyedLists(*before, *mine, *saved, [](const QString& text) { return text; }))
+    for (const QJsonValue& item : mergeKeyedLists(*before, *mine, *saved, keyOf))
         merged.append(item);
     return merged;
 }

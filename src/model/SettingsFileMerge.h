@@ -17,8 +17,9 @@ QJsonObject withUnknownKeys(const QJsonObject& encoded, const QJsonObject& unkno
 bool keepsEverything(const QJsonObject& original, const QJsonObject& written);
 // The value of a key this copy changed, to write over the file's `onDisk`: a
 // list of strings (hidden actions, clipboard exclusions, the action order)
-// keeps what another copy added or removed since this copy last read or
-// wrote the file (`lastSynced`); any other value is this copy's.
+// or of objects known by their "id" (the user presets) keeps what another
+// copy added, removed or changed since this copy last read or wrote the file
+// (`lastSynced`); any other value is this copy's.
 QJsonValue mergedSettingsValue(const QJsonValue& lastSynced, const QJsonValue& ours,
                                const QJsonValue& onDisk);
 

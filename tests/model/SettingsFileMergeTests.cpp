@@ -61,9 +61,9 @@ TEST(SettingsFileMerge, UnknownKeysAreKeptUnderTheRecordsOwn) {
               jsonObject(R"({"laterFeature": [1], "theme": "pearl", "version": 3})"));
 }
 
-// A key both copies changed: lists of strings keep the other copy's additions
-// and removals; any other value is this copy's.
-TEST(SettingsFileMerge, AListOfStringsKeepsWhatTheOtherCopyAddedOrRemoved) {
+// A key both copies changed: lists of strings or of objects with ids keep the
+// other copy's additions, removals and changes; any other value is this copy's.
+TEST(SettingsFileMerge, AKeyedListKeepsWhatTheOtherCopyAddedOrRemoved) {
     struct Case {
         const char* name;
         const char* lastSynced; // the key's value as {"v": ...}; {} when it was missing
@@ -79,7 +79,12 @@ TEST(SettingsFileMerge, AListOfStringsKeepsWhatTheOtherCopyAddedOrRemoved) {
         {"missing when last synced", "{}", R"({"v": ["a"]})", R"({"v": ["b"]})",
          R"({"v": ["b", "a"]})"},
         {"a number: this copy's", R"({"v": 1})", R"({"v": 2})", R"({"v": 3})", R"({"v": 2})"},
-        {"a list of objects: this copy's", R"({"v": [{"n": 1}]})", R"({"v": []})",
+        {"presets known by their id: each added one, the other renamed one",
+         R"({"v": [{"id": "A", "name": "a"}]})",
+         R"({"v": [{"id": "A", "name": "a"}, {"id": "B", "name": "b"}]})",
+         R"({"v": [{"id": "A", "name": "renamed"}, {"id": "C", "name": "c"}]})",
+         R"({"v": [{"id": "A", "name": "renamed"}, {"id": "B", "name": "b"}, {"id": "C", "name": "c"}]})"},
+        {"a list of objects without ids: this copy's", R"({"v": [{"n": 1}]})", R"({"v": []})",
          R"({"v": [{"n": 1}, {"n": 2}]})", R"({"v": []})"},
         {"a string among numbers: this copy's", R"({"v": []})", R"({"v": ["a"]})", R"({"v": [1]})",
          R"({"v": ["a"]})"},
