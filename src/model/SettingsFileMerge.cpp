@@ -72,8 +72,15 @@ bool keepsEverything(const QJsonObject& original, const QJsonObject& written) {
     return true;
 }
 
-QJsonValue mergedSettingsValue(const QJsonValue& lastSynced, const QJsonValue& ours,
-                               const QJsonValue& onDisk) {
+QJsonValue mergedSettingsValue(const QString& key, const QJsonValue& lastSynced,
+                               const QJsonValue& ours, const QJsonValue& onDisk) {
+    // Collections of entries; a list such as the custom sections is one
+    // arrangement, and a mix of two would be neither copy's.
+    static const QStringList entryLists = {
+        QStringLiteral("hiddenActions"), QStringLiteral("actionOrder"),
+        QStringLiteral("clipboardExcluded"), QStringLiteral("userPresets")};
+    if (!entryLists.contains(key))
+        return ours;
     const auto mine = keyedItems(ours);
     const auto saved = keyedItems(onDisk);
     // A key missing when this copy last synced held nothing yet.

@@ -159,7 +159,7 @@ std::optional<QJsonObject> SettingsStore::mergedWithFile(const QJsonObject& ours
     QJsonObject merged = read.object;
     for (const QString& key : std::as_const(unsaved_)) {
         if (ours.contains(key))
-            merged.insert(key, mergedSettingsValue(lastSynced_.value(key), ours.value(key),
+            merged.insert(key, mergedSettingsValue(key, lastSynced_.value(key), ours.value(key),
                                                    read.object.value(key)));
         else
             merged.remove(key);
