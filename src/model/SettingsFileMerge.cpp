@@ -1,5 +1,6 @@
 #include "model/SettingsFileMerge.h"
 
+#include "core/KeyedListMerge.h"
 #include "model/VellaroSettings.h"
 
 #include <QJsonArray>
@@ -8,6 +9,25 @@
 namespace vellaro {
 
 namespace {
+
+// The items of an array of nothing but strings, or nothing but objects with
+// a string "id" (the user presets); none for any other value.
+std::optional<std::vector<QJsonValue>> keyedItems(const QJsonValue& value) {
+    if (!value.isArray())
+        return std::nullopt;
+    std::vector<QJsonValue> items;
+    for (const QJsonValue& item : value.toArray()) {
+        if (!item.isString() && !item.toObject().value(QLatin1String("id")).isString())
+            return std::nullopt;
+        items.push_back(item);
+    }
+    return items;
+}
+
+QString keyOf(const QJsonValue& item) {
+    return item.isString() ? item.toString()
+                           : item.toObject().value(QLatin1String("id")).toString();
+}
 
 bool keepsValue(const QJsonValue& original, const QJsonValue& written) {
     if (original.isObject() && written.isObject())
@@ -50,6 +70,28 @@ bool keepsEverything(const QJsonObject& original, const QJsonObject& written) {
             return false;
     }
     return true;
+}
+
+QJsonValue mergedSettingsValue(const QString& key, const QJsonValue& lastSynced,
+                               const QJsonValue& ours, const QJsonValue& onDisk) {
+    // Collections of entries; a list such as the custom sections is one
+    // arrangement, and a mix of two would be neither copy's.
+    static const QStringList entryLists = {
+        QStringLiteral("hiddenActions"), QStringLiteral("actionOrder"),
+        QStringLiteral("clipboardExcluded"), QStringLiteral("userPresets")};
+    if (!entryLists.contains(key))
+        return ours;
+    const auto mine = keyedItems(ours);
+    const auto saved = keyedItems(onDisk);
+    // A key missing when this copy last synced held nothing yet.
+    const auto before =
+        lastSynced.isUndefined() ? std::vector<QJsonValue>() : keyedItems(lastSynced);
+    if (!mine || !saved || !before)
+        return ours;
+    QJsonArray merged;
+    for (const QJsonValue& item : mergeKeyedLists(*before, *mine, *saved, keyOf))
+        merged.append(item);
+    return merged;
 }
 
 } // namespace vellaro

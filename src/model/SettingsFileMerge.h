@@ -15,5 +15,12 @@ QJsonObject withUnknownKeys(const QJsonObject& encoded, const QJsonObject& unkno
 // unchanged, in objects at any depth and element by element in arrays; keys
 // the original lacks or holds as null may be added.
 bool keepsEverything(const QJsonObject& original, const QJsonObject& written);
+// The value of top-level `key`, which this copy changed, to write over the
+// file's `onDisk`: a list of entries (the hidden actions, the clipboard
+// exclusions, the action order; the user presets, known by their "id")
+// keeps what another copy added, removed or changed since this copy last read
+// or wrote the file (`lastSynced`); any other value is this copy's.
+QJsonValue mergedSettingsValue(const QString& key, const QJsonValue& lastSynced,
+                               const QJsonValue& ours, const QJsonValue& onDisk);
 
 } // namespace vellaro

@@ -74,6 +74,7 @@ void SettingsStore::load() {
 
     settings_ = decoded->migrated();
     unknownKeys_ = unknownSettingsKeys(read.object);
+    lastSynced_ = read.object;
     if (decoded->version > VellaroSettings::currentVersion) {
         // A newer version's file keeps its version and its unknown top-level
         // keys when written back; when even that would drop something (say a
@@ -108,6 +109,7 @@ void SettingsStore::save() {
     // keeps all but what that copy is writing right now.
     const auto lock = file_.lockForSave();
     QJsonObject object = withUnknownKeys(*encoded);
+    const QJsonObject ours = object;
     // A file refused now, or earlier, is set aside by the write.
     if (!file_.hasRefusedFile()) {
         if (const std::optional<QJsonObject> merged = mergedWithFile(object))
@@ -118,6 +120,9 @@ void SettingsStore::save() {
         return;
     }
     unsaved_.clear();
+    // Until what other copies saved is taken in, the live record still
+    // stands on this copy's own.
+    lastSynced_ = savedByOthers_ ? ours : object;
     saveFailure_.reset();
     saveFailureTold_ = false;
 }
@@ -144,7 +149,8 @@ std::optional<QJsonObject> SettingsStore::mergedWithFile(const QJsonObject& ours
     QJsonObject merged = read.object;
     for (const QString& key : std::as_const(unsaved_)) {
         if (ours.contains(key))
-            merged.insert(key, ours.value(key));
+            merged.insert(key, mergedSettingsValue(key, lastSynced_.value(key), ours.value(key),
+                                                   read.object.value(key)));
         else
             merged.remove(key);
     }
@@ -183,6 +189,8 @@ void SettingsStore::takeInSavedByOthers() {
     settings_ = savedByOthers_->first;
     unknownKeys_ = savedByOthers_->second;
     savedByOthers_.reset();
+    if (const auto encoded = settings_.toJson())
+        lastSynced_ = withUnknownKeys(*encoded);
     if (notifying_) {
         changedWhileNotifying_ = true;
         return;

@@ -32,7 +32,8 @@ inline constexpr char settingsSaveFailedNotification[] = "vellaroSettingsSaveFai
 // settings.json. Every change runs one path: edit in place, save, call the
 // observers in order, post "vellaroSettingsDidChange". A save reads the file
 // again under its save lock and writes the top-level keys this copy changed
-// over it, so what another copy sharing the home saved since stays; it is
+// over it (a list of strings merged with the file's by what each copy added
+// and removed), so what another copy sharing the home saved since stays; it is
 // taken in here right after (from the event loop) and the observers hear of
 // it. Main thread only.
 class SettingsStore : public QObject {
@@ -119,6 +120,7 @@ private:
     VellaroSettings settings_;
     QJsonObject unknownKeys_; // top-level keys of the file this version does not know
     QSet<QString> unsaved_;   // top-level keys changed here since the last save
+    QJsonObject lastSynced_;  // the file as this copy last read or wrote it
     // The record and unknown keys last saved, when other copies added to them.
     std::optional<std::pair<VellaroSettings, QJsonObject>> savedByOthers_;
     ObserverList<ObserverToken> observers_;

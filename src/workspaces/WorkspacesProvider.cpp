@@ -133,11 +133,12 @@ void WorkspacesProvider::update(const QUuid& id) {
                       // A rename made during the walk stands.
                       snapshot->name = stored.name;
                       stored = std::move(*snapshot);
+                      // The save may take in other copies' workspaces, moving this one.
+                      const QString told = QStringLiteral("Updated workspace %1: %2 windows")
+                                               .arg(stored.name)
+                                               .arg(stored.windowCount());
                       provider.saveAndAnnounce();
-                      qCInfo(lcWorkspaces).noquote()
-                          << QStringLiteral("Updated workspace %1: %2 windows")
-                                 .arg(stored.name)
-                                 .arg(stored.windowCount());
+                      qCInfo(lcWorkspaces).noquote() << told;
                   });
 }
 
@@ -286,7 +287,8 @@ std::optional<qsizetype> WorkspacesProvider::indexOf(const QUuid& id) const {
 }
 
 void WorkspacesProvider::saveAndAnnounce() {
-    store_.save(config_);
+    // Takes in the workspaces other copies sharing the home saved meanwhile.
+    config_ = store_.save(config_);
     changed();
 }
 

@@ -1,7 +1,9 @@
 #include "workspaces/WorkspacesStore.h"
 
+#include "core/KeyedListMerge.h"
 #include "model/Logging.h"
 #include "platform/session/JsonFile.h"
+#include "platform/session/MergingJsonSave.h"
 #include "workspaces/WorkspacesCoding.h"
 
 #include <QDir>
@@ -19,18 +21,20 @@ WorkspacesStore::WorkspacesStore(const QString& folder)
         QDir().mkpath(folder); // a failure shows at the first save
 }
 
-WorkspacesConfiguration WorkspacesStore::load() {
-    if (file_.path().isEmpty())
-        return {};
-    const JsonFile::ReadResult read = JsonFile::read(file_);
+namespace {
+
+// The workspaces in the file; none when it is missing, and none with `problem`
+// set when it cannot be used (the file is then due to be set aside).
+std::optional<WorkspacesConfiguration> readWorkspaces(KeptFile& file, QString* problem) {
+    const JsonFile::ReadResult read = JsonFile::read(file);
     switch (read.status) {
     case JsonFile::ReadStatus::missing:
-        return {};
+        return std::nullopt;
     case JsonFile::ReadStatus::unreadable:
         // Still the user's file: it must not be replaced unseen.
-        qCWarning(lcPersistence).noquote() << "workspaces.json cannot be read:" << read.error;
-        file_.refuseFoundFile();
-        return {};
+        *problem = QStringLiteral("workspaces.json cannot be read: ") + read.error;
+        file.refuseFoundFile();
+        return std::nullopt;
     case JsonFile::ReadStatus::notAnObject:
     case JsonFile::ReadStatus::ok:
         break;
@@ -40,29 +44,49 @@ WorkspacesConfiguration WorkspacesStore::load() {
     if (read.status == JsonFile::ReadStatus::ok)
         decoded = WorkspacesCoding::decode(read.object, &error);
     if (!decoded) {
-        qCCritical(lcPersistence).noquote() << "Failed to decode workspaces.json:" << error;
-        file_.refuseFoundFile();
-        return {};
+        *problem = QStringLiteral("Failed to decode workspaces.json: ") + error;
+    } else if (decoded->version > WorkspacesConfiguration::currentVersion) {
+        *problem = QStringLiteral("workspaces.json version %1 is newer than supported; using empty")
+                       .arg(decoded->version);
+        decoded.reset();
     }
-    if (decoded->version > WorkspacesConfiguration::currentVersion) {
-        qCCritical(lcPersistence).noquote()
-            << QStringLiteral("workspaces.json version %1 is newer than supported; using empty")
-                   .arg(decoded->version);
-        file_.refuseFoundFile();
-        return {};
-    }
-    return *decoded;
+    if (!decoded)
+        file.refuseFoundFile();
+    return decoded;
 }
 
-void WorkspacesStore::save(const WorkspacesConfiguration& configuration) {
+} // namespace
+
+WorkspacesConfiguration WorkspacesStore::load() {
+    if (file_.path().isEmpty())
+        return {};
+    QString problem;
+    const std::optional<WorkspacesConfiguration> found = readWorkspaces(file_, &problem);
+    if (!problem.isEmpty())
+        qCCritical(lcPersistence).noquote() << problem;
+    lastSynced_ = found.value_or(WorkspacesConfiguration{});
+    return lastSynced_;
+}
+
+WorkspacesConfiguration WorkspacesStore::save(const WorkspacesConfiguration& configuration) {
     if (file_.path().isEmpty()) {
         qCCritical(lcPersistence) << "Failed to save workspaces.json: there is no data folder";
-        return;
+        return configuration;
     }
-    QString error;
-    if (!JsonFile::write(file_, WorkspacesCoding::encode(configuration), &error,
-                         QJsonDocument::Compact))
-        qCCritical(lcPersistence).noquote() << "Failed to save workspaces.json:" << error;
+    WorkspacesConfiguration merged = configuration;
+    const auto merge = [&](QString* problem) {
+        if (const auto saved = readWorkspaces(file_, problem))
+            merged.workspaces =
+                mergeKeyedLists(lastSynced_.workspaces, configuration.workspaces, saved->workspaces,
+                                [](const Workspace& space) { return space.id; });
+        return WorkspacesCoding::encode(merged);
+    };
+    if (!MergingJsonSave::write(file_, QStringLiteral("workspaces.json"),
+                                WorkspacesCoding::encode(configuration), merge,
+                                QJsonDocument::Compact))
+        return configuration;
+    lastSynced_ = merged;
+    return merged;
 }
 
 } // namespace vellaro

@@ -7,10 +7,13 @@
 
 namespace vellaro {
 
-// The only reader and writer of workspaces.json. Holds no workspaces itself:
-// the workspaces section owns the loaded configuration and saves it whole
-// after every change. A file that was there but could not be used is moved
-// aside before the first save replaces it.
+// The only reader and writer of workspaces.json. The workspaces section owns
+// the loaded configuration and saves it after every change; the store keeps
+// only what the file held when this copy last read or wrote it. Copies of
+// the program sharing the home save into the one file: a save reads it again
+// under its save lock and lays the workspaces this copy captured, deleted,
+// changed or moved since over what is there. A file that was there but
+// could not be used is moved aside before the first save replaces it.
 class WorkspacesStore {
 public:
     // `folder` holds workspaces.json and is created when missing; empty
@@ -23,11 +26,14 @@ public:
     // configuration silently; an unusable or too new one gives it with a log
     // line.
     WorkspacesConfiguration load();
-    // Failures are logged, not returned; the caller's data is untouched.
-    void save(const WorkspacesConfiguration& configuration);
+    // Writes `configuration` merged with what other copies saved since, and
+    // gives what the file holds now. Failures are logged, not returned, and
+    // give `configuration` unchanged.
+    WorkspacesConfiguration save(const WorkspacesConfiguration& configuration);
 
 private:
     KeptFile file_;
+    WorkspacesConfiguration lastSynced_;
 };
 
 } // namespace vellaro

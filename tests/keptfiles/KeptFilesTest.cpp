@@ -701,6 +701,47 @@ struct SharedStore {
     std::function<Copy(const QString& root)> open;
 };
 
+// Of entry names "first-<mark>" and "second-<mark>", each copy's marks; two
+// of one copy, joined by a comma, mean one came back after it was removed.
+QStringList marksByCopy(const QStringList& names) {
+    QStringList marks;
+    for (const QString& prefix : {QStringLiteral("first-"), QStringLiteral("second-")}) {
+        QStringList found;
+        for (const QString& name : names) {
+            if (name.startsWith(prefix))
+                found << name.mid(prefix.size());
+        }
+        marks << found.join(QLatin1Char(','));
+    }
+    return marks;
+}
+
+// A copy holding a list store's configuration as the section owning it does,
+// saving after each change. Each copy keeps one entry of its own, replaced
+// at every change: the other copy must neither lose nor bring it back.
+template <class Configuration, class Store, class Entry>
+SharedStore::Copy listStoreCopy(std::shared_ptr<Store> store,
+                                std::vector<Entry> Configuration::*list,
+                                std::function<Entry(const QString& name)> make,
+                                std::function<QString(const Entry&)> nameOf) {
+    auto held = std::make_shared<Configuration>(store->load());
+    const auto change = [=](const QString& prefix) {
+        return [=](const QString& mark) {
+            std::vector<Entry>& entries = (*held).*list;
+            std::erase_if(entries,
+                          [&](const Entry& entry) { return nameOf(entry).startsWith(prefix); });
+            entries.push_back(make(prefix + mark));
+            *held = store->save(*held);
+        };
+    };
+    return {change(QStringLiteral("first-")), change(QStringLiteral("second-")), [=] {
+                QStringList names;
+                for (const Entry& entry : (*held).*list)
+                    names << nameOf(entry);
+                return marksByCopy(names);
+            }};
+}
+
 const std::vector<SharedStore>& sharedStores() {
     static const std::vector<SharedStore> all = {
         {"settings.json: clipboard retention, then hidden actions",
@@ -722,6 +763,27 @@ const std::vector<SharedStore>& sharedStores() {
                      QCoreApplication::processEvents();
                      return *told;
                  }};
+         }},
+        {"settings.json: an action each copy hid",
+         [](const QString& root) {
+             auto hub = std::make_shared<Notifications>();
+             auto store = std::make_shared<SettingsStore>(root + QStringLiteral("/data"), *hub);
+             // Each copy shows its own action again before it hides the next.
+             const auto change = [store](const QString& prefix) {
+                 return [store, prefix](const QString& mark) {
+                     const QStringList hidden = store->settings().hiddenActions;
+                     for (const QString& action : hidden) {
+                         if (action.startsWith(prefix))
+                             store->unhideAction(action);
+                     }
+                     store->hideAction(prefix + mark);
+                 };
+             };
+             return SharedStore::Copy{change(QStringLiteral("first-")),
+                                      change(QStringLiteral("second-")), [store, hub] {
+                                          QCoreApplication::processEvents();
+                                          return marksByCopy(store->settings().hiddenActions);
+                                      }};
          }},
         {"the clipboard history: what each display copied",
          [](const QString& root) {
@@ -754,6 +816,29 @@ const std::vector<SharedStore>& sharedStores() {
                      }
                      return newest;
                  }};
+         }},
+        {"apps.json: a pin of each copy",
+         [](const QString& root) {
+             return listStoreCopy<AppsConfiguration>(
+                 std::make_shared<AppsStore>(root + QStringLiteral("/data/apps.json"),
+                                             AppsStore::Defaults()),
+                 &AppsConfiguration::pinned, std::function([](const QString& id) {
+                     return PinnedApp{id, id, QStringLiteral("/a")};
+                 }),
+                 std::function([](const PinnedApp& pin) { return pin.bundleID; }));
+         }},
+        {"workspaces.json: a workspace of each copy",
+         [](const QString& root) {
+             return listStoreCopy<WorkspacesConfiguration>(
+                 std::make_shared<WorkspacesStore>(root + QStringLiteral("/data")),
+                 &WorkspacesConfiguration::workspaces, std::function([](const QString& name) {
+                     return Workspace{QUuid::createUuid(),
+                                      name,
+                                      QDateTime::fromSecsSinceEpoch(0, Qt::UTC),
+                                      QString(),
+                                      {}};
+                 }),
+                 std::function([](const Workspace& workspace) { return workspace.name; }));
          }},
         {"defaults.ini: a flag of the setup assistant, then of the updater",
          [](const QString& root) {

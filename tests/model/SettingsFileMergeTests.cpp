@@ -60,3 +60,45 @@ TEST(SettingsFileMerge, UnknownKeysAreKeptUnderTheRecordsOwn) {
                               jsonObject(R"({"laterFeature": [1], "theme": "x"})")),
               jsonObject(R"({"laterFeature": [1], "theme": "pearl", "version": 3})"));
 }
+
+// A key both copies changed: lists of strings or of objects with ids keep the
+// other copy's additions, removals and changes; any other value is this copy's.
+TEST(SettingsFileMerge, AKeyedListKeepsWhatTheOtherCopyAddedOrRemoved) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* lastSynced; // the key's value as {"v": ...}; {} when it was missing
+        const char* ours;
+        const char* onDisk;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"each hid one", "hiddenActions", R"({"v": ["a"]})", R"({"v": ["a", "b"]})",
+         R"({"v": ["a", "c"]})", R"({"v": ["a", "b", "c"]})"},
+        {"the other showed one again", "clipboardExcluded", R"({"v": ["a", "b"]})",
+         R"({"v": ["a", "b", "c"]})", R"({"v": ["b"]})", R"({"v": ["b", "c"]})"},
+        {"missing when last synced", "actionOrder", "{}", R"({"v": ["a"]})", R"({"v": ["b"]})",
+         R"({"v": ["b", "a"]})"},
+        {"a number: this copy's", "actionOrder", R"({"v": 1})", R"({"v": 2})", R"({"v": 3})",
+         R"({"v": 2})"},
+        {"presets known by their id: each added one, the other renamed one", "userPresets",
+         R"({"v": [{"id": "A", "name": "a"}]})",
+         R"({"v": [{"id": "A", "name": "a"}, {"id": "B", "name": "b"}]})",
+         R"({"v": [{"id": "A", "name": "renamed"}, {"id": "C", "name": "c"}]})",
+         R"({"v": [{"id": "A", "name": "renamed"}, {"id": "B", "name": "b"}, {"id": "C", "name": "c"}]})"},
+        {"a list of objects without ids: this copy's", "userPresets", R"({"v": [{"n": 1}]})",
+         R"({"v": []})", R"({"v": [{"n": 1}, {"n": 2}]})", R"({"v": []})"},
+        {"a string among numbers: this copy's", "hiddenActions", R"({"v": []})", R"({"v": ["a"]})",
+         R"({"v": [1]})", R"({"v": ["a"]})"},
+        {"the custom sections: one arrangement, this copy's", "customSections",
+         R"({"v": ["apps"]})", R"({"v": ["apps", "files"]})", R"({"v": ["apps", "sound"]})",
+         R"({"v": ["apps", "files"]})"},
+    };
+    const QString key = QStringLiteral("v");
+    for (const Case& c : cases) {
+        const QJsonValue written =
+            mergedSettingsValue(QLatin1String(c.key), jsonObject(c.lastSynced).value(key),
+                                jsonObject(c.ours).value(key), jsonObject(c.onDisk).value(key));
+        EXPECT_EQ(written, jsonObject(c.written).value(key)) << c.name;
+    }
+}

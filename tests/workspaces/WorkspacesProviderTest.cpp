@@ -50,7 +50,14 @@ protected:
     WorkspacesProvider& start(std::vector<Workspace> saved = {}) {
         if (!saved.empty())
             WorkspacesStore(data.path()).save({1, std::move(saved)});
-        provider = std::make_unique<WorkspacesProvider>(
+        provider = anotherCopy();
+        provider->setOnChange([this] { ++changes; });
+        return *provider;
+    }
+    // A provider on the same folder, as another copy of the program
+    // sharing the home has.
+    std::unique_ptr<WorkspacesProvider> anotherCopy() {
+        return std::make_unique<WorkspacesProvider>(
             WorkspacesStore(data.path()),
             WorkspacesProvider::Services{
                 desktop.access, walk.function(), [this] { return trusted; },
@@ -59,8 +66,6 @@ protected:
                 [this](const QString& name, std::int64_t done, std::int64_t total) {
                     reports.push_back({name, done, total});
                 }});
-        provider->setOnChange([this] { ++changes; });
-        return *provider;
     }
 
     QStringList names() const {
@@ -220,6 +225,76 @@ TEST_F(WorkspacesProviderTest, RenameTrimsSpacesAndTabsAndDeleteAlwaysSaves) {
     provider->deleteWorkspace(QUuid::createUuid());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(savedNames(), QStringList{"Lab\n"});
+}
+
+// Two copies of the program sharing the home, each with the workspaces
+// loaded: what one saves keeps what the other saved since, and the copy
+// that saves shows it.
+TEST_F(WorkspacesProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherSaved) {
+    using Edit = std::function<void(WorkspacesProvider&)>;
+    const auto idOf = [](const WorkspacesProvider& copy, const QString& name) {
+        for (const Workspace& workspace : copy.workspaces()) {
+            if (workspace.name == name)
+                return workspace.id;
+        }
+        return QUuid();
+    };
+    const auto capture = [](const char* name) -> Edit {
+        return [name](WorkspacesProvider& copy) { copy.capture(name); };
+    };
+    const auto rename = [idOf](const char* from, const char* to) -> Edit {
+        return [=](WorkspacesProvider& copy) { copy.rename(idOf(copy, from), to); };
+    };
+    const auto erase = [idOf](const char* name) -> Edit {
+        return [=](WorkspacesProvider& copy) { copy.deleteWorkspace(idOf(copy, name)); };
+    };
+    const auto move = [](int from, int to) -> Edit {
+        return [=](WorkspacesProvider& copy) { copy.move(from, to); };
+    };
+    struct Step {
+        int copy;
+        Edit edit;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QStringList saved;
+    };
+    const Case cases[] = {
+        {"the second captures, the first renames another",
+         {{1, capture("New")}, {0, rename("B", "Bee")}},
+         {"New", "A", "Bee", "C"}},
+        {"the second deletes, the first captures",
+         {{1, erase("A")}, {0, capture("New")}},
+         {"New", "B", "C"}},
+        {"the first deletes, the second renames another",
+         {{0, erase("A")}, {1, rename("C", "Sea")}},
+         {"B", "Sea"}},
+        {"the first deletes, the second moves what it deleted",
+         {{0, erase("A")}, {1, move(0, 2)}},
+         {"B", "C"}},
+        {"the second moves, the first deletes", {{1, move(2, 0)}, {0, erase("B")}}, {"C", "A"}},
+        {"both capture", {{1, capture("Two")}, {0, capture("One")}}, {"One", "Two", "A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(data.filePath("workspaces.json"));
+        start({named("A"), named("B"), named("C")});
+        changes = 0;
+        const std::unique_ptr<WorkspacesProvider> second = anotherCopy();
+        WorkspacesProvider* copies[] = {provider.get(), second.get()};
+        for (const Step& step : c.steps)
+            step.edit(*copies[step.copy]);
+
+        EXPECT_EQ(savedNames(), c.saved) << c.name;
+        WorkspacesProvider& last = *copies[c.steps.back().copy];
+        QStringList shown;
+        for (const MenuItem& item : last.items())
+            shown << item.label();
+        EXPECT_EQ(shown, QStringList(c.saved) << "Capture Setup") << c.name;
+        if (&last == provider.get()) {
+            EXPECT_GT(changes, 0) << c.name;
+        }
+    }
 }
 
 TEST_F(WorkspacesProviderTest, CaptureGroupsSortsAndReports) {

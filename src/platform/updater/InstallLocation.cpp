@@ -97,9 +97,12 @@ InstallLocation InstallLocation::resolve(const Facts& facts) {
     const QString target = facts.linkTarget(current);
     const QString resolved =
         QDir::cleanPath(QDir::isAbsolutePath(target) ? target : root + QLatin1Char('/') + target);
-    if (target.isEmpty() || resolved != root + QStringLiteral("/versions/") + folder ||
-        !facts.isWritableFolder(root) ||
-        !facts.isWritableFolder(root + QStringLiteral("/versions")))
+    // `current` may name another version than the one running: a copy
+    // started by hand from an older folder, or left behind by another copy's
+    // install, still belongs to the install.
+    const QString versions = root + QStringLiteral("/versions");
+    if (target.isEmpty() || QFileInfo(resolved).path() != versions ||
+        !facts.isWritableFolder(root) || !facts.isWritableFolder(versions))
         return notSelfUpdatable(facts.executable);
     InstallLocation location;
     location.kind = Kind::versionFolder;

@@ -11,8 +11,8 @@ namespace vellaro {
 // How the running copy is installed, and so whether and how it can replace
 // itself: an AppImage swaps its file, a versioned install
 // (<root>/versions/<build>/bin/vellaro with <root>/current linking to the
-// running version) swaps the link. Anything else is left to whoever
-// installed it.
+// version that starts, which need not be the running one) swaps the link. Anything else is left to
+// whoever installed it.
 struct InstallLocation {
     enum class Kind { appImage, versionFolder, notSelfUpdatable };
 

@@ -1,5 +1,7 @@
 #include "platform/updater/InstalledCopy.h"
 
+#include "core/VersionComparator.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,8 +40,11 @@ QString InstalledCopy::currentFolder(const InstallLocation& location) {
 bool InstalledCopy::movedOn() const {
     switch (location_.kind) {
     case InstallLocation::Kind::versionFolder: {
+        // An older version there (a copy started by hand from a newer
+        // folder) is nothing to restart into.
         const QString current = currentFolder(location_);
-        return !current.isEmpty() && current != location_.runningFolder;
+        return !current.isEmpty() &&
+               VersionComparator::compare(current, location_.runningFolder) > 0;
     }
     case InstallLocation::Kind::appImage: {
         dev_t device = 0;

@@ -20,7 +20,8 @@ public:
     // other installs or when the link is unreadable.
     static QString currentFolder(const InstallLocation& location);
 
-    // Whether the launcher now starts another version than this process.
+    // Whether the launcher now starts another program file than this
+    // process, or a newer version folder.
     bool movedOn() const;
 
 private:

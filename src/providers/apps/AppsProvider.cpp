@@ -77,7 +77,8 @@ void AppsProvider::refreshRunningState() {
 }
 
 void AppsProvider::commit() {
-    store_->save(config_);
+    // Takes in the pins other copies sharing the home saved meanwhile.
+    config_ = store_->save(config_);
     rebuildEntries();
     changed();
 }

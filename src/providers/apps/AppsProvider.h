@@ -26,7 +26,8 @@ class RunningApps;
 // The apps section: one item per pinned application (at most seven), which
 // brings the application forward when it has a window and launches it
 // otherwise, then "Add App". Holds the pins loaded by its store and saves
-// the whole list after every edit. Main thread.
+// them after every edit, taking in what other copies sharing the home saved
+// meanwhile. Main thread.
 class AppsProvider final : public SectionProvider, public AppsPaneSource {
 public:
     static constexpr std::int64_t shownPins = 7;

@@ -1,9 +1,11 @@
 #include "providers/apps/AppsStore.h"
 
+#include "core/KeyedListMerge.h"
 #include "model/Logging.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/DesktopFavorites.h"
 #include "platform/session/JsonFile.h"
+#include "platform/session/MergingJsonSave.h"
 #include "platform/session/UserFolders.h"
 
 #include <QDir>
@@ -35,44 +37,61 @@ AppsStore::Defaults AppsStore::desktopDefaults(const AppCatalog& catalog) {
     };
 }
 
-AppsConfiguration AppsStore::load() {
-    const JsonFile::ReadResult read = JsonFile::read(file_);
+namespace {
+
+// The pins in the file, or why it cannot be used: nothing and no reason when
+// there is no file.
+std::optional<AppsConfiguration> readPins(KeptFile& file, QString* problem) {
+    const JsonFile::ReadResult read = JsonFile::read(file);
     if (read.status == JsonFile::ReadStatus::missing)
-        return defaultConfiguration();
+        return std::nullopt;
     QString error = read.error;
     std::optional<AppsConfiguration> decoded;
     if (read.status == JsonFile::ReadStatus::ok)
         decoded = AppsConfiguration::fromJson(read.object, &error);
     if (!decoded) {
-        qCCritical(lcPersistence).noquote()
-            << (read.status == JsonFile::ReadStatus::unreadable
-                    ? QStringLiteral("apps.json cannot be read: %1")
-                    : QStringLiteral("Failed to decode apps.json: %1"))
-                   .arg(error);
-        file_.refuseFoundFile();
-        return defaultConfiguration();
+        *problem = (read.status == JsonFile::ReadStatus::unreadable
+                        ? QStringLiteral("apps.json cannot be read: %1")
+                        : QStringLiteral("Failed to decode apps.json: %1"))
+                       .arg(error);
+    } else if (decoded->version > AppsConfiguration::currentVersion) {
+        *problem = QStringLiteral("apps.json version %1 is newer than supported; using defaults")
+                       .arg(decoded->version);
+        decoded.reset();
     }
-    if (decoded->version > AppsConfiguration::currentVersion) {
-        qCCritical(lcPersistence).noquote()
-            << QStringLiteral("apps.json version %1 is newer than supported; using defaults")
-                   .arg(decoded->version);
-        file_.refuseFoundFile();
-        return defaultConfiguration();
-    }
-    return *decoded;
+    if (!decoded)
+        file.refuseFoundFile();
+    return decoded;
 }
 
-void AppsStore::save(const AppsConfiguration& configuration) {
+} // namespace
+
+AppsConfiguration AppsStore::load() {
+    QString problem;
+    std::optional<AppsConfiguration> found = readPins(file_, &problem);
+    if (!problem.isEmpty())
+        qCCritical(lcPersistence).noquote() << problem;
+    lastSynced_ = found ? *found : defaultConfiguration();
+    return lastSynced_;
+}
+
+AppsConfiguration AppsStore::save(const AppsConfiguration& configuration) {
     if (file_.path().isEmpty()) {
         qCCritical(lcPersistence) << "Failed to save apps.json: there is no data folder";
-        return;
+        return configuration;
     }
-    QString error;
-    // A refused file holds pins the user may still want: it is set aside
-    // first, and while it cannot be nothing is written.
-    if (!JsonFile::write(file_, configuration.toJson(), &error))
-        qCCritical(lcPersistence).noquote()
-            << QStringLiteral("Failed to save apps.json: %1").arg(error);
+    AppsConfiguration merged = configuration;
+    const auto merge = [&](QString* problem) {
+        if (const std::optional<AppsConfiguration> saved = readPins(file_, problem))
+            merged.pinned = mergeKeyedLists(lastSynced_.pinned, configuration.pinned, saved->pinned,
+                                            [](const PinnedApp& pin) { return pin.bundleID; });
+        return merged.toJson();
+    };
+    if (!MergingJsonSave::write(file_, QStringLiteral("apps.json"), configuration.toJson(), merge,
+                                QJsonDocument::Indented))
+        return configuration;
+    lastSynced_ = merged;
+    return merged;
 }
 
 AppsConfiguration AppsStore::defaultConfiguration() const {

@@ -11,10 +11,12 @@ namespace vellaro {
 
 class AppCatalog;
 
-// apps.json in the data folder: read once, written whole after every change.
-// A file that cannot be used (unreadable, undecodable, a newer version)
-// yields the defaults and is moved aside before the first save, never
-// overwritten. Main thread.
+// apps.json in the data folder. A file that cannot be used (unreadable,
+// undecodable, a newer version) yields the defaults and is moved aside
+// before the first save, never overwritten. Copies of the program sharing
+// the home pin apps into the one file: a save reads it again under its save
+// lock and lays the pins this copy added, removed, changed or moved since it
+// last read or wrote the file over what is there. Main thread.
 class AppsStore {
 public:
     using Defaults = std::function<std::vector<PinnedApp>()>;
@@ -30,8 +32,10 @@ public:
 
     // The file's configuration or the defaults. Writes nothing.
     AppsConfiguration load();
-    // Writes the whole file; a failure is logged.
-    void save(const AppsConfiguration& configuration);
+    // Writes `configuration` merged with what other copies saved since, and
+    // gives what the file holds now; a failure is logged and gives
+    // `configuration` unchanged.
+    AppsConfiguration save(const AppsConfiguration& configuration);
     AppsConfiguration defaultConfiguration() const;
 
     const QString& filePath() const { return file_.path(); }
@@ -39,6 +43,7 @@ public:
 private:
     KeptFile file_;
     Defaults defaults_;
+    AppsConfiguration lastSynced_; // what the file held when this copy last read or wrote it
 };
 
 } // namespace vellaro

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace vellaro::test {
 namespace {
@@ -94,6 +95,67 @@ TEST_F(UpdaterEndToEnd, ACopyLeftBehindByAnotherCopysInstallOffersToRestartIntoI
                                        "relaunched, dismiss");
     EXPECT_EQ(relaunched, QStringList{tree.location.launcherPath});
     EXPECT_EQ(tree.snapshot(), installed) << "nothing downloaded, staged or removed";
+}
+
+// A copy started by hand from a version folder of the install, not through
+// `current`: it is that install, as the system shows it to the program.
+InstallLocation startedByHandFrom(const InstallTree& tree, const QString& folder) {
+    const QString executable =
+        QFileInfo(tree.path("versions/" + folder + "/bin/vellaro")).canonicalFilePath();
+    return InstallLocation::resolve(
+        InstallLocation::Facts::fromSystem(executable, QProcessEnvironment()));
+}
+
+TEST_F(UpdaterEndToEnd, ACopyStartedByHandFromAnOlderVersionFolderOffersToRestartIntoCurrent) {
+    InstallTree tree = InstallTree::versioned("100");
+    publish(Release(), TestArchive::versionFolder("1.1").toTarXz());
+    installInto(tree, TestArchive::versionFolder("1.1").toTarXz());
+    const QString installed = tree.snapshot();
+
+    const InstallLocation byHand = startedByHandFrom(tree, "100");
+    ASSERT_EQ(byHand.kind, InstallLocation::Kind::versionFolder) << byHand.reason.toStdString();
+    EXPECT_EQ(byHand.runningFolder, "100");
+    const QString root = QFileInfo(tree.root()).canonicalFilePath();
+    EXPECT_EQ(byHand.launcherPath, root + "/current/bin/vellaro");
+    driver = RecordingDriver();
+    relaunched.clear();
+    const auto updater = makeUpdater(byHand);
+    ASSERT_TRUE(updater->start());
+    updater->checkForUpdates();
+    waitFor("found 101 staged");
+    driver.updateReply(UpdateChoice::install);
+    EXPECT_EQ(relaunched, QStringList{byHand.launcherPath});
+    EXPECT_EQ(tree.snapshot(), installed) << "nothing downloaded, staged or removed";
+}
+
+TEST_F(UpdaterEndToEnd, ACopyStartedByHandFromANewerVersionFolderUpdatesTheInstall) {
+    InstallTree tree = InstallTree::versioned("100");
+    tree.write("versions/101/bin/vellaro", TestArchive::program("1.1"), 0755);
+    host.buildVersion = "101";
+    Release release;
+    release.build = "102";
+    release.display = "1.2";
+    release.path = "/vellaro-1.2.tar.xz";
+    publish(release, TestArchive::versionFolder("1.2", "102").toTarXz());
+
+    const InstallLocation byHand = startedByHandFrom(tree, "101");
+    ASSERT_EQ(byHand.kind, InstallLocation::Kind::versionFolder) << byHand.reason.toStdString();
+    relaunched.clear();
+    const auto updater = makeUpdater(byHand);
+    ASSERT_TRUE(updater->start());
+    updater->checkForUpdates();
+    // Version 100, which `current` names, is nothing to restart into.
+    waitFor("found 102");
+    driver.updateReply(UpdateChoice::install);
+    waitFor("ready");
+    driver.installReply(UpdateChoice::install);
+    EXPECT_EQ(tree.read("current/bin/vellaro"),
+              QString::fromUtf8(TestArchive::program("1.2", "102")));
+    EXPECT_EQ(relaunched, QStringList{byHand.launcherPath});
+    EXPECT_EQ(tree.read("versions/101/bin/vellaro"), QString::fromUtf8(TestArchive::program("1.1")))
+        << "the running version stays";
+    EXPECT_TRUE(QFileInfo::exists(tree.path("versions/100/bin/vellaro")))
+        << "the version current named until now stays";
 }
 
 TEST_F(UpdaterEndToEnd, WhileAnotherCopyHoldsTheInstallNothingIsInstalledOrCleared) {

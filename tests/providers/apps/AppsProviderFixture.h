@@ -42,10 +42,13 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    AppsProvider& make() {
+    // On this fixture's apps.json, or on `sharedStore` as another copy of
+    // the program sharing the home.
+    AppsProvider& make(const QString& sharedStore = {}) {
         AppCatalog catalog(AppCatalog::Options{{data.path()}, {}, {}});
         provider = std::make_unique<AppsProvider>(
-            std::make_unique<AppsStore>(storePath(), [] { return std::vector<PinnedApp>(); }),
+            std::make_unique<AppsStore>(sharedStore.isEmpty() ? storePath() : sharedStore,
+                                        [] { return std::vector<PinnedApp>(); }),
             std::make_unique<InstalledAppsIndex>([this] { return installedApps; }),
             AppsProvider::Services{
                 catalog, running, launcher, desktop,

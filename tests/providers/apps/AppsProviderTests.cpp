@@ -342,6 +342,64 @@ TEST(AppsProviderTest, TheSettingsPaneSeesPinsInstalledAppsAndIcons) {
     EXPECT_FALSE(goneAnswered);
 }
 
+// Two copies of the program sharing the home, each with the pins loaded:
+// what one saves keeps what the other saved since, and the copy that saves
+// shows it on its dial.
+TEST(AppsProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherPinnedAndUnpinned) {
+    using Edit = std::function<void(AppsProvider&, AppsProviderFixture&)>;
+    const auto pin = [](const char* id) -> Edit {
+        return [id](AppsProvider& provider, AppsProviderFixture& fixture) {
+            provider.add({{id, QString::fromLatin1(id).toUpper(), fixture.entryPath(id)}});
+        };
+    };
+    const auto unpin = [](const char* id) -> Edit {
+        return [id](AppsProvider& provider, AppsProviderFixture&) { provider.remove(id); };
+    };
+    const auto move = [](const char* id, int step) -> Edit {
+        return
+            [id, step](AppsProvider& provider, AppsProviderFixture&) { provider.move(id, step); };
+    };
+    struct Step {
+        int copy;
+        Edit edit;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QStringList saved;
+    };
+    const Case cases[] = {
+        {"the second pins, the first unpins another", {{1, pin("c")}, {0, unpin("a")}}, {"b", "c"}},
+        {"the second unpins, the first pins", {{1, unpin("a")}, {0, pin("c")}}, {"b", "c"}},
+        {"the second pins, the first reorders",
+         {{1, pin("c")}, {0, move("a", 1)}},
+         {"b", "c", "a"}},
+        {"the first unpins what the second pinned, the second pins again",
+         {{1, pin("c")}, {0, pin("d")}, {0, unpin("c")}, {1, pin("e")}},
+         {"a", "b", "e", "d"}},
+    };
+    for (const Case& c : cases) {
+        AppsProviderFixture first, second;
+        first.pinFile({"a", "b"});
+        first.make();
+        second.make(first.storePath());
+        AppsProviderFixture* copies[] = {&first, &second};
+        for (const Step& step : c.steps)
+            step.edit(*copies[step.copy]->provider, *copies[step.copy]);
+
+        QStringList saved;
+        for (const PinnedApp& pin : AppsStore(first.storePath(), {}).load().pinned)
+            saved << pin.bundleID;
+        EXPECT_EQ(saved, c.saved) << c.name;
+        AppsProviderFixture& last = *copies[c.steps.back().copy];
+        EXPECT_EQ(last.pinnedIds(), c.saved) << c.name;
+        QStringList shown;
+        for (const QString& id : c.saved)
+            shown << id.toUpper();
+        EXPECT_EQ(last.labels(), shown << "Add App") << c.name;
+    }
+}
+
 struct RefusedExecCase {
     const char* name;
     const char* exec;
