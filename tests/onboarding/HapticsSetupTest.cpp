@@ -1,7 +1,9 @@
 #include "model/SettingsStore.h"
 #include "onboarding/HapticsChecklist.h"
 #include "onboarding/HapticsSetupRow.h"
+#include "onboarding/HapticsSetupRowTestAccess.h"
 #include "onboarding/HapticsSetupView.h"
+#include "onboarding/HapticsSetupViewTestAccess.h"
 #include "onboarding/HapticsSetupWindowController.h"
 #include "overlay/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
@@ -114,7 +116,7 @@ protected:
 
     // Waits for the pass under way to get its answer.
     void answerPass() {
-        ASSERT_TRUE(waitUntil([this] { return !view().probing(); }));
+        ASSERT_TRUE(waitUntil([this] { return !inside(view()).probing(); }));
     }
     void nextPass() {
         scheduler.advance(HapticsSetupView::pollInterval);
@@ -267,8 +269,8 @@ TEST_F(HapticsSetupTest, AFolderWithASilentPluginWaitsInOrangeAndStillOffersTheD
     EXPECT_EQ(shown[1]->content().chip, QStringLiteral("Download"));
     EXPECT_FALSE(button(QStringLiteral("Done"))->isEnabled());
 
-    QTest::mouseClick(shown[1]->chip(), Qt::LeftButton, {},
-                      shown[1]->chip()->chipRect().center().toPoint());
+    QTest::mouseClick(inside(*shown[1]).chip(), Qt::LeftButton, {},
+                      inside(*shown[1]).chip()->chipRect().center().toPoint());
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_EQ(desktop.opened[0], MouseHapticsClient::pluginPageURL());
 }

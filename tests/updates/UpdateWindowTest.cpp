@@ -9,10 +9,13 @@
 #include "platform/session/Notifications.h"
 #include "support/FakeUpdateControls.h"
 #include "updates/ProgressCapsule.h"
+#include "updates/ProgressCapsuleTestAccess.h"
 #include "updates/ReleaseNotesCard.h"
 #include "updates/UpdateButton.h"
 #include "updates/UpdateRootView.h"
 #include "updates/UpdateViewModel.h"
+#include "updates/UpdateViewModelTestAccess.h"
+#include "updates/UpdateWindowControllerTestAccess.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -169,15 +172,15 @@ TEST_F(UpdateWindow, TheCapsuleNeverEmptiesAndNeverOverflows) {
 
     model.setExpectedLength(0);
     EXPECT_FALSE(capsule->fraction().has_value());
-    EXPECT_DOUBLE_EQ(capsule->barWidth(), std::max<qreal>(6, track * 0.08));
+    EXPECT_DOUBLE_EQ(inside(*capsule).barWidth(), std::max<qreal>(6, track * 0.08));
     model.setExpectedLength(1000);
     model.setReceivedLength(0);
-    EXPECT_DOUBLE_EQ(capsule->barWidth(), 6);
+    EXPECT_DOUBLE_EQ(inside(*capsule).barWidth(), 6);
     model.setReceivedLength(500);
-    EXPECT_DOUBLE_EQ(capsule->barWidth(), track / 2);
+    EXPECT_DOUBLE_EQ(inside(*capsule).barWidth(), track / 2);
     model.setReceivedLength(5000);
     EXPECT_DOUBLE_EQ(*capsule->fraction(), 1.0);
-    EXPECT_DOUBLE_EQ(capsule->barWidth(), track);
+    EXPECT_DOUBLE_EQ(inside(*capsule).barWidth(), track);
     EXPECT_EQ(Access::capsule(view), capsule) << "figures change in place";
 
     model.setExtractProgress(0.25);
@@ -208,7 +211,7 @@ TEST_F(UpdateWindow, EachButtonTakesItsReplyOnceThenHidesOrStays) {
         model.parkCancelAction([&] { received << "cancel"; });
         model.parkAcknowledge([&] { received << "acknowledge"; });
         model.parkUpdateReply([&](UpdateChoice choice) {
-            EXPECT_FALSE(model.hasUpdateReply());
+            EXPECT_FALSE(inside(model).hasUpdateReply());
             received << QStringLiteral("update %1").arg(int(choice));
         });
         model.parkInstallReply([&](UpdateChoice choice) {
@@ -290,7 +293,7 @@ TEST_F(UpdateWindow, TheCheckboxTurnsChecksOnWithInstallsButNotOff) {
 TEST_F(UpdateWindow, OneWindowOneObserverAndTheThemeFollowsSettings) {
     EXPECT_EQ(controller.window(), nullptr);
     UpdateRootView& first = shown();
-    EXPECT_TRUE(controller.isObserving());
+    EXPECT_TRUE(inside(controller).isObserving());
     EXPECT_EQ(first.windowTitle(), "Vellaro Update");
     EXPECT_EQ(first.pal(), Pal::light());
     first.move(first.pos() + QPoint(37, 21));
