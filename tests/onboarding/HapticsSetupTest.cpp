@@ -278,16 +278,19 @@ TEST_F(HapticsSetupTest, AFolderWithASilentPluginWaitsInOrangeAndStillOffersTheD
 TEST_F(HapticsSetupTest, NothingIsAskedWhileHiddenAndALateAnswerIsDropped) {
     startPlugin();
     controller.show();
-    // Hidden while the first probe is out: its answer changes nothing.
+    // Hidden while the first probe is out: its answer, once in, changes
+    // nothing and starts no pass.
+    ASSERT_TRUE(inside(view()).probing());
     controller.window()->hide();
-    QTest::qWait(300);
     ASSERT_TRUE(waitUntil([this] { return plugin->requestCount() == 1; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([this] { return !inside(view()).probing(); }));
     EXPECT_FALSE(view().state().connected);
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
+    // Nothing is waiting for the time to pass, so no probe can start.
     scheduler.advance(10s);
-    QTest::qWait(100);
+    EXPECT_FALSE(inside(view()).probing());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
     EXPECT_EQ(plugin->requestCount(), 1);
 
     // Shown again on the same page; the rows refresh within one pass.
