@@ -8,6 +8,7 @@
 #include "platform/session/Appearance.h"
 #include "platform/session/Notifications.h"
 #include "support/FakeUpdateControls.h"
+#include "support/RealWindow.h"
 #include "updates/ProgressCapsule.h"
 #include "updates/ProgressCapsuleTestAccess.h"
 #include "updates/ReleaseNotesCard.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -391,12 +393,13 @@ TEST_F(UpdateWindow, TheNotesCardShowsABoundedPartOfAHugeList) {
     EXPECT_EQ(view.findChild<ReleaseNotesCard*>()->findChildren<QLabel*>().size(), 2);
 }
 
-// Pictures of every screen, light and dark, when VELLARO_UPDATE_SHOTS names a folder.
-TEST_F(UpdateWindow, RendersPictures) {
+// Every screen, light and dark, drawn: the theme's background, the title
+// and the controls in ink. VELLARO_UPDATE_SHOTS names a folder to keep the
+// pictures in.
+TEST_F(UpdateWindow, EveryScreenDrawsItsTitleAndControlsOnTheThemesBackground) {
     const QString folder = qEnvironmentVariable("VELLARO_UPDATE_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set VELLARO_UPDATE_SHOTS to a folder to write the pictures";
-    QDir().mkpath(folder);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     const QString longNotes =
         "<h2>1.2 <small>December 10, 2026</small></h2><h3>New</h3><ul><li>Updates arrive "
         "signed and install themselves when Vellaro quits, so the dial is never in the "
@@ -439,6 +442,18 @@ TEST_F(UpdateWindow, RendersPictures) {
              t.model.setPhase(UpdatePhase::error);
          }},
     };
+    // The part of the picture a widget inside the view covers.
+    const auto part = [](const QImage& picture, const UpdateRootView& view, const QWidget& inner) {
+        const QRect area(inner.mapTo(&view, QPoint(0, 0)), inner.size());
+        const qreal ratio = picture.devicePixelRatio();
+        return picture.copy(
+            QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect());
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <=
+               24;
+    };
     for (const ThemeChoice theme : {ThemeChoice::pearl, ThemeChoice::eclipse}) {
         settings.setTheme(theme);
         for (const Shot& shot : shots) {
@@ -446,9 +461,23 @@ TEST_F(UpdateWindow, RendersPictures) {
             UpdateRootView& view = shown();
             settle();
             const QString name =
-                QStringLiteral("%1/update-%2-%3.png")
-                    .arg(folder, shot.name, theme == ThemeChoice::pearl ? "light" : "dark");
-            EXPECT_TRUE(view.grab().save(name)) << name.toStdString();
+                QStringLiteral("update-%1-%2")
+                    .arg(shot.name, theme == ThemeChoice::pearl ? "light" : "dark");
+            SCOPED_TRACE(name.toStdString());
+            const QImage picture = view.grab().toImage();
+            if (!folder.isEmpty())
+                EXPECT_TRUE(picture.save(folder + "/" + name + ".png"));
+            ASSERT_FALSE(picture.isNull());
+            const QColor corner = picture.pixelColor(2, 2);
+            EXPECT_TRUE(near(corner, view.pal().bgTop)) << corner.name().toStdString();
+            EXPECT_EQ(corner.lightness() > 128, theme == ThemeChoice::pearl);
+            QLabel* title = Access::titleLabel(view);
+            ASSERT_NE(title, nullptr);
+            EXPECT_TRUE(test::RealWindow::hasInk(part(picture, view, *title)));
+            if (UpdateButton* primary = Access::primaryButton(view))
+                EXPECT_TRUE(test::RealWindow::hasInk(part(picture, view, *primary)));
+            if (ProgressCapsule* capsule = Access::capsule(view))
+                EXPECT_TRUE(test::RealWindow::hasInk(part(picture, view, *capsule)));
         }
     }
 }
