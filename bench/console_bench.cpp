@@ -5,6 +5,7 @@
 
 #include "settings/console/ConsoleWindowFixture.h"
 
+#include "settings/console/ConsoleRootViewTestAccess.h"
 #include "settings/kit/FloatingLabel.h"
 #include "settings/presets/PresetBarView.h"
 
@@ -73,9 +74,9 @@ void LibraryDragStepWithFrame(benchmark::State& state) {
     // A step repaints the dial and the chip where it was and where it is.
     const QRect dial(f.dial().mapTo(f.controller->window(), QPoint()), f.dial().size());
     for (auto _ : state) {
-        const QRect before = f.root().dragChip().geometry();
+        const QRect before = inside(f.root()).dragChip().geometry();
         f.root().handleLibraryDrag(SectionKind::sound, points[step++ % 2]);
-        frame.draw(QRegion(dial) + before + f.root().dragChip().geometry());
+        frame.draw(QRegion(dial) + before + inside(f.root()).dragChip().geometry());
     }
     f.root().handleLibraryDrop(SectionKind::sound);
 }

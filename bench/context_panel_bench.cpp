@@ -1,7 +1,11 @@
 // The settings console's context panel: a slider step from the pointer to
 // the saved file and the redrawn panel, a switch between its two bodies,
 // and one keystroke in the library's search field.
+#include "settings/library/LibrarySearchFieldTestAccess.h"
+#include "settings/library/LibrarySectionTestAccess.h"
+#include "settings/library/LibraryTileTestAccess.h"
 #include "settings/panel/ContextPanelFixture.h"
+#include "settings/panel/DialWidePanelTestAccess.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -22,7 +26,7 @@ void sliderStep(benchmark::State& state) {
     openAtWindowSize(f);
     f.wide().advanced().setOpen(true);
     QCoreApplication::processEvents();
-    VelSliderRow& slider = f.wide().hoverIntent();
+    VelSliderRow& slider = inside(f.wide()).hoverIntent();
     const QRectF track = slider.sliderRect();
     f.mouse(slider, QEvent::MouseButtonPress, track.center());
     bool left = false;
@@ -53,7 +57,7 @@ BENCHMARK(switchBodies)->Unit(benchmark::kMillisecond);
 void libraryKeystroke(benchmark::State& state) {
     test::ContextPanelFixture f;
     openAtWindowSize(f);
-    QLineEdit& edit = f.wide().library().searchField().edit();
+    QLineEdit& edit = inside(inside(inside(f.wide()).library()).searchField()).edit();
     bool typed = false;
     for (auto _ : state) {
         typed = !typed;

@@ -6,6 +6,7 @@
 #include "settings/kit/NameField.h"
 #include "settings/panes/AppSearchBox.h"
 #include "settings/panes/AppsPane.h"
+#include "settings/panes/AppsPaneTestAccess.h"
 
 #include <QMenu>
 #include <benchmark/benchmark.h>
@@ -49,7 +50,7 @@ void allAppsMenu(benchmark::State& state) {
     AppsPane& pane = *f.section().appsPane();
     for (auto _ : state) {
         pane.showAllAppsMenu();
-        QMenu* menu = pane.allAppsMenu();
+        QMenu* menu = inside(pane).allAppsMenu();
         QCoreApplication::processEvents();
         menu->repaint();
         state.PauseTiming();

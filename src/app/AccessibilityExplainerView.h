@@ -26,13 +26,12 @@ public:
     AccessibilityExplainerView(Actions actions, Scheduler& scheduler, QWidget* parent = nullptr);
     ~AccessibilityExplainerView() override;
 
-    bool requested() const { return requested_; }
-    bool trusted() const { return trusted_; }
-
     // Reads the grant again and updates the view.
     void recheck();
 
 private:
+    friend struct AccessibilityExplainerViewTestAccess;
+
     void schedulePoll();
     void update();
 

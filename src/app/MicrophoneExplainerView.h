@@ -14,8 +14,6 @@ public:
     MicrophoneExplainerView(int status, std::function<void()> onContinue,
                             std::function<void()> onDismiss, QWidget* parent = nullptr);
 
-    int authorizationStatus() const { return status_; }
-
     static QString statusText(int status);
     static QString continueTitle(int status);
 
@@ -27,6 +25,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend struct MicrophoneExplainerViewTestAccess;
+
     int status_;
 };
 

@@ -42,18 +42,18 @@ public:
 
     QSystemTrayIcon* statusItem() const { return statusItem_; }
     QMenu* menu() const { return menu_; }
-    QAction* hintItem() const { return hintItem_; }
     // Whether the desktop has a status area (system tray) now.
     bool hasStatusArea() const { return hasStatusArea_; }
     // A status area appeared or went away: the mark turns only while one is there.
     void statusAreaChanged(bool available);
-    double markAngle() const { return markAngle_; }
 
     // Retitles the hint line; runs each time the menu is about to open.
     void menuNeedsUpdate();
     void advanceMark(double step);
 
 private:
+    friend struct StatusItemTestAccess;
+
     void redraw();
     void scheduleTick();
 

@@ -200,20 +200,12 @@ void ClipboardHistoryView::setPal(const Pal& pal) {
     list_->viewport()->update();
 }
 
-QString ClipboardHistoryView::query() const {
-    return search_->text();
-}
-
 void ClipboardHistoryView::setQuery(const QString& query) {
     search_->setText(query);
 }
 
 void ClipboardHistoryView::focusSearch() {
     search_->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-QString ClipboardHistoryView::emptyText() const {
-    return shown_.empty() ? empty_->text() : QString();
 }
 
 void ClipboardHistoryView::setHoveredRow(int row) {

@@ -47,28 +47,20 @@ public:
     void setEntries(std::vector<ClipboardEntry> entries);
     void setPal(const Pal& pal);
 
-    QString query() const;
     void setQuery(const QString& query);
     void focusSearch();
 
-    // What the list shows now; for the window's readers and tests.
-    const std::vector<ClipboardEntry>& shownEntries() const { return shown_; }
-    QString emptyText() const;
     // The highlighted row, drawn as under the pointer, -1 for none; pointer
     // moves and Up and Down in the search field set it.
     void setHoveredRow(int row);
     int hoveredRow() const;
 
-    QPushButton* clearButton() const { return clearButton_; }
-    QListView* list() const { return list_; }
-    QLineEdit* searchField() const { return search_; }
-    // The line that says why the list is empty.
-    QLabel* emptyLabel() const { return empty_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend struct ClipboardHistoryViewTestAccess;
+
     void refilter();
     // Moves the highlighted row by `step`, from none to the first.
     void moveHighlight(int step);

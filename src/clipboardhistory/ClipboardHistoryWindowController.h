@@ -57,9 +57,10 @@ public:
 
     ConsoleWindowFrame* window() const { return window_.get(); }
     ClipboardHistoryView* view() const { return view_; }
-    WindowFocus::WindowId returnTo() const { return returnTo_; }
 
 private:
+    friend struct ClipboardHistoryWindowControllerTestAccess;
+
     void build();
     void reload();
     ClipboardProvider* provider() const;

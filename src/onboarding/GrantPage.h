@@ -29,7 +29,6 @@ public:
 
     Phase phase() const { return phase_; }
     KitAccentButton* primaryButton() const { return button_; }
-    QPushButton* laterLink() const { return later_; }
     // Why the last request or settings call showed nothing; empty otherwise.
     QString reason() const { return reason_; }
 
@@ -40,6 +39,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct GrantPageTestAccess;
+
     void request();
     void render();
 

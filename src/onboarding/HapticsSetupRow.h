@@ -29,7 +29,6 @@ public:
     const Content& content() const { return content_; }
     void setContent(const Content& content);
     QColor dotColor() const { return content_.dot.isValid() ? content_.dot : pal().line; }
-    VelChipButton* chip() const { return chip_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -44,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend struct HapticsSetupRowTestAccess;
+
     double textWidth(int width) const;
     void placeChip();
 

@@ -36,8 +36,6 @@ public:
     HapticsSetupPhase phase() const { return phase_; }
     const HapticsSetupState& state() const { return state_; }
     QWidget* page() const { return page_; }
-    // Whether a probe is out; never more than one is.
-    bool probing() const { return probing_; }
     // The height the current page needs at the fixed width.
     int pageHeight() const;
 
@@ -56,6 +54,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend struct HapticsSetupViewTestAccess;
+
     void go(HapticsSetupPhase phase);
     void rebuild();
     QWidget* explainPage();

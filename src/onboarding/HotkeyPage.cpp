@@ -95,32 +95,6 @@ QString HotkeyPage::mouseNoteText(const QString& buttonName) {
         .arg(buttonName);
 }
 
-QString HotkeyPage::mouseNote() const {
-    return !mouseNote_->isHidden() ? mouseNote_->text() : QString();
-}
-
-QStringList HotkeyPage::capTexts() const {
-    QStringList texts;
-    for (QLabel* cap : findChildren<QLabel*>(QStringLiteral("keyCap")))
-        texts << cap->text();
-    return texts;
-}
-
-QString HotkeyPage::triggerRowText() const {
-    QStringList words;
-    for (QLabel* label : triggerRow_->findChildren<QLabel*>())
-        words << label->text();
-    return words.join(QLatin1Char(' '));
-}
-
-bool HotkeyPage::showsMouseChip() const {
-    return triggerRow_->findChild<QLabel*>(QStringLiteral("mouseChip")) != nullptr;
-}
-
-bool HotkeyPage::showsWarning() const {
-    return outcome_->findChild<KitAccentButton*>() != nullptr;
-}
-
 void HotkeyPage::render() {
     paragraph_->setText(
         opened_ ? QStringLiteral("There it is — that's the whole app.")

@@ -26,22 +26,14 @@ public:
                std::function<void()> onDone, QWidget* parent = nullptr);
     ~HotkeyPage() override;
 
-    bool opened() const { return opened_; }
-    // The caps of the hot key, offered in the trigger row or, refused,
-    // above the warning.
-    QStringList capTexts() const;
-    bool showsMouseChip() const;
-    // The trigger row's words in order: only the triggers that work.
-    QString triggerRowText() const;
-    // What the page says about the grabbed button; empty when it shows none.
-    QString mouseNote() const;
     static QString mouseNoteText(const QString& buttonName);
-    bool showsWarning() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct HotkeyPageTestAccess;
+
     void dialShown();
     void dialHidden();
     void render();

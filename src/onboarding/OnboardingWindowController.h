@@ -24,7 +24,6 @@ public:
     // restart: begin on the welcome page (and forget a deferred grant).
     void show(bool restart);
 
-    bool rehearsalReached() const { return rehearsalReached_; }
     bool holdsBackDial() const;
     void bringForward();
 
@@ -35,6 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend struct OnboardingWindowControllerTestAccess;
+
     // The window's size: its design size, or what its page needs in the
     // desktop's font, the longest wrapped lines included.
     static QSize fittingSize(QWidget& content);

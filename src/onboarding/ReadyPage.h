@@ -20,10 +20,6 @@ public:
     ReadyPage(const Pal& pal, OnboardingServices& services, std::function<void()> onFinish,
               QWidget* parent = nullptr);
 
-    bool accessSatisfied() const { return trusted_; }
-    KitSwitch* loginSwitch() const { return login_; }
-    KitSwitch* updateSwitch() const { return update_; }
-
     // Re-reads window access and the login entry.
     void refresh();
 
@@ -31,6 +27,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct ReadyPageTestAccess;
+
     QString triggerText() const;
     void renderRows();
     void setLaunchAtLogin(bool on);

@@ -95,9 +95,6 @@ Layer* RadialScene::wedgeGroup(int slot) const {
 Layer* RadialScene::wedgeIcon(int slot) const {
     return wedgeGroup(slot) ? groups_[std::size_t(slot)].icon.get() : nullptr;
 }
-TextLayer* RadialScene::wedgeLabel(int slot) const {
-    return wedgeGroup(slot) ? groups_[std::size_t(slot)].label.get() : nullptr;
-}
 ShapeLayer* RadialScene::wedgeShape(int slot) const {
     return wedgeGroup(slot) ? groups_[std::size_t(slot)].shape.get() : nullptr;
 }

@@ -94,24 +94,14 @@ public:
     // one item's hole) for the backdrop.
     QPainterPath materialShapes() const;
 
-    // For tests and tools.
-    Layer* wedgesContainer() const { return wedges_.get(); }
-    Layer* coreGroup() const { return coreGroup_.get(); }
-    Layer* fanContainer() const { return fan_.get(); }
-    Layer* markGroup() const { return mark_.get(); }
     Layer* wedgeGroup(int slot) const;
     Layer* wedgeIcon(int slot) const;
-    TextLayer* wedgeLabel(int slot) const;
     ShapeLayer* wedgeShape(int slot) const;
-    ShapeLayer* coreShape() const { return coreShape_.get(); }
     const std::vector<std::shared_ptr<ShapeLayer>>& fanShapes() const { return fanShapes_; }
-    // Each item's title; a title set in two lines holds the first here.
-    const std::vector<std::shared_ptr<TextLayer>>& fanLabels() const { return fanLabels_; }
-    const std::vector<std::shared_ptr<TextLayer>>& fanLabelSecondLines() const {
-        return fanLabelSecondLines_;
-    }
 
 private:
+    friend struct RadialSceneTestAccess;
+
     struct Wedge {
         Slot slot;
         Ptr group;

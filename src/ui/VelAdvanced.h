@@ -21,12 +21,9 @@ public:
 
     bool isOpen() const { return open_; }
     void setOpen(bool open);
-    const QString& summary() const { return summary_; }
     void setSummary(const QString& summary);
     QRectF headerRect() const;
     QWidget* content() const { return content_; }
-    // 0 closed … 1 open, as drawn now.
-    double openness() const { return turn_.value(); }
 
 Q_SIGNALS:
     void toggled(bool open);
@@ -37,6 +34,8 @@ protected:
     void clickedAt(QPointF) override { Q_EMIT toggled(!open_); }
 
 private:
+    friend struct VelAdvancedTestAccess;
+
     void draw(QPainter& painter) const;
     bool open_;
     QString summary_;

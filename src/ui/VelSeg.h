@@ -17,12 +17,9 @@ public:
     VelSeg(const Pal& pal, QStringList options, QString selected, QWidget* parent = nullptr);
 
     const QStringList& options() const { return options_; }
-    const QString& selected() const { return selected_; }
     void setSelected(const QString& selected);
     // Where each option is drawn.
     QRectF optionRect(int index) const;
-    // The option in the focus ring.
-    int focusedOption() const { return focused_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -40,6 +37,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    friend struct VelSegTestAccess;
+
     void draw(QPainter& painter) const;
     double optionPadX(double width) const;
     QRectF optionRect(int index, double padX) const;

@@ -22,12 +22,13 @@ public:
 
     void setOn(bool on);
     bool isOn() const;
-    KitSwitch& switchControl() const { return *switch_; }
 
 Q_SIGNALS:
     void toggled(bool on);
 
 private:
+    friend struct VelToggleRowTestAccess;
+
     KitLabelColumn* label_;
     KitSwitch* switch_;
 };

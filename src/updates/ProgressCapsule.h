@@ -20,13 +20,16 @@ public:
 
     void setFraction(std::optional<double> fraction);
     std::optional<double> fraction() const { return fraction_; }
-    // The bar's width once any animation has settled.
-    qreal barWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend struct ProgressCapsuleTestAccess;
+
+    // The bar's width once any animation has settled.
+    qreal barWidth() const;
+
     static qreal shown(std::optional<double> fraction);
 
     Pal pal_;

@@ -49,14 +49,14 @@ public:
     Reply takeInstallReply() { return std::exchange(installReply_, nullptr); }
     Action takeAcknowledge() { return std::exchange(acknowledge_, nullptr); }
     Action takeCancelAction() { return std::exchange(cancelAction_, nullptr); }
-    bool hasUpdateReply() const { return bool(updateReply_); }
-    bool hasAcknowledge() const { return bool(acknowledge_); }
 
 Q_SIGNALS:
     // Any shown field was assigned.
     void changed();
 
 private:
+    friend struct UpdateViewModelTestAccess;
+
     template <class T>
     void set(T& field, const T& value) {
         field = value;

@@ -35,9 +35,10 @@ public:
 
     // Empty until the first show.
     UpdateRootView* window() const { return window_.get(); }
-    bool isObserving() const { return observer_.has_value(); }
 
 private:
+    friend struct UpdateWindowControllerTestAccess;
+
     void applyAppearance();
 
     UpdateViewModel& model_;

@@ -2,6 +2,7 @@
 #include "app/AccessibilityExplainerView.h"
 
 #include "FakeSettingsPanes.h"
+#include "app/AccessibilityExplainerViewTestAccess.h"
 #include "support/ManualScheduler.h"
 
 #include <QLabel>
@@ -54,7 +55,7 @@ TEST_F(AccessibilityPermissionTest, ExplainerWalksFromRequestToGranted) {
     expectLook(look(), {notNow, cont, {}, false});
 
     QTest::keyClick(window, Qt::Key_Return); // presses "Continue…"
-    EXPECT_TRUE(window->requested());
+    EXPECT_TRUE(inside(*window).requested());
     expectLook(look(), {notNow, openSettings, hint, true});
     EXPECT_EQ(panes.windowAccessOpened, 0);
 
@@ -66,7 +67,7 @@ TEST_F(AccessibilityPermissionTest, ExplainerWalksFromRequestToGranted) {
     // Showing again brings the same window back, still requested.
     permission.showExplainer();
     EXPECT_EQ(permission.window(), window);
-    EXPECT_TRUE(window->requested());
+    EXPECT_TRUE(inside(*window).requested());
 
     // The grant arrives: the next poll tick shows it.
     trusted = true;
@@ -89,13 +90,13 @@ TEST_F(AccessibilityPermissionTest, CloseButtonKeepsTheWindowAndNotNowDropsIt) {
 
     permission.showExplainer();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->requested());
+    EXPECT_TRUE(inside(*window).requested());
 
     QTest::keyClick(window, Qt::Key_Escape); // "Not Now"
     EXPECT_EQ(permission.window(), nullptr);
     permission.showExplainer();
     ASSERT_NE(permission.window(), nullptr);
-    EXPECT_FALSE(permission.window()->requested());
+    EXPECT_FALSE(inside(*permission.window()).requested());
 }
 
 TEST_F(AccessibilityPermissionTest, TrustedFromTheStartShowsTheGrantedState) {

@@ -13,6 +13,7 @@
 #include "platform/session/Notifications.h"
 
 #include "FakeGrabbers.h"
+#include "app/StatusItemTestAccess.h"
 #include "support/ManualScheduler.h"
 
 #include <QAction>
@@ -224,7 +225,7 @@ TEST_F(AppDelegateTest, TheHintOffersOnlyTheTriggersThatWork) {
         auto delegate = launch({});
         EXPECT_EQ(delegate->hintText(), c.hint);
         Q_EMIT delegate->statusItem()->menu()->aboutToShow();
-        EXPECT_EQ(delegate->statusItem()->hintItem()->text(), delegate->hintText());
+        EXPECT_EQ(inside(*delegate->statusItem()).hintItem()->text(), delegate->hintText());
 
         // Once both can be had, a save takes them and the hint offers both.
         hotKeyGrabber.nextStatus = HotKeyGrabber::statusOk;

@@ -15,6 +15,7 @@
 #include "settings/console/ConsoleWindowFixture.h"
 #include "settings/model/ConsoleModel.h"
 #include "settings/topbar/TopBar.h"
+#include "settings/topbar/TopBarTestAccess.h"
 #include "support/WaitUntil.h"
 #include "support/XcbTestClient.h"
 #include "ui/KitWidget.h"
@@ -91,8 +92,8 @@ struct ConsoleTriggersSession : ::testing::Test, test::ConsoleWindowServices {
 
 TEST_F(ConsoleTriggersSession, HotKeyRecorder) {
     save("console-bars-light");
-    clickChip(bar().hotKeyChip());
-    ASSERT_TRUE(waitUntil([&] { return bar().isRecording(); }));
+    clickChip(inside(bar()).hotKeyChip());
+    ASSERT_TRUE(waitUntil([&] { return inside(bar()).isRecording(); }));
     ASSERT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
 
     // A combination another program holds passively reaches the recorder,
@@ -102,28 +103,30 @@ TEST_F(ConsoleTriggersSession, HotKeyRecorder) {
     constexpr std::uint32_t kJ = 0x6a;
     ASSERT_TRUE(client.grabKey(client.keycodeFor(kJ), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
     chord({kControl, kAlt, kJ});
-    waitUntil([&] { return bar().message() == "That shortcut is already used by another app"; });
-    ASSERT_EQ(bar().message(), "That shortcut is already used by another app")
-        << "recording: " << bar().isRecording() << ", key code: " << settings.settings().hotKeyCode
+    waitUntil(
+        [&] { return inside(bar()).message() == "That shortcut is already used by another app"; });
+    ASSERT_EQ(inside(bar()).message(), "That shortcut is already used by another app")
+        << "recording: " << inside(bar()).isRecording()
+        << ", key code: " << settings.settings().hotKeyCode
         << ", modifiers: " << settings.settings().hotKeyModifiers;
     EXPECT_EQ(settings.settings().hotKeyCode, 0x03);
-    EXPECT_TRUE(bar().isRecording());
+    EXPECT_TRUE(inside(bar()).isRecording());
 
     // The dial's own key opens nothing while recording, and is recorded.
     chord({kControl, kShift, kF});
-    ASSERT_TRUE(waitUntil([&] { return !bar().isRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return !inside(bar()).isRecording(); }));
     EXPECT_EQ(hotKeyDowns, 0);
     ASSERT_TRUE(waitUntil([&] { return !client.isKeyboardGrabbedElsewhere(); }));
     // And the registered key fires again.
     chord({kControl, kShift, kF});
     ASSERT_TRUE(waitUntil([&] { return hotKeyDowns == 1; }));
 
-    clickChip(bar().hotKeyChip());
+    clickChip(inside(bar()).hotKeyChip());
     ASSERT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
     chord({kControl, kAlt, kK});
     ASSERT_TRUE(waitUntil([&] { return settings.settings().hotKeyCode == 40; }));
     EXPECT_EQ(settings.settings().hotKeyModifiers, carbonControlKey | carbonOptionKey);
-    EXPECT_EQ(bar().hotKeyChip().look().label, "Ctrl+Alt+K");
+    EXPECT_EQ(inside(bar()).hotKeyChip().look().label, "Ctrl+Alt+K");
     chord({kControl, kAlt, kK});
     ASSERT_TRUE(waitUntil([&] { return hotKeyDowns == 2; }));
     settings.setTheme(ThemeChoice::eclipse);
@@ -138,11 +141,11 @@ TEST_F(ConsoleTriggersSession, MouseRecorder) {
     client.takeButtonEvents();
 
     // A side button over another program's window: recorded, and it still gets it.
-    clickChip(bar().mouseChip());
-    ASSERT_TRUE(waitUntil([&] { return bar().isMouseRecording(); }));
+    clickChip(inside(bar()).mouseChip());
+    ASSERT_TRUE(waitUntil([&] { return inside(bar()).isMouseRecording(); }));
     clickAt(elsewhere, 9);
     ASSERT_TRUE(waitUntil([&] { return settings.settings().mouseTriggerButton == 4; }));
-    EXPECT_FALSE(bar().isMouseRecording());
+    EXPECT_FALSE(inside(bar()).isMouseRecording());
     settle();
     const std::vector<int> seen = client.takeButtonEvents();
     EXPECT_NE(std::ranges::find(seen, 9), seen.end());
@@ -158,8 +161,8 @@ TEST_F(ConsoleTriggersSession, MouseRecorder) {
     } spy;
     RadialMenuView& dial = *controller->root()->preview().dial();
     dial.installEventFilter(&spy);
-    clickChip(bar().mouseChip());
-    ASSERT_TRUE(waitUntil([&] { return bar().isMouseRecording(); }));
+    clickChip(inside(bar()).mouseChip());
+    ASSERT_TRUE(waitUntil([&] { return inside(bar()).isMouseRecording(); }));
     clickAt(dial.mapToGlobal(dial.rect().center()), 8);
     ASSERT_TRUE(waitUntil([&] { return settings.settings().mouseTriggerButton == 3; }));
     settle();
@@ -167,16 +170,16 @@ TEST_F(ConsoleTriggersSession, MouseRecorder) {
     dial.removeEventFilter(&spy);
 
     // The trigger button is recorded, not obeyed, while recording...
-    clickChip(bar().mouseChip());
-    ASSERT_TRUE(waitUntil([&] { return bar().isMouseRecording(); }));
+    clickChip(inside(bar()).mouseChip());
+    ASSERT_TRUE(waitUntil([&] { return inside(bar()).isMouseRecording(); }));
     clickAt(elsewhere, 8);
-    ASSERT_TRUE(waitUntil([&] { return !bar().isMouseRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return !inside(bar()).isMouseRecording(); }));
     EXPECT_EQ(triggerDowns, 0);
     // ...and obeyed again once the console closed mid-recording.
-    clickChip(bar().mouseChip());
-    ASSERT_TRUE(waitUntil([&] { return bar().isMouseRecording(); }));
+    clickChip(inside(bar()).mouseChip());
+    ASSERT_TRUE(waitUntil([&] { return inside(bar()).isMouseRecording(); }));
     controller->window()->hide();
-    EXPECT_FALSE(bar().isMouseRecording());
+    EXPECT_FALSE(inside(bar()).isMouseRecording());
     clickAt(elsewhere, 8);
     ASSERT_TRUE(waitUntil([&] { return triggerDowns == 1; }));
 
@@ -185,21 +188,21 @@ TEST_F(ConsoleTriggersSession, MouseRecorder) {
     controller->show();
     ASSERT_TRUE(waitUntil([&] { return controller->window()->isVisible(); }));
     settle();
-    clickChip(bar().mouseChip());
-    ASSERT_TRUE(waitUntil([&] { return bar().isMouseRecording(); }));
+    clickChip(inside(bar()).mouseChip());
+    ASSERT_TRUE(waitUntil([&] { return inside(bar()).isMouseRecording(); }));
     clickAt(elsewhere, 10);
     ASSERT_TRUE(waitUntil([&] { return settings.settings().mouseTriggerButton == 5; }));
-    EXPECT_EQ(bar().message(), "That button is already used by another app");
+    EXPECT_EQ(inside(bar()).message(), "That button is already used by another app");
 }
 
 TEST_F(ConsoleTriggersSession, ControlZIsRecordedNotUndone) {
     controller->model()->applyPreset(DialPreset::builtIns().back());
     const std::vector<SectionKind> applied = effectiveSections(settings.settings());
     ASSERT_NE(applied, standardSections());
-    clickChip(bar().hotKeyChip());
+    clickChip(inside(bar()).hotKeyChip());
     ASSERT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
     chord({kControl, kZ});
-    ASSERT_TRUE(waitUntil([&] { return !bar().isRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return !inside(bar()).isRecording(); }));
     EXPECT_EQ(settings.settings().hotKeyCode, 6); // the Mac Z key
     EXPECT_EQ(settings.settings().hotKeyModifiers, carbonControlKey);
     EXPECT_EQ(effectiveSections(settings.settings()), applied);
@@ -216,14 +219,14 @@ TEST_F(ConsoleTriggersSession, MiddleClickOverTheConsoleIsRecordedWithoutOpening
     // The race lost only now and then: try a few clicks, short and long.
     for (const bool held : {false, true, false, true}) {
         SCOPED_TRACE(held ? "held" : "short");
-        clickChip(bar().mouseChip());
-        ASSERT_TRUE(waitUntil([&] { return bar().isMouseRecording(); }));
+        clickChip(inside(bar()).mouseChip());
+        ASSERT_TRUE(waitUntil([&] { return inside(bar()).isMouseRecording(); }));
         client.movePointer(over.x(), over.y());
         client.button(2, true);
         if (held)
             settle();
         client.button(2, false);
-        ASSERT_TRUE(waitUntil([&] { return !bar().isMouseRecording(); }));
+        ASSERT_TRUE(waitUntil([&] { return !inside(bar()).isMouseRecording(); }));
         settle();
         EXPECT_EQ(settings.settings().mouseTriggerButton, 2);
         EXPECT_EQ(triggerDowns, 0);
@@ -234,7 +237,7 @@ TEST_F(ConsoleTriggersSession, MiddleClickOverTheConsoleIsRecordedWithoutOpening
 }
 
 TEST_F(ConsoleTriggersSession, TabReachesTheMouseChipAndSpacePressesIt) {
-    VelChipButton& chip = bar().mouseChip();
+    VelChipButton& chip = inside(bar()).mouseChip();
     for (int tabs = 0; tabs < 60 && !chip.hasFocus(); ++tabs) {
         const QWidget* before = QApplication::focusWidget();
         chord({kTab});
@@ -243,10 +246,10 @@ TEST_F(ConsoleTriggersSession, TabReachesTheMouseChipAndSpacePressesIt) {
     ASSERT_TRUE(chip.hasFocus());
     EXPECT_TRUE(chip.showsFocusRing());
     chord({kSpace});
-    ASSERT_TRUE(waitUntil([&] { return bar().isMouseRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return inside(bar()).isMouseRecording(); }));
     save("console-mouse-chip-focused");
     chord({kSpace});
-    ASSERT_TRUE(waitUntil([&] { return !bar().isMouseRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return !inside(bar()).isMouseRecording(); }));
     EXPECT_EQ(settings.settings().mouseTriggerButton, 3) << "nothing recorded";
 }
 
@@ -288,7 +291,7 @@ TEST_F(ConsoleTriggersSession, KeyboardWalkWithRingsAndEscapes) {
             unringed << focus->metaObject()->className();
     }
     EXPECT_EQ(QApplication::focusWidget(), &dial) << "Tab comes round to the first focus";
-    for (const QWidget* chip : {&bar().mouseChip(), &bar().hotKeyChip()})
+    for (const QWidget* chip : {&inside(bar()).mouseChip(), &inside(bar()).hotKeyChip()})
         EXPECT_NE(std::ranges::find(stops, chip), stops.end()) << "each trigger chip is a stop";
     EXPECT_TRUE(unringed.isEmpty()) << unringed.join(", ").toStdString();
 
@@ -300,8 +303,10 @@ TEST_F(ConsoleTriggersSession, KeyboardWalkWithRingsAndEscapes) {
         bool holdsKeyboard;
     };
     const Recorder recorders[] = {
-        {"mouse", bar().mouseChip(), [this] { return bar().isMouseRecording(); }, false},
-        {"hot key", bar().hotKeyChip(), [this] { return bar().isRecording(); }, true},
+        {"mouse", inside(bar()).mouseChip(), [this] { return inside(bar()).isMouseRecording(); },
+         false},
+        {"hot key", inside(bar()).hotKeyChip(), [this] { return inside(bar()).isRecording(); },
+         true},
     };
     for (const Recorder& r : recorders) {
         SCOPED_TRACE(r.what);
@@ -339,7 +344,7 @@ TEST_F(ConsoleTriggersSession, KeyboardWalkWithRingsAndEscapes) {
     ASSERT_TRUE(waitUntil([&] { return controller->window()->isActiveWindow(); }));
     EXPECT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
     chord({kEscape});
-    ASSERT_TRUE(waitUntil([&] { return !bar().isRecording(); }));
+    ASSERT_TRUE(waitUntil([&] { return !inside(bar()).isRecording(); }));
 
     // Escape with the focus on the preview's ring closes the console.
     dial.setFocus(Qt::TabFocusReason);

@@ -3,6 +3,7 @@
 #include "platform/audio/MicrophoneAuthorization.h"
 
 #include "FakeSettingsPanes.h"
+#include "app/MicrophoneExplainerViewTestAccess.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -69,7 +70,7 @@ TEST_F(MicrophonePermissionTest, PromptRefusedShowsTheDeniedTextThenSettingsAndA
     permission.window()->defaultButton()->click();
     authorization.answer(false);
     ASSERT_NE(permission.window(), nullptr);
-    EXPECT_EQ(permission.window()->authorizationStatus(), MicrophoneAuthorization::denied);
+    EXPECT_EQ(inside(*permission.window()).authorizationStatus(), MicrophoneAuthorization::denied);
     EXPECT_EQ(permission.window()->body()->text(),
               MicrophoneExplainerView::statusText(MicrophoneAuthorization::denied));
     EXPECT_EQ(mainButton(), "Open Settings");

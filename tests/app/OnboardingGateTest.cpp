@@ -4,6 +4,7 @@
 #include "onboarding/OnboardingProgress.h"
 #include "onboarding/OnboardingRootView.h"
 #include "onboarding/OnboardingWindowController.h"
+#include "onboarding/OnboardingWindowControllerTestAccess.h"
 #include "overlay/OverlayController.h"
 #include "overlay/OverlayPanel.h"
 #include "support/FakeDialView.h"
@@ -69,7 +70,7 @@ TEST_F(OnboardingGateTest, TheDialWaitsForTheRehearsalAndTheRehearsalUsesTheReal
     clickOnPage(QStringLiteral("Set up later — Vellaro will ask when a section needs it"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(onboarding.rootView()->step(), OnboardingStep::hotkey);
-    EXPECT_TRUE(onboarding.rehearsalReached());
+    EXPECT_TRUE(inside(onboarding).rehearsalReached());
 
     overlay.triggerDown();
     EXPECT_TRUE(overlay.isShown());

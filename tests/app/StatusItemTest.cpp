@@ -4,6 +4,7 @@
 #include "app/UpdateService.h"
 
 #include "MissingWindows.h"
+#include "app/StatusItemTestAccess.h"
 #include "support/ManualScheduler.h"
 
 #include <QAction>
@@ -93,23 +94,23 @@ TEST_F(StatusItemTest, HintIsRetitledWhenTheMenuOpens) {
     item();
     hint = QStringLiteral("Open: Alt+Space is taken by another app");
     Q_EMIT item().menu()->aboutToShow();
-    EXPECT_EQ(item().hintItem()->text(), hint);
+    EXPECT_EQ(inside(item()).hintItem()->text(), hint);
 }
 
 TEST_F(StatusItemTest, MarkTurnsEveryTickAndRestsUnderReducedMotion) {
     item();
     scheduler.advance(StatusItem::tickInterval * 4);
-    EXPECT_DOUBLE_EQ(item().markAngle(), 3.0);
+    EXPECT_DOUBLE_EQ(inside(item()).markAngle(), 3.0);
 
     reduceMotion = true;
     scheduler.advance(StatusItem::tickInterval);
-    EXPECT_DOUBLE_EQ(item().markAngle(), 0.0); // snaps back to rest
+    EXPECT_DOUBLE_EQ(inside(item()).markAngle(), 0.0); // snaps back to rest
     scheduler.advance(StatusItem::tickInterval * 10);
-    EXPECT_DOUBLE_EQ(item().markAngle(), 0.0);
+    EXPECT_DOUBLE_EQ(inside(item()).markAngle(), 0.0);
 
     reduceMotion = false;
     scheduler.advance(StatusItem::tickInterval);
-    EXPECT_DOUBLE_EQ(item().markAngle(), 0.75); // resumes from rest
+    EXPECT_DOUBLE_EQ(inside(item()).markAngle(), 0.75); // resumes from rest
 }
 
 TEST_F(StatusItemTest, WithoutAStatusAreaNoTimerRuns) {
@@ -117,7 +118,7 @@ TEST_F(StatusItemTest, WithoutAStatusAreaNoTimerRuns) {
     EXPECT_FALSE(item().hasStatusArea());
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     scheduler.advance(StatusItem::tickInterval * 4);
-    EXPECT_DOUBLE_EQ(item().markAngle(), 0.0);
+    EXPECT_DOUBLE_EQ(inside(item()).markAngle(), 0.0);
 }
 
 // A panel started or stopped while Vellaro runs: the mark's timer follows it.
@@ -129,7 +130,7 @@ TEST_F(StatusItemTest, TheTimerFollowsATrayThatComesAndGoes) {
     item().statusAreaChanged(true);
     EXPECT_TRUE(item().hasStatusArea());
     scheduler.advance(StatusItem::tickInterval * 2);
-    EXPECT_DOUBLE_EQ(item().markAngle(), 1.5);
+    EXPECT_DOUBLE_EQ(inside(item()).markAngle(), 1.5);
     item().statusAreaChanged(true); // told twice: still one timer
     EXPECT_EQ(scheduler.pendingCount(), 1u);
 
@@ -137,19 +138,19 @@ TEST_F(StatusItemTest, TheTimerFollowsATrayThatComesAndGoes) {
     EXPECT_FALSE(item().hasStatusArea());
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     scheduler.advance(StatusItem::tickInterval * 4);
-    EXPECT_DOUBLE_EQ(item().markAngle(), 1.5);
+    EXPECT_DOUBLE_EQ(inside(item()).markAngle(), 1.5);
 }
 
 TEST_F(StatusItemTest, MarkAngleWrapsBelow360) {
     item();
     for (int i = 0; i < 479; ++i)
         item().advanceMark(0.75);
-    EXPECT_NEAR(item().markAngle(), 359.25, 1e-9);
+    EXPECT_NEAR(inside(item()).markAngle(), 359.25, 1e-9);
     item().advanceMark(0.75);
-    EXPECT_NEAR(item().markAngle(), 0.0, 1e-9);
+    EXPECT_NEAR(inside(item()).markAngle(), 0.0, 1e-9);
     item().advanceMark(359.5);
     item().advanceMark(0.75);
-    EXPECT_NEAR(item().markAngle(), 0.25, 1e-9);
+    EXPECT_NEAR(inside(item()).markAngle(), 0.25, 1e-9);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "providers/apps/InstalledAppsIndex.h"
 #include "settings/console/ConsoleWindowFixture.h"
 #include "settings/panel/ColorWell.h"
+#include "settings/panel/ColorWellTestAccess.h"
 #include "settings/panes/ClipboardExclusionsSheet.h"
 #include "support/FakeUpdateControls.h"
 #include "support/WaitUntil.h"
@@ -188,8 +189,8 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
     ColorWell well(Pal::light(), Qt::red, &owner);
     well.show();
     QTest::mouseClick(&well, Qt::LeftButton);
-    ASSERT_NE(well.picker(), nullptr);
-    check("colour picker", *well.picker(), false, Kind::dialog);
+    ASSERT_NE(inside(well).picker(), nullptr);
+    check("colour picker", *inside(well).picker(), false, Kind::dialog);
 }
 
 } // namespace

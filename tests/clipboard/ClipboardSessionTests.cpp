@@ -7,7 +7,9 @@
 #include "clipboard/ClipboardStore.h"
 #include "clipboard/RunningAppsFrontApplication.h"
 #include "clipboardhistory/ClipboardHistoryView.h"
+#include "clipboardhistory/ClipboardHistoryViewTestAccess.h"
 #include "clipboardhistory/ClipboardHistoryWindowController.h"
+#include "clipboardhistory/ClipboardHistoryWindowControllerTestAccess.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/clipboard/X11Pasteboard.h"
@@ -150,9 +152,9 @@ TEST(ClipboardSession, ARowOfTheHistoryWindowPastesIntoTheWindowItOpenedOver) {
         controller.show();
         ConsoleWindowFrame& window = *controller.window();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        EXPECT_EQ(controller.returnTo(), fieldWindow);
+        EXPECT_EQ(inside(controller).returnTo(), fieldWindow);
 
-        QListView* list = controller.view()->list();
+        QListView* list = inside(*controller.view()).list();
         const QRect row = list->visualRect(list->model()->index(1, 0));
         const QPoint target = list->viewport()->mapToGlobal(row.center());
         test::XcbTestClient user;

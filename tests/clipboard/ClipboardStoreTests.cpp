@@ -4,12 +4,10 @@
 #include "support/WaitUntil.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -302,14 +300,11 @@ TEST(ClipboardStore, AKeyLockHeldByAnotherProcessIsWaitedForWithinTheQuitsBound)
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     test::LogCapture log("vellaro.clipboard-store");
     f.store->save(texts({"a"}));
-    QElapsedTimer quitting;
-    quitting.start();
+    // The wait for the lock gives up on its own, before the quit's bound
+    // runs out: the flush sees the write end instead of leaving it running.
     f.store->flushForQuit();
-    std::printf(
-        "flush with the key's lock held elsewhere: %lld ms (bound %lld ms)\n",
-        static_cast<long long>(quitting.elapsed()),
-        static_cast<long long>(std::chrono::milliseconds(ClipboardStore::quitBound).count()));
     EXPECT_EQ(log.count("Another process holds"), 1);
+    EXPECT_EQ(log.count("still being written at quit"), 0);
     EXPECT_FALSE(QFile::exists(f.path()));
 
     ::close(other);

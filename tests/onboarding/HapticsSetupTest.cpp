@@ -1,7 +1,9 @@
 #include "model/SettingsStore.h"
 #include "onboarding/HapticsChecklist.h"
 #include "onboarding/HapticsSetupRow.h"
+#include "onboarding/HapticsSetupRowTestAccess.h"
 #include "onboarding/HapticsSetupView.h"
+#include "onboarding/HapticsSetupViewTestAccess.h"
 #include "onboarding/HapticsSetupWindowController.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Defaults.h"
@@ -114,7 +116,7 @@ protected:
 
     // Waits for the pass under way to get its answer.
     void answerPass() {
-        ASSERT_TRUE(waitUntil([this] { return !view().probing(); }));
+        ASSERT_TRUE(waitUntil([this] { return !inside(view()).probing(); }));
     }
     void nextPass() {
         scheduler.advance(HapticsSetupView::pollInterval);
@@ -267,8 +269,8 @@ TEST_F(HapticsSetupTest, AFolderWithASilentPluginWaitsInOrangeAndStillOffersTheD
     EXPECT_EQ(shown[1]->content().chip, QStringLiteral("Download"));
     EXPECT_FALSE(button(QStringLiteral("Done"))->isEnabled());
 
-    QTest::mouseClick(shown[1]->chip(), Qt::LeftButton, {},
-                      shown[1]->chip()->chipRect().center().toPoint());
+    QTest::mouseClick(inside(*shown[1]).chip(), Qt::LeftButton, {},
+                      inside(*shown[1]).chip()->chipRect().center().toPoint());
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_EQ(desktop.opened[0], MouseHapticsClient::pluginPageURL());
 }
@@ -276,16 +278,19 @@ TEST_F(HapticsSetupTest, AFolderWithASilentPluginWaitsInOrangeAndStillOffersTheD
 TEST_F(HapticsSetupTest, NothingIsAskedWhileHiddenAndALateAnswerIsDropped) {
     startPlugin();
     controller.show();
-    // Hidden while the first probe is out: its answer changes nothing.
+    // Hidden while the first probe is out: its answer, once in, changes
+    // nothing and starts no pass.
+    ASSERT_TRUE(inside(view()).probing());
     controller.window()->hide();
-    QTest::qWait(300);
     ASSERT_TRUE(waitUntil([this] { return plugin->requestCount() == 1; }));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([this] { return !inside(view()).probing(); }));
     EXPECT_FALSE(view().state().connected);
     EXPECT_EQ(notifications, 0);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
+    // Nothing is waiting for the time to pass, so no probe can start.
     scheduler.advance(10s);
-    QTest::qWait(100);
+    EXPECT_FALSE(inside(view()).probing());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
     EXPECT_EQ(plugin->requestCount(), 1);
 
     // Shown again on the same page; the rows refresh within one pass.

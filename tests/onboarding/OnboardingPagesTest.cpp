@@ -3,11 +3,14 @@
 #include "model/DialFont.h"
 
 #include "onboarding/GrantPage.h"
+#include "onboarding/GrantPageTestAccess.h"
 #include "onboarding/HotkeyPage.h"
+#include "onboarding/HotkeyPageTestAccess.h"
 #include "onboarding/OnboardingProgress.h"
 #include "onboarding/OnboardingRootView.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "onboarding/ReadyPage.h"
+#include "onboarding/ReadyPageTestAccess.h"
 #include "platform/session/LoginItem.h"
 #include "support/FakeUpdateControls.h"
 #include "support/LogicalPixels.h"
@@ -90,7 +93,7 @@ TEST_F(GrantTest, EachSourceCompletesOncePauseAfterTheGrant) {
 
 TEST_F(GrantTest, SetUpLaterDefersAndCompletesAtOnce) {
     page->show();
-    QTest::mouseClick(page->laterLink(), Qt::LeftButton);
+    QTest::mouseClick(inside(*page).laterLink(), Qt::LeftButton);
     EXPECT_TRUE(flag(OnboardingProgress::grantDeferredKey));
     EXPECT_EQ(done, 1);
 }
@@ -158,8 +161,8 @@ TEST_F(HotkeyTest, MouseChipOnlyWithAMouseTriggerThatHoldsItsButton) {
         settings.setMouseTriggerButton(c.button);
         shell.mouseArmed = c.armed;
         auto page = makePage();
-        EXPECT_EQ(page->showsMouseChip(), c.chip);
-        EXPECT_EQ(page->mouseNote(),
+        EXPECT_EQ(inside(*page).showsMouseChip(), c.chip);
+        EXPECT_EQ(inside(*page).mouseNote(),
                   c.chip ? HotkeyPage::mouseNoteText(QStringLiteral("Middle button (2)"))
                          : QString());
     }
@@ -185,7 +188,7 @@ TEST_F(HotkeyTest, CapsNameTheKeysAndEveryCharacterHasAGlyph) {
     for (const Case& c : cases) {
         settings.setHotKey(KeyStroke{c.keyCode, c.modifiers, {}});
         auto page = makePage();
-        EXPECT_EQ(page->capTexts(), c.caps);
+        EXPECT_EQ(inside(*page).capTexts(), c.caps);
         for (const QLabel* label : page->findChildren<QLabel*>()) {
             EXPECT_EQ(missingGlyphs(label->text(), label->font()), 0)
                 << label->text().toStdString();
@@ -214,19 +217,19 @@ TEST_F(HotkeyTest, TheRowOffersOnlyTheTriggersThatWork) {
         shell.registered = c.keyRegistered;
         shell.mouseArmed = c.mouseArmed;
         auto page = makePage();
-        EXPECT_EQ(page->triggerRowText(), c.row);
-        EXPECT_EQ(page->showsWarning(), c.warning);
+        EXPECT_EQ(inside(*page).triggerRowText(), c.row);
+        EXPECT_EQ(inside(*page).showsWarning(), c.warning);
         // The key's caps are there either way: offered, or named by the warning.
-        EXPECT_EQ(page->capTexts(), QStringList({"Ctrl", "Alt", "Space"}));
+        EXPECT_EQ(inside(*page).capTexts(), QStringList({"Ctrl", "Alt", "Space"}));
     }
 }
 
 TEST_F(HotkeyTest, WarnsWheneverTheStoredKeyIsNotTheRegisteredOne) {
     auto page = makePage();
-    EXPECT_FALSE(page->showsWarning());
+    EXPECT_FALSE(inside(*page).showsWarning());
     shell.registered = false; // a refused change kept the earlier key
     settings.setMouseTriggerButton(2);
-    EXPECT_TRUE(page->showsWarning());
+    EXPECT_TRUE(inside(*page).showsWarning());
     QTest::mouseClick(page->findChild<KitAccentButton*>(), Qt::LeftButton);
     EXPECT_EQ(shell.consoleOpened, 1);
 }
@@ -291,7 +294,7 @@ TEST_F(ReadyTest, RowsSayWhatIsSetUp) {
         EXPECT_TRUE(texts(*page).contains(QString::fromUtf8(c.access))) << c.access;
         EXPECT_TRUE(texts(*page).contains(QString::fromUtf8(c.trigger)))
             << texts(*page).join(" | ").toStdString();
-        EXPECT_EQ(page->accessSatisfied(), c.trusted);
+        EXPECT_EQ(inside(*page).accessSatisfied(), c.trusted);
     }
 }
 
@@ -317,12 +320,12 @@ TEST_F(ReadyTest, TitleButtonAndWhereVellaroLives) {
 
 TEST_F(ReadyTest, LoginSwitchWritesTheEntryAndShowsARefusal) {
     auto page = makePage();
-    ASSERT_TRUE(page->loginSwitch());
-    EXPECT_FALSE(page->loginSwitch()->isOn());
-    flip(page->loginSwitch());
-    EXPECT_TRUE(page->loginSwitch()->isOn());
+    ASSERT_TRUE(inside(*page).loginSwitch());
+    EXPECT_FALSE(inside(*page).loginSwitch()->isOn());
+    flip(inside(*page).loginSwitch());
+    EXPECT_TRUE(inside(*page).loginSwitch()->isOn());
     EXPECT_TRUE(QFile::exists(login.entryPath()));
-    flip(page->loginSwitch());
+    flip(inside(*page).loginSwitch());
     EXPECT_FALSE(QFile::exists(login.entryPath()));
 
     // The autostart folder cannot be made: the switch stays off.
@@ -330,18 +333,18 @@ TEST_F(ReadyTest, LoginSwitchWritesTheEntryAndShowsARefusal) {
     QFile blocker(folder.filePath(QStringLiteral("config")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    flip(page->loginSwitch());
-    EXPECT_FALSE(page->loginSwitch()->isOn());
+    flip(inside(*page).loginSwitch());
+    EXPECT_FALSE(inside(*page).loginSwitch()->isOn());
 }
 
 TEST_F(ReadyTest, UpdateSwitchTurnsAutomaticUpdatesOnOnceAndFollowsTheChoice) {
     auto page = makePage();
     EXPECT_TRUE(updates.downloads);
-    EXPECT_TRUE(page->updateSwitch()->isOn());
-    flip(page->updateSwitch());
+    EXPECT_TRUE(inside(*page).updateSwitch()->isOn());
+    flip(inside(*page).updateSwitch());
     EXPECT_FALSE(updates.downloads);
-    EXPECT_FALSE(page->updateSwitch()->isOn());
-    flip(page->updateSwitch());
+    EXPECT_FALSE(inside(*page).updateSwitch()->isOn());
+    flip(inside(*page).updateSwitch());
     EXPECT_TRUE(updates.downloads);
     EXPECT_TRUE(updates.checks);
 }
@@ -349,7 +352,7 @@ TEST_F(ReadyTest, UpdateSwitchTurnsAutomaticUpdatesOnOnceAndFollowsTheChoice) {
 TEST_F(ReadyTest, ACopyThatCannotUpdateItselfShowsTheSwitchOffWithWhyAndWritesNothing) {
     // The track's leading end: accent when on, under the knob when off.
     const auto trackEnd = [](QWidget& page) {
-        KitSwitch* toggle = static_cast<ReadyPage&>(page).updateSwitch();
+        KitSwitch* toggle = inside(static_cast<ReadyPage&>(page)).updateSwitch();
         const QPoint at = toggle->mapTo(
             &page,
             QPointF(toggle->trackRect().left() + 4, toggle->trackRect().center().y()).toPoint());
@@ -381,10 +384,10 @@ TEST_F(ReadyTest, ACopyThatCannotUpdateItselfShowsTheSwitchOffWithWhyAndWritesNo
         page.resize(440, 400);
         page.show();
         page.layout()->activate();
-        flip(page.updateSwitch());
-        flip(page.updateSwitch());
-        EXPECT_EQ(page.updateSwitch()->isEnabled(), updatable);
-        EXPECT_EQ(page.updateSwitch()->isOn(), updatable);
+        flip(inside(page).updateSwitch());
+        flip(inside(page).updateSwitch());
+        EXPECT_EQ(inside(page).updateSwitch()->isEnabled(), updatable);
+        EXPECT_EQ(inside(page).updateSwitch()->isOn(), updatable);
         EXPECT_EQ(near(trackEnd(page), accent), updatable);
         EXPECT_EQ(texts(page).contains(install.reason), !updatable);
         if (!updatable)
@@ -398,18 +401,18 @@ TEST_F(ReadyTest, TheSwitchesSitCentredOnThePage) {
     auto page = makePage();
     page->resize(440, 400);
     page->layout()->activate();
-    QWidget* block = page->loginSwitch()->parentWidget()->parentWidget();
+    QWidget* block = inside(*page).loginSwitch()->parentWidget()->parentWidget();
     const QRect box(block->mapTo(page.get(), QPoint()), block->size());
     EXPECT_NEAR(box.center().x(), page->rect().center().x(), 1);
     EXPECT_GT(box.left(), 40);
-    EXPECT_EQ(page->loginSwitch()->mapTo(page.get(), QPoint()).x(),
-              page->updateSwitch()->mapTo(page.get(), QPoint()).x())
+    EXPECT_EQ(inside(*page).loginSwitch()->mapTo(page.get(), QPoint()).x(),
+              inside(*page).updateSwitch()->mapTo(page.get(), QPoint()).x())
         << "the rows align on their left edges";
 }
 
 TEST_F(ReadyTest, ComingBackToTheProgramReadsAccessAndTheLoginEntryAgain) {
     auto page = makePage();
-    EXPECT_FALSE(page->accessSatisfied());
+    EXPECT_FALSE(inside(*page).accessSatisfied());
     // Changed elsewhere while another program was in front.
     page->hide();
     ASSERT_TRUE(
@@ -421,8 +424,8 @@ TEST_F(ReadyTest, ComingBackToTheProgramReadsAccessAndTheLoginEntryAgain) {
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     EXPECT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
-    EXPECT_TRUE(page->accessSatisfied());
-    EXPECT_TRUE(page->loginSwitch()->isOn());
+    EXPECT_TRUE(inside(*page).accessSatisfied());
+    EXPECT_TRUE(inside(*page).loginSwitch()->isOn());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "onboarding/OnboardingRootView.h"
 #include "onboarding/OnboardingWindowController.h"
 #include "onboarding/ReadyPage.h"
+#include "onboarding/ReadyPageTestAccess.h"
 #include "platform/session/LoginItem.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
@@ -104,12 +105,12 @@ TEST_P(SetupAssistantRealWindow, WalksEveryPageWithThePointer) {
     ASSERT_TRUE(waitUntil([&] { return page<ReadyPage>() != nullptr; }));
 
     ReadyPage& ready = *page<ReadyPage>();
-    ASSERT_TRUE(ready.loginSwitch());
-    step("ready", *ready.loginSwitch());
-    shown->click(*ready.loginSwitch());
+    ASSERT_TRUE(inside(ready).loginSwitch());
+    step("ready", *inside(ready).loginSwitch());
+    shown->click(*inside(ready).loginSwitch());
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(login.entryPath()); }))
         << "the login switch writes the autostart entry";
-    step("ready-login-on", *ready.loginSwitch());
+    step("ready-login-on", *inside(ready).loginSwitch());
     KitAccentButton* enter = button(QStringLiteral("Enter Vellaro"));
     ASSERT_TRUE(enter);
     shown->click(*enter);

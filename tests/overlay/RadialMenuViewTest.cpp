@@ -153,7 +153,7 @@ TEST_F(DialInput, ClickModeNeverDwellsAndActsOnRelease) {
 
 TEST_F(DialInput, SwitchingFansSwapsInPlaceWithoutTheReveal) {
     QTest::mouseClick(&v, Qt::LeftButton, {}, wedge(0));
-    Layer& fan = *inside(v).scene().fanContainer();
+    Layer& fan = *inside(inside(v).scene()).fanContainer();
     EXPECT_TRUE(fan.animationKeys().contains(RadialScene::fanFadeKey));
     EXPECT_TRUE(fan.animationKeys().contains(RadialScene::fanScaleKey));
     advance(1s);
@@ -161,7 +161,7 @@ TEST_F(DialInput, SwitchingFansSwapsInPlaceWithoutTheReveal) {
     move(wedge(3));
     EXPECT_EQ(v.state(), MenuState::submenu(3));
     EXPECT_TRUE(fan.animationKeys().isEmpty());
-    EXPECT_EQ(inside(v).scene().fanLabels().front()->text(), "Actions 1");
+    EXPECT_EQ(inside(inside(v).scene()).fanLabels().front()->text(), "Actions 1");
 }
 
 TEST_F(DialInput, ExecutesInOrderHookThenDismissThenAction) {
@@ -210,7 +210,7 @@ TEST_F(DialInput, KeepsOpenActionMayChangeItsOwnSection) {
     key(Qt::Key_Return);
     EXPECT_EQ(log, QStringList{"toggled"});
     EXPECT_EQ(v.state(), MenuState::submenu(0, 0));
-    EXPECT_EQ(inside(v).scene().fanLabels().front()->text(), "Unmute");
+    EXPECT_EQ(inside(inside(v).scene()).fanLabels().front()->text(), "Unmute");
 }
 
 TEST_F(DialInput, EmptyFanIsHitAsOneItemAndExecutesNothing) {
@@ -335,7 +335,7 @@ TEST_F(DialReload, ThemeOnlyKeepsLayersShowLabelsRebuildsSectionsReset) {
     f.edit([](VellaroSettings& s) { s.showLabels = false; });
     v.reload();
     EXPECT_NE(inside(v).scene().wedgeGroup(0), group);
-    EXPECT_TRUE(inside(v).scene().wedgeLabel(0)->isHidden());
+    EXPECT_TRUE(inside(inside(v).scene()).wedgeLabel(0)->isHidden());
     EXPECT_NEAR(inside(v).scene().wedgeIcon(0)->position().y() - iconWithLabels.y(), 11.0, 0.01)
         << "icons drop from 15 to 4 points above the wedge centre";
 
@@ -360,14 +360,14 @@ TEST_F(DialReload, ProviderChangeRedrawsAnOpenFanInPlaceOnly) {
     f.provider(SectionKind::apps).change([](auto& items) {
         items[0] = MenuItem("Renamed", MenuItem::Icon::symbol("bolt"));
     });
-    EXPECT_TRUE(inside(v).scene().fanLabels().empty()) << "nothing to redraw at the ring";
+    EXPECT_TRUE(inside(inside(v).scene()).fanLabels().empty()) << "nothing to redraw at the ring";
 
     v.send(MenuEvent::primaryAction(RadialHit::wedge(2)));
     v.send(MenuEvent::pointerMoved(RadialHit::fanItem(1)));
     f.provider(SectionKind::apps).change([](auto& items) {
         items[0] = MenuItem("Again", MenuItem::Icon::symbol("bolt"));
     });
-    EXPECT_EQ(inside(v).scene().fanLabels()[0]->text(), "Again");
+    EXPECT_EQ(inside(inside(v).scene()).fanLabels()[0]->text(), "Again");
     EXPECT_EQ(inside(v).scene().fanShapes()[1]->fillColor(), inside(v).surface().hover)
         << "highlight kept";
     EXPECT_EQ(v.state(), MenuState::submenu(2, 1));

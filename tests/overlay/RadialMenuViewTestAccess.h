@@ -5,6 +5,7 @@
 
 #include "overlay/FanPreviewCard.h"
 #include "overlay/RadialMenuView.h"
+#include "overlay/RadialSceneTestAccess.h"
 #include "overlay/drag/DialDragEditorTestAccess.h"
 
 namespace vellaro {

@@ -1,6 +1,7 @@
 #include "DialFixture.h"
 #include "overlay/DialSlots.h"
 #include "overlay/RadialMenuViewTestAccess.h"
+#include "overlay/RadialSceneTestAccess.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/TextLayer.h"
@@ -23,14 +24,14 @@ TEST(RadialSceneSigns, RaisesAndShadowsPointTheRightWay) {
 
     // A wedge at rest casts its shadow downward.
     EXPECT_GT(scene.wedgeGroup(0)->shadowOffset().y(), 0);
-    EXPECT_EQ(scene.coreShape()->shadowOffset(), QPointF(0, 4));
+    EXPECT_EQ(inside(scene).coreShape()->shadowOffset(), QPointF(0, 4));
 
     // Its icon sits above the wedge centre and its title below it.
     const Point c{v.center().x(), v.center().y()};
     const QPointF origin = scene.wedgeGroup(0)->frame().topLeft();
     const Point centre = v.layout().wedgeCenter(0, c);
     EXPECT_NEAR(scene.wedgeIcon(0)->position().y() + origin.y(), centre.y - 15, 0.01);
-    EXPECT_NEAR(scene.wedgeLabel(0)->frame().top() + origin.y(), centre.y + 9, 0.01);
+    EXPECT_NEAR(inside(scene).wedgeLabel(0)->frame().top() + origin.y(), centre.y + 9, 0.01);
 
     // Highlighted, the top wedge moves up, the bottom one down, the right one
     // right; the glow falls downward.
@@ -50,7 +51,7 @@ TEST(RadialSceneSigns, RaisesAndShadowsPointTheRightWay) {
 
     // The logo mark's dot sits in the ring's gap at the upper right.
     const QRectF dot =
-        std::static_pointer_cast<ShapeLayer>(scene.markGroup()->sublayerNamed(u"markDot"))
+        std::static_pointer_cast<ShapeLayer>(inside(scene).markGroup()->sublayerNamed(u"markDot"))
             ->path()
             .boundingRect();
     EXPECT_GT(dot.center().x(), c.x);
@@ -65,14 +66,15 @@ TEST(RadialSceneMotion, ReduceMotionKeepsColoursButNeitherMovesNorGrows) {
         f.view->reload();
         f.view->send(MenuEvent::open());
         const RadialScene& scene = inside(*f.view).scene();
-        const QStringList ring = scene.wedgesContainer()->animationKeys();
-        const QStringList core = scene.coreGroup()->animationKeys();
+        const QStringList ring = inside(scene).wedgesContainer()->animationKeys();
+        const QStringList core = inside(scene).coreGroup()->animationKeys();
         EXPECT_TRUE(ring.contains(RadialScene::bloomFadeKey));
         EXPECT_TRUE(core.contains(RadialScene::bloomFadeKey));
         EXPECT_EQ(ring.contains(RadialScene::bloomScaleKey), !reduce);
         EXPECT_EQ(core.contains(RadialScene::bloomScaleKey), !reduce);
-        EXPECT_EQ(scene.wedgesContainer()->animation(RadialScene::bloomFadeKey)->duration, 0.22);
-        EXPECT_EQ(scene.coreGroup()->animation(RadialScene::bloomFadeKey)->duration, 0.175);
+        EXPECT_EQ(inside(scene).wedgesContainer()->animation(RadialScene::bloomFadeKey)->duration,
+                  0.22);
+        EXPECT_EQ(inside(scene).coreGroup()->animation(RadialScene::bloomFadeKey)->duration, 0.175);
 
         f.view->send(MenuEvent::pointerMoved(RadialHit::wedge(1)));
         f.scheduler.advance(1s);
@@ -80,7 +82,7 @@ TEST(RadialSceneMotion, ReduceMotionKeepsColoursButNeitherMovesNorGrows) {
         EXPECT_EQ(scene.wedgeShape(1)->fillColor(), inside(*f.view).surface().hover);
 
         f.view->send(MenuEvent::primaryAction(RadialHit::wedge(1)));
-        EXPECT_EQ(scene.fanContainer()->animationKeys().contains(RadialScene::fanScaleKey),
+        EXPECT_EQ(inside(scene).fanContainer()->animationKeys().contains(RadialScene::fanScaleKey),
                   !reduce);
     }
 }
@@ -131,7 +133,7 @@ TEST(RadialSceneSlots, GhostSlotShiftsTheSelectionOutline) {
     EXPECT_EQ(scene.wedgeShape(2)->lineWidth(), 1.5);
     EXPECT_EQ(scene.wedgeShape(3)->lineWidth(), 1.0);
     EXPECT_EQ(scene.wedgeShape(1)->lineDashPattern(), (QList<qreal>{4, 4}));
-    EXPECT_TRUE(scene.wedgeLabel(1)->isHidden());
+    EXPECT_TRUE(inside(scene).wedgeLabel(1)->isHidden());
     scene.styleWedge(1, true); // the ghost never lights up
     EXPECT_EQ(scene.wedgeShape(1)->lineWidth(), 1.0);
 }
@@ -229,8 +231,8 @@ TEST_F(RadialFrame, TitlesOfOneFanStayApart) {
     ASSERT_EQ(v.state(), MenuState::submenu(3));
     const QImage image = frame();
 
-    const auto& titles = inside(v).scene().fanLabels();
-    const auto& seconds = inside(v).scene().fanLabelSecondLines();
+    const auto& titles = inside(inside(v).scene()).fanLabels();
+    const auto& seconds = inside(inside(v).scene()).fanLabelSecondLines();
     ASSERT_EQ(titles.size(), 5u);
     ASSERT_EQ(seconds.size(), 5u);
     EXPECT_NE(titles[0]->text(), titles[1]->text());
@@ -280,14 +282,14 @@ TEST_F(RadialFrame, ATitleWithASubtitleTakesTwoLinesAboveIt) {
 
     const RadialScene& scene = inside(v).scene();
     const auto subtitle = [&scene](const QString& text) -> const TextLayer* {
-        for (const auto& layer : scene.fanContainer()->sublayers())
+        for (const auto& layer : inside(scene).fanContainer()->sublayers())
             if (const auto* line = dynamic_cast<const TextLayer*>(layer.get()))
                 if (line->text() == text)
                     return line;
         return nullptr;
     };
-    const auto& titles = scene.fanLabels();
-    const auto& seconds = scene.fanLabelSecondLines();
+    const auto& titles = inside(scene).fanLabels();
+    const auto& seconds = inside(scene).fanLabelSecondLines();
     ASSERT_EQ(titles.size(), 3u);
 
     ASSERT_NE(seconds[0], nullptr) << titles[0]->text().toStdString();

@@ -3,10 +3,13 @@
 #include "ui/KitSwitch.h"
 #include "ui/SliderMath.h"
 #include "ui/VelAdvanced.h"
+#include "ui/VelAdvancedTestAccess.h"
 #include "ui/VelChipButton.h"
 #include "ui/VelSeg.h"
+#include "ui/VelSegTestAccess.h"
 #include "ui/VelSliderRow.h"
 #include "ui/VelToggleRow.h"
+#include "ui/VelToggleRowTestAccess.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -266,7 +269,7 @@ TEST(Kit, ControlsAreReachedAndPressedFromTheKeyboard) {
     QSignalSpy chosen(seg, &VelSeg::chosen);
     QTest::keyClick(&window, Qt::Key_Tab);
     ASSERT_TRUE(seg->hasFocus());
-    EXPECT_EQ(seg->focusedOption(), 1) << "the ring starts on the selection";
+    EXPECT_EQ(inside(*seg).focusedOption(), 1) << "the ring starts on the selection";
     QTest::keyClick(seg, Qt::Key_Right);
     QTest::keyClick(seg, Qt::Key_Right); // already the last
     QTest::keyClick(seg, Qt::Key_Left);
@@ -343,7 +346,7 @@ TEST(ToggleRow, ClickAsksForTheNegatedValueAndTheKnobSlidesOnTheClock) {
                      KitMotion::Services{scheduler, appearance});
     row.resize(300, 40);
     QSignalSpy toggled(&row, &VelToggleRow::toggled);
-    KitSwitch& control = row.switchControl();
+    KitSwitch& control = inside(row).switchControl();
     click(control, control.trackRect().center());
     ASSERT_EQ(toggled.size(), 1);
     EXPECT_TRUE(toggled[0][0].toBool());
@@ -372,7 +375,7 @@ TEST(Advanced, HeaderClickAsksToOpenAndContentFollows) {
     EXPECT_FALSE(content->isVisible());
     card.setOpen(true);
     EXPECT_TRUE(content->isVisible());
-    EXPECT_EQ(card.openness(), 1) << "without motion it jumps";
+    EXPECT_EQ(inside(card).openness(), 1) << "without motion it jumps";
 }
 
 TEST(Advanced, ChevronTurnsOnTheClockAndJumpsUnderReduceMotion) {
@@ -381,15 +384,15 @@ TEST(Advanced, ChevronTurnsOnTheClockAndJumpsUnderReduceMotion) {
     VelAdvanced card(pal(), false, "summary", new QLabel("inside"),
                      KitMotion::Services{scheduler, appearance});
     card.setOpen(true);
-    EXPECT_EQ(card.openness(), 0);
+    EXPECT_EQ(inside(card).openness(), 0);
     scheduler.advance(std::chrono::milliseconds(120));
-    EXPECT_GT(card.openness(), 0);
-    EXPECT_LT(card.openness(), 1);
+    EXPECT_GT(inside(card).openness(), 0);
+    EXPECT_LT(inside(card).openness(), 1);
     scheduler.advance(std::chrono::milliseconds(200));
-    EXPECT_EQ(card.openness(), 1);
+    EXPECT_EQ(inside(card).openness(), 1);
     appearance.motion = true;
     card.setOpen(false);
-    EXPECT_EQ(card.openness(), 0);
+    EXPECT_EQ(inside(card).openness(), 0);
 }
 
 } // namespace

@@ -17,6 +17,7 @@ struct UpdateRootViewTestAccess {
     static QString subtitle(const UpdateRootView& view) {
         return view.subtitle_ ? view.subtitle_->text() : QString();
     }
+    static QLabel* titleLabel(const UpdateRootView& view) { return view.title_; }
     static ProgressCapsule* capsule(const UpdateRootView& view) { return view.capsule_; }
     static QCheckBox* checkbox(const UpdateRootView& view) { return view.checkbox_; }
     static UpdateButton* primaryButton(const UpdateRootView& view) { return view.primary_; }

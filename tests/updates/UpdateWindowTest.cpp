@@ -8,11 +8,15 @@
 #include "platform/session/Appearance.h"
 #include "platform/session/Notifications.h"
 #include "support/FakeUpdateControls.h"
+#include "support/RealWindow.h"
 #include "updates/ProgressCapsule.h"
+#include "updates/ProgressCapsuleTestAccess.h"
 #include "updates/ReleaseNotesCard.h"
 #include "updates/UpdateButton.h"
 #include "updates/UpdateRootView.h"
 #include "updates/UpdateViewModel.h"
+#include "updates/UpdateViewModelTestAccess.h"
+#include "updates/UpdateWindowControllerTestAccess.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -20,6 +24,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -171,15 +176,15 @@ TEST_F(UpdateWindow, TheCapsuleNeverEmptiesAndNeverOverflows) {
 
     model.setExpectedLength(0);
     EXPECT_FALSE(capsule->fraction().has_value());
-    EXPECT_DOUBLE_EQ(capsule->barWidth(), std::max<qreal>(6, track * 0.08));
+    EXPECT_DOUBLE_EQ(inside(*capsule).barWidth(), std::max<qreal>(6, track * 0.08));
     model.setExpectedLength(1000);
     model.setReceivedLength(0);
-    EXPECT_DOUBLE_EQ(capsule->barWidth(), 6);
+    EXPECT_DOUBLE_EQ(inside(*capsule).barWidth(), 6);
     model.setReceivedLength(500);
-    EXPECT_DOUBLE_EQ(capsule->barWidth(), track / 2);
+    EXPECT_DOUBLE_EQ(inside(*capsule).barWidth(), track / 2);
     model.setReceivedLength(5000);
     EXPECT_DOUBLE_EQ(*capsule->fraction(), 1.0);
-    EXPECT_DOUBLE_EQ(capsule->barWidth(), track);
+    EXPECT_DOUBLE_EQ(inside(*capsule).barWidth(), track);
     EXPECT_EQ(Access::capsule(view), capsule) << "figures change in place";
 
     model.setExtractProgress(0.25);
@@ -210,7 +215,7 @@ TEST_F(UpdateWindow, EachButtonTakesItsReplyOnceThenHidesOrStays) {
         model.parkCancelAction([&] { received << "cancel"; });
         model.parkAcknowledge([&] { received << "acknowledge"; });
         model.parkUpdateReply([&](UpdateChoice choice) {
-            EXPECT_FALSE(model.hasUpdateReply());
+            EXPECT_FALSE(inside(model).hasUpdateReply());
             received << QStringLiteral("update %1").arg(int(choice));
         });
         model.parkInstallReply([&](UpdateChoice choice) {
@@ -292,7 +297,7 @@ TEST_F(UpdateWindow, TheCheckboxTurnsChecksOnWithInstallsButNotOff) {
 TEST_F(UpdateWindow, OneWindowOneObserverAndTheThemeFollowsSettings) {
     EXPECT_EQ(controller.window(), nullptr);
     UpdateRootView& first = shown();
-    EXPECT_TRUE(controller.isObserving());
+    EXPECT_TRUE(inside(controller).isObserving());
     EXPECT_EQ(first.windowTitle(), "Vellaro Update");
     EXPECT_EQ(first.pal(), Pal::light());
     first.move(first.pos() + QPoint(37, 21));
@@ -390,12 +395,13 @@ TEST_F(UpdateWindow, TheNotesCardShowsABoundedPartOfAHugeList) {
     EXPECT_EQ(view.findChild<ReleaseNotesCard*>()->findChildren<QLabel*>().size(), 2);
 }
 
-// Pictures of every screen, light and dark, when VELLARO_UPDATE_SHOTS names a folder.
-TEST_F(UpdateWindow, RendersPictures) {
+// Every screen, light and dark, drawn: the theme's background, the title
+// and the controls in ink. VELLARO_UPDATE_SHOTS names a folder to keep the
+// pictures in.
+TEST_F(UpdateWindow, EveryScreenDrawsItsTitleAndControlsOnTheThemesBackground) {
     const QString folder = qEnvironmentVariable("VELLARO_UPDATE_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set VELLARO_UPDATE_SHOTS to a folder to write the pictures";
-    QDir().mkpath(folder);
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     const QString longNotes =
         "<h2>1.2 <small>December 10, 2026</small></h2><h3>New</h3><ul><li>Updates arrive "
         "signed and install themselves when Vellaro quits, so the dial is never in the "
@@ -438,6 +444,18 @@ TEST_F(UpdateWindow, RendersPictures) {
              t.model.setPhase(UpdatePhase::error);
          }},
     };
+    // The part of the picture a widget inside the view covers.
+    const auto part = [](const QImage& picture, const UpdateRootView& view, const QWidget& inner) {
+        const QRect area(inner.mapTo(&view, QPoint(0, 0)), inner.size());
+        const qreal ratio = picture.devicePixelRatio();
+        return picture.copy(
+            QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect());
+    };
+    const auto near = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <=
+               24;
+    };
     for (const ThemeChoice theme : {ThemeChoice::pearl, ThemeChoice::eclipse}) {
         settings.setTheme(theme);
         for (const Shot& shot : shots) {
@@ -445,9 +463,23 @@ TEST_F(UpdateWindow, RendersPictures) {
             UpdateRootView& view = shown();
             settle();
             const QString name =
-                QStringLiteral("%1/update-%2-%3.png")
-                    .arg(folder, shot.name, theme == ThemeChoice::pearl ? "light" : "dark");
-            EXPECT_TRUE(view.grab().save(name)) << name.toStdString();
+                QStringLiteral("update-%1-%2")
+                    .arg(shot.name, theme == ThemeChoice::pearl ? "light" : "dark");
+            SCOPED_TRACE(name.toStdString());
+            const QImage picture = view.grab().toImage();
+            if (!folder.isEmpty())
+                EXPECT_TRUE(picture.save(folder + "/" + name + ".png"));
+            ASSERT_FALSE(picture.isNull());
+            const QColor corner = picture.pixelColor(2, 2);
+            EXPECT_TRUE(near(corner, view.pal().bgTop)) << corner.name().toStdString();
+            EXPECT_EQ(corner.lightness() > 128, theme == ThemeChoice::pearl);
+            QLabel* title = Access::titleLabel(view);
+            ASSERT_NE(title, nullptr);
+            EXPECT_TRUE(test::RealWindow::hasInk(part(picture, view, *title)));
+            if (UpdateButton* primary = Access::primaryButton(view))
+                EXPECT_TRUE(test::RealWindow::hasInk(part(picture, view, *primary)));
+            if (ProgressCapsule* capsule = Access::capsule(view))
+                EXPECT_TRUE(test::RealWindow::hasInk(part(picture, view, *capsule)));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "support/ManualScheduler.h"
 #include "support/TestCertificates.h"
 #include "support/WaitUntil.h"
+#include "updates/UpdateViewModelTestAccess.h"
 
 #include <QTemporaryDir>
 
@@ -245,7 +246,7 @@ TEST_F(UpdaterCenterTest, ASlotIsEmptiedBeforeItsReplyRuns) {
     UpdateViewModel& model = center->model();
     int calls = 0;
     model.parkUpdateReply([&](UpdateChoice choice) {
-        EXPECT_FALSE(model.hasUpdateReply());
+        EXPECT_FALSE(inside(model).hasUpdateReply());
         EXPECT_EQ(choice, UpdateChoice::install);
         ++calls;
     });
@@ -289,7 +290,7 @@ TEST_F(UpdaterCenterTest, ACheckOnAnUpdaterThatCannotStartShowsWhy) {
     center->checkForUpdates();
     EXPECT_EQ(center->model().phase(), UpdatePhase::error);
     EXPECT_EQ(center->model().errorMessage(), "this copy cannot update itself");
-    EXPECT_TRUE(center->model().hasAcknowledge());
+    EXPECT_TRUE(inside(center->model()).hasAcknowledge());
     EXPECT_GE(shows, 1);
 }
 

@@ -14,7 +14,6 @@ class ConsoleHintRow : public KitWidget {
 public:
     ConsoleHintRow(const Pal& pal, ConsoleModel& model, QWidget* parent = nullptr);
 
-    VelChipButton& undoChip() const { return *undo_; }
     QString hint() const;
     QSize sizeHint() const override;
 
@@ -23,6 +22,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend struct ConsoleHintRowTestAccess;
+
     void follow();
 
     ConsoleModel& model_;

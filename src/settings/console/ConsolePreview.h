@@ -38,8 +38,6 @@ public:
 
     RadialMenuView* dial() const { return dial_; }
     QRectF canvasRect() const;
-    const FloatingLabel& coachMark() const { return *coach_; }
-    ConsoleToastView& toastView() const { return *toast_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +46,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct ConsolePreviewTestAccess;
+
     void selectionChanged();
     void settingsChanged();
     void reloadDial();

@@ -34,9 +34,6 @@ public:
 
     ConsoleModel& model() const { return model_; }
     ConsolePreview& preview() const { return *preview_; }
-    ConsoleHintRow& hintRow() const { return *hintRow_; }
-    const FloatingLabel& dragChip() const { return *chip_; }
-    QRectF previewFrame() const { return handle_.frame(); }
 
     // The regions other parts of the console fill in; each takes ownership.
     void setTopBar(QWidget* bar);
@@ -64,6 +61,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct ConsoleRootViewTestAccess;
+
     void followLibraryDrag();
     void replaceSlot(QWidget*& slot, QWidget* with, QBoxLayout* layout, int index);
 

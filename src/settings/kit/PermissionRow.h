@@ -18,11 +18,11 @@ public:
     PermissionRow(const Pal& pal, const QString& label, bool granted, std::function<void()> enable,
                   QWidget* parent = nullptr);
 
-    bool isGranted() const { return granted_; }
     void setGranted(bool granted);
-    const StatusDot& dot() const { return *dot_; }
 
 private:
+    friend struct PermissionRowTestAccess;
+
     bool granted_ = false;
     StatusDot* dot_;
     PanelText* grantedText_;

@@ -14,7 +14,6 @@ class LibrarySearchField : public KitWidget {
 public:
     explicit LibrarySearchField(const Pal& pal, QWidget* parent = nullptr);
 
-    QLineEdit& edit() const { return *edit_; }
     QString text() const;
 
 Q_SIGNALS:
@@ -24,6 +23,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend struct LibrarySearchFieldTestAccess;
+
     void draw(QPainter& painter) const;
     void styleEdit();
 

@@ -29,12 +29,6 @@ QString LibrarySection::query() const {
     return field_->text();
 }
 
-LibraryTile* LibrarySection::tile(SectionKind kind) const {
-    const auto found = std::find_if(tiles_.begin(), tiles_.end(),
-                                    [kind](LibraryTile* tile) { return tile->kind() == kind; });
-    return found == tiles_.end() ? nullptr : *found;
-}
-
 void LibrarySection::showDial(const std::vector<SectionKind>& sections) {
     for (LibraryTile* tile : tiles_)
         tile->setBadge(LibraryFilter::badge(tile->kind(), sections));

@@ -19,16 +19,14 @@ class LibrarySection : public KitWidget {
 public:
     LibrarySection(const Pal& pal, ContextPanelHost& host, QWidget* parent = nullptr);
 
-    LibrarySearchField& searchField() const { return *field_; }
     QString query() const;
-    // Every tile, in library order, shown or not.
-    const std::vector<LibraryTile*>& tiles() const { return tiles_; }
-    LibraryTile* tile(SectionKind kind) const;
 
     // The dial's sections changed: badges and handles follow.
     void showDial(const std::vector<SectionKind>& sections);
 
 private:
+    friend struct LibrarySectionTestAccess;
+
     void applyFilter();
 
     LibrarySearchField* field_;

@@ -28,7 +28,6 @@ public:
     SectionKind kind() const { return kind_; }
     // "3 of 6" when the section is on the dial, none when it is not.
     void setBadge(std::optional<QString> badge);
-    const std::optional<QString>& badge() const { return badge_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
@@ -43,6 +42,8 @@ protected:
     void activate() override;
 
 private:
+    friend struct LibraryTileTestAccess;
+
     void draw(QPainter& painter) const;
     QPointF rootPoint(QPointF local) const;
     // Ends a drag that cannot finish normally: back at its start, outside

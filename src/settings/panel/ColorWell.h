@@ -15,10 +15,7 @@ class ColorWell : public KitWidget {
 public:
     explicit ColorWell(const Pal& pal, QColor color, QWidget* parent = nullptr);
 
-    QColor color() const { return color_; }
     void setColor(const QColor& color);
-    // The picker, once opened.
-    QColorDialog* picker() const { return picker_; }
 
     QSize sizeHint() const override { return QSize(44, 22); }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -31,6 +28,8 @@ protected:
     void clickedAt(QPointF point) override;
 
 private:
+    friend struct ColorWellTestAccess;
+
     QColor color_;
     QPointer<QColorDialog> picker_;
 };

@@ -38,7 +38,6 @@ public:
     void settingsChanged() override;
     void selectionChanged() override;
 
-    bool axTrusted() const { return axTrusted_; }
     DialWidePanel& dialWide() const { return *dialWide_; }
     SectionPanel& sectionBody() const { return *sectionBody_; }
     QScrollArea& scrollArea() const { return *scroll_; }

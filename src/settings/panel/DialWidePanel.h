@@ -34,30 +34,15 @@ public:
     // Reads whether the login item is on, as the desktop will see it.
     void reloadLaunchAtLogin();
 
-    LibrarySection& library() const { return *library_; }
-    VelSeg& material() const { return *material_; }
-    VelSeg& theme() const { return *theme_; }
-    VelRowView& surfaceRow() const { return *surfaceRow_; }
-    ColorWell& surfaceWell() const { return *surfaceWell_; }
-    ColorWell& accentWell() const { return *accentWell_; }
-    VelSliderRow& brightness() const { return *brightness_; }
-    VelSeg& size() const { return *size_; }
-    VelToggleRow& labels() const { return *labels_; }
-    VelToggleRow& haptics() const { return *haptics_; }
     HapticsStatusRow& hapticsRow() const { return *hapticsRow_; }
-    VelToggleRow& launchRow() const { return *launch_; }
     VelAdvanced& advanced() const { return *advanced_; }
-    VelSliderRow& hoverIntent() const { return *hoverIntent_; }
-    VelSeg& submenus() const { return *submenus_; }
-    VelToggleRow& alwaysOpaque() const { return *opaque_; }
-    PermissionRow& accessibility() const { return *accessibility_; }
-    UpdatesGroup& updates() const { return *updates_; }
-    const PanelText& footer() const { return *footer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct DialWidePanelTestAccess;
+
     QWidget* buildHeader();
     QWidget* group(const QString& heading, const QList<QWidget*>& rows);
     QWidget* buildAdvancedContent(const ContextPanelServices& services);

@@ -26,9 +26,6 @@ public:
                      Notifications& notifications, std::function<void()> showSetup,
                      QWidget* parent = nullptr);
 
-    MXHapticsState state() const { return state_; }
-    const StatusDot& dot() const { return *dot_; }
-    VelChipButton& chip() const { return *chip_; }
     // Asks the plug-in again; the answer sets the state.
     void refresh();
     // Shows `state` until the next answer of the plug-in.
@@ -41,6 +38,8 @@ protected:
     void clickedAt(QPointF) override { showSetup_(); }
 
 private:
+    friend struct HapticsStatusRowTestAccess;
+
     MXHapticsState state_;
     MouseHapticsClient& haptics_;
     std::function<void()> showSetup_;

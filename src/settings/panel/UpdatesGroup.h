@@ -18,10 +18,6 @@ class UpdatesGroup : public KitWidget {
 public:
     UpdatesGroup(const Pal& pal, UpdateControls& updates, QWidget* parent = nullptr);
 
-    VelChipButton& checkNow() const { return *checkNow_; }
-    VelToggleRow& checkRow() const { return *checkRow_; }
-    VelToggleRow& installRow() const { return *installRow_; }
-
     void setAutoCheck(bool on);
     void setAutoInstall(bool on);
     // Reads the flags and the last check from the updater again.
@@ -31,6 +27,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct UpdatesGroupTestAccess;
+
     void showFlags();
 
     UpdateControls& updates_;

@@ -21,10 +21,10 @@ public:
                 std::function<void()> showExplainer, QWidget* parent = nullptr);
 
     PermissionRow& permissionRow() const { return *permission_; }
-    // One chip per hidden action, in the section's order.
-    const QList<VelChipButton*>& hiddenChips() const { return hiddenChips_; }
 
 private:
+    friend struct ActionsPaneTestAccess;
+
     PermissionRow* permission_;
     QList<VelChipButton*> hiddenChips_;
 };

@@ -37,12 +37,7 @@ public:
     void unpin(const QString& bundleID, const QString& name);
     void move(const QString& bundleID, int step);
 
-    RebuiltColumn& pinnedRows() const { return *pinned_; }
-    RebuiltColumn& results() const { return *results_; }
     AppSearchBox* searchBox() const { return search_; }
-    AllAppsButton* allAppsButton() const { return allApps_; }
-    // The menu while it is open.
-    QMenu* allAppsMenu() const { return menu_; }
     void showAllAppsMenu();
 
 protected:
@@ -50,6 +45,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend struct AppsPaneTestAccess;
+
     void buildPinned(QWidget& body, QVBoxLayout& column);
     void buildResults(QWidget& body, QVBoxLayout& column);
     void pinsChanged();

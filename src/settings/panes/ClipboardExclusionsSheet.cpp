@@ -193,12 +193,4 @@ void ClipboardExclusionsSheet::rebuildRows() {
     pages_->setCurrentIndex(excluded.isEmpty() ? 0 : 1);
 }
 
-QList<QPushButton*> ClipboardExclusionsSheet::removeButtons() const {
-    QList<QPushButton*> buttons;
-    for (int i = 0; i < rowsColumn_->count(); ++i)
-        if (QWidget* row = rowsColumn_->itemAt(i)->widget())
-            buttons.append(row->findChild<QPushButton*>(QStringLiteral("removeExclusion")));
-    return buttons;
-}
-
 } // namespace vellaro

@@ -30,14 +30,9 @@ public:
                              decltype(ContextPanelServices::pickApps) pickApps,
                              const QPalette& colors, QWidget* parent);
 
-    QPushButton& addButton() const { return *add_; }
-    QPushButton& doneButton() const { return *done_; }
-    // The empty view (index 0) or the list (index 1).
-    QStackedWidget& pages() const { return *pages_; }
-    // One removal button per listed identifier, in order.
-    QList<QPushButton*> removeButtons() const;
-
 private:
+    friend struct ClipboardExclusionsSheetTestAccess;
+
     void rebuildRows();
     void rebuildSoon();
     QWidget* makeRow(const QString& bundleID);

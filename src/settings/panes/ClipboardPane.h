@@ -23,11 +23,11 @@ public:
     // "3 apps excluded", the same wording for 0 and 1.
     static QString exclusionCaption(qsizetype count);
 
-    VelSeg& keep() const { return *keep_; }
     VelChipButton& editChip() const { return *edit_; }
-    VelChipButton& clearChip() const { return *clear_; }
 
 private:
+    friend struct ClipboardPaneTestAccess;
+
     VelSeg* keep_;
     VelChipButton* edit_;
     VelChipButton* clear_;

@@ -16,17 +16,16 @@ public:
     PinnedAppRow(const Pal& pal, const AppsPaneSource::PinnedEntry& entry, std::size_t index,
                  std::size_t count, QWidget* parent = nullptr);
 
-    const QString& bundleID() const { return bundleID_; }
-    double opacity() const { return opacity_; }
     ChevronButton& upButton() const { return *up_; }
     ChevronButton& downButton() const { return *down_; }
-    VelChipButton& unpinChip() const { return *unpin_; }
 
 Q_SIGNALS:
     void moveRequested(int step);
     void unpinRequested();
 
 private:
+    friend struct PinnedAppRowTestAccess;
+
     QString bundleID_;
     double opacity_;
     ChevronButton* up_;

@@ -39,21 +39,13 @@ public:
     // Builds the content again in the current colours.
     void palChanged();
 
-    std::optional<SectionKind> section() const { return kind_; }
-    const QString& caption() const { return caption_; }
-    VelChipButton* backChip() const { return back_; }
-    VelChipButton* rotateForwardChip() const { return rotateForward_; }
-    VelChipButton* removeChip() const { return remove_; }
-    bool showsRemoveNote() const { return removeNote_; }
     ClipboardPane* clipboardPane() const { return clipboard_; }
-    WorkspacesPane* workspacesPane() const { return workspaces_; }
-    ActionsPane* actionsPane() const { return actions_; }
     AppsPane* appsPane() const { return apps_; }
     ClipboardExclusionsSheet* exclusionsSheet() const { return sheet_; }
-    SectionPanelState& state() { return state_; }
-    RebuiltColumn& content() const { return *content_; }
 
 private:
+    friend struct SectionPanelTestAccess;
+
     void build(QWidget& body, QVBoxLayout& column);
     void addGroup(QWidget& body, QVBoxLayout& column, const QString& heading, QWidget* content);
     void buildPane(SectionKind kind, QWidget& body, QVBoxLayout& column);

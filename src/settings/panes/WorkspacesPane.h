@@ -32,13 +32,14 @@ public:
 
     // "5w".
     static QString windowCountText(std::int64_t count);
-    RebuiltColumn& rows() const { return *rows_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend struct WorkspacesPaneTestAccess;
+
     void build(QWidget& body, QVBoxLayout& column);
     QWidget* makeRow(const WorkspacesPaneSource::Summary& workspace, QWidget& parent);
     void commitName(const QUuid& id);

@@ -31,8 +31,7 @@ public:
     const DialPreset& preset() const { return preset_; }
     const Look& look() const { return look_; }
     void setLook(const Look& look);
-    // The "⋯" button and its menu, and the context menu; none without menus.
-    QWidget* moreButton() const { return more_; }
+    // The "⋯" button's menu and the context menu; none without menus.
     QMenu* menu() const { return menu_; }
     QMenu* contextMenu() const { return contextMenu_; }
 
@@ -45,6 +44,8 @@ protected:
     bool clickable() const override { return kind_ != Kind::custom; }
 
 private:
+    friend struct PresetBarChipTestAccess;
+
     QRectF chipRect() const;
     double textLeft() const;
     double textWidth() const;

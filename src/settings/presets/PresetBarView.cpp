@@ -61,15 +61,6 @@ void PresetBarView::setValues(const std::vector<SectionKind>& current,
         rebuild();
 }
 
-std::vector<PresetBarChip*> PresetBarView::chips() const {
-    std::vector<PresetBarChip*> all;
-    if (custom_->isVisibleTo(row_))
-        all.push_back(custom_);
-    all.insert(all.end(), presetChips_.begin(), presetChips_.end());
-    all.push_back(save_);
-    return all;
-}
-
 std::optional<PresetBarView::FocusedChip> PresetBarView::focusedChip() const {
     QWidget* focus = window()->focusWidget();
     if (!focus || !row_->isAncestorOf(focus))

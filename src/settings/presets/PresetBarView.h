@@ -43,10 +43,7 @@ public:
                    const std::vector<DialPreset>& userPresets);
 
     const PresetBarModel& model() const { return model_; }
-    // In row order: Custom (when shown), the presets, the save chip.
-    std::vector<PresetBarChip*> chips() const;
     NamePopover* popover() const { return popover_; }
-    const std::optional<DialPreset>& renameTarget() const { return renameTarget_; }
 
     void openSavePopover();
     void openRenamePopover(const DialPreset& preset);
@@ -55,6 +52,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    friend struct PresetBarViewTestAccess;
+
     // Where the keyboard focus was in the row before a rebuild.
     struct FocusedChip {
         PresetBarChip::Kind kind;

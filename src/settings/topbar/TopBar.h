@@ -38,11 +38,6 @@ public:
            QWidget* parent = nullptr);
     ~TopBar() override;
 
-    bool isRecording() const { return recording_; }
-    bool isMouseRecording() const { return mouseRecording_; }
-    std::optional<QString> message() const { return message_; }
-    VelChipButton& mouseChip() const { return *mouseChip_; }
-    VelChipButton& hotKeyChip() const { return *hotKeyChip_; }
     // The mouse chip's context menu, or none when there is no trigger.
     QMenu* mouseMenu() const;
     void removeMouseTrigger();
@@ -56,6 +51,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    friend struct TopBarTestAccess;
+
     void setRecording(bool on);
     void setMouseRecording(bool on);
     void followKeyFilter();

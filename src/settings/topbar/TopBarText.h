@@ -17,8 +17,6 @@ public:
     void setText(const QString& text);
     // Squeezed, the text wraps onto a second line rather than being cut.
     void setWraps(bool wraps);
-    // Whether the whole text shows at the present size.
-    bool showsWholeText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -27,6 +25,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend struct TopBarTextTestAccess;
+
+    // Whether the whole text shows at the present size.
+    bool showsWholeText() const;
+
     QFont font_;
     QColor Pal::*role_ = nullptr;
     QColor fixed_;

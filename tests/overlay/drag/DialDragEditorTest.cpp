@@ -29,7 +29,7 @@ const QList<qreal> dashed{4, 4};
 
 QStringList fanLabels(const RadialMenuView& view) {
     QStringList labels;
-    for (const auto& label : inside(view).scene().fanLabels())
+    for (const auto& label : inside(inside(view).scene()).fanLabels())
         labels << label->text();
     return labels;
 }

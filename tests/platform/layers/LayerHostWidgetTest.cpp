@@ -66,6 +66,7 @@ TEST_F(Host, DrawsTheTreeIntoTheWidget) {
 }
 
 TEST_F(Host, ForgetsItsTickWhenDestroyed) {
+    const std::size_t others = clock.pendingCount();
     {
         LayerHostWidget temporary(clock);
         temporary.resize(10, 10);
@@ -73,10 +74,13 @@ TEST_F(Host, ForgetsItsTickWhenDestroyed) {
         temporary.rootLayer()->addAnimation("fade",
                                             {LayerProperty::Opacity, 0.0, std::nullopt, 1.0, {}});
         temporary.grab();
-        EXPECT_TRUE(temporary.isTicking());
+        ASSERT_TRUE(temporary.isTicking());
+        ASSERT_EQ(clock.pendingCount(), others + 1);
     }
-    clock.advance(1s); // would call into the destroyed widget
-    SUCCEED();
+    // The tick went with the widget: nothing is left to call into it.
+    EXPECT_EQ(clock.pendingCount(), others);
+    clock.advance(1s);
+    EXPECT_EQ(clock.pendingCount(), others);
 }
 
 } // namespace

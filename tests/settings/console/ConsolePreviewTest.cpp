@@ -3,8 +3,12 @@
 #include "model/EffectiveSections.h"
 #include "overlay/DialDragEditor.h"
 #include "overlay/RadialMenuViewTestAccess.h"
+#include "settings/console/ConsoleHintRowTestAccess.h"
 #include "settings/console/ConsolePreview.h"
+#include "settings/console/ConsolePreviewTestAccess.h"
+#include "settings/console/ConsoleRootViewTestAccess.h"
 #include "settings/kit/FloatingLabel.h"
+#include "settings/topbar/TopBarTestAccess.h"
 #include "support/ChangedPixels.h"
 #include "ui/VelChipButton.h"
 
@@ -39,7 +43,7 @@ TEST_F(PreviewTest, ClicksSelectSectionsAndNeverRunItems) {
     clickDial(wedge(2));
     EXPECT_EQ(model().selection(), standard[2]);
     EXPECT_EQ(openFan(), standard[2]);
-    EXPECT_EQ(root().hintRow().hint(),
+    EXPECT_EQ(inside(root()).hintRow().hint(),
               "Configuring Apps — “‹ Dial”, the core, or the wedge goes back");
 
     clickDial(fanItem(0));
@@ -48,7 +52,7 @@ TEST_F(PreviewTest, ClicksSelectSectionsAndNeverRunItems) {
     clickDial(wedge(2)); // its fan is open: back to the ring, nothing selected
     EXPECT_EQ(model().selection(), std::nullopt);
     EXPECT_EQ(openFan(), std::nullopt);
-    EXPECT_EQ(root().hintRow().hint(),
+    EXPECT_EQ(inside(root()).hintRow().hint(),
               "Click a wedge to configure it · drag to rearrange · drag off to remove");
 
     clickDial(wedge(4));
@@ -110,7 +114,7 @@ TEST_F(PreviewTest, EscapeStepsBackFromAFanThenClosesTheConsole) {
 // canvas shows the ring while the dial has the focus from the keyboard.
 TEST_F(PreviewTest, TheDialsCanvasShowsItsFocus) {
     ConsolePreview& preview = root().preview();
-    VelChipButton& elsewhere = root().findChild<TopBar*>()->hotKeyChip();
+    VelChipButton& elsewhere = inside(*root().findChild<TopBar*>()).hotKeyChip();
     elsewhere.setFocus(Qt::TabFocusReason);
     const QImage before = preview.grab().toImage();
     EXPECT_FALSE(preview.showsFocusRing());
@@ -157,7 +161,7 @@ TEST_F(PreviewTest, RemovalNeedsThreeSectionsAndOffersUndo) {
     EXPECT_EQ(toastText(), "Sound returned to the library");
     EXPECT_EQ(settings.settings().customSections,
               (Sections{SectionKind::apps, SectionKind::files}));
-    ConsoleToastView& toast = root().preview().toastView();
+    ConsoleToastView& toast = inside(root().preview()).toastView();
     ASSERT_TRUE(toast.isVisible());
     click(toast, toast.undoRect().center());
     EXPECT_EQ(settings.settings().customSections,
@@ -167,7 +171,7 @@ TEST_F(PreviewTest, RemovalNeedsThreeSectionsAndOffersUndo) {
 }
 
 TEST_F(PreviewTest, ReorderThenControlZRestores) {
-    VelChipButton& undo = root().hintRow().undoChip();
+    VelChipButton& undo = inside(inside(root()).hintRow()).undoChip();
     EXPECT_TRUE(undo.look().disabled);
     const RadialLayout& l = dial().layout();
     const double middle = (l.ringInner + l.ringOuter) / 2;
@@ -187,16 +191,16 @@ TEST_F(PreviewTest, ReorderThenControlZRestores) {
 }
 
 TEST_F(PreviewTest, CoachGoesAtTheFirstDragForGood) {
-    EXPECT_TRUE(root().preview().coachMark().isVisible());
+    EXPECT_TRUE(inside(root().preview()).coachMark().isVisible());
     // Along the ring and back: a completed drag that changes nothing.
     const RadialLayout& l = dial().layout();
     const double middle = (l.ringInner + l.ringOuter) / 2;
     dragDial(wedge(1), {dialPoint(l.sectionAngle(1) + 0.15, middle),
                         dialPoint(l.sectionAngle(1) + 0.3, middle), wedge(1)});
     EXPECT_EQ(effectiveSections(settings.settings()), standardSections());
-    EXPECT_FALSE(root().preview().coachMark().isVisible());
+    EXPECT_FALSE(inside(root().preview()).coachMark().isVisible());
     relaunch();
-    EXPECT_FALSE(root().preview().coachMark().isVisible());
+    EXPECT_FALSE(inside(root().preview()).coachMark().isVisible());
 }
 
 // The large dial's open fan stays on the canvas and clear of the coach mark
@@ -226,7 +230,7 @@ TEST_F(PreviewTest, SizeChangeKeepsTheViewAndFitsLargeFansInTheirRoom) {
             model().dismissCoach();
         window.resize(c.windowSize);
         QCoreApplication::processEvents();
-        ASSERT_EQ(root().preview().coachMark().isVisible(), c.coach);
+        ASSERT_EQ(inside(root().preview()).coachMark().isVisible(), c.coach);
         ASSERT_LE(dial().scale(), 0.944);
         if (!openFan())
             clickDial(wedge(0)); // the fan at the top
@@ -234,8 +238,9 @@ TEST_F(PreviewTest, SizeChangeKeepsTheViewAndFitsLargeFansInTheirRoom) {
         scheduler.advance(std::chrono::seconds(2)); // the fan has bloomed
 
         const ConsolePreview& preview = root().preview();
-        const QRectF coach =
-            preview.coachMark().isVisible() ? QRectF(preview.coachMark().geometry()) : QRectF();
+        const QRectF coach = inside(preview).coachMark().isVisible()
+                                 ? QRectF(inside(preview).coachMark().geometry())
+                                 : QRectF();
         const QPointF centre = dial().center();
         const QPointF inPreview(dial().mapTo(&preview, QPoint(0, 0)));
         const int count = int(inside(dial()).currentFanItems().size());
@@ -275,8 +280,8 @@ TEST_F(PreviewTest, LibraryChipFollowsAndTheDialShowsTheGap) {
                inside(dial()).slotOfSection(last) != std::optional<int>(int(last));
     };
     root().handleLibraryDrag(SectionKind::sound, gap);
-    EXPECT_TRUE(root().dragChip().isVisible());
-    EXPECT_EQ(root().dragChip().geometry().center().y(), int(gap.y()) - 18);
+    EXPECT_TRUE(inside(root()).dragChip().isVisible());
+    EXPECT_EQ(inside(root()).dragChip().geometry().center().y(), int(gap.y()) - 18);
     EXPECT_TRUE(indicating());
     root().handleLibraryDrag(SectionKind::sound, QPointF(5, 5));
     EXPECT_FALSE(indicating());
@@ -285,7 +290,7 @@ TEST_F(PreviewTest, LibraryChipFollowsAndTheDialShowsTheGap) {
     // A step outside, then the drop: nothing changes, chip and ghost go.
     root().handleLibraryDrag(SectionKind::sound, QPointF(5, 5));
     root().handleLibraryDrop(SectionKind::sound);
-    EXPECT_FALSE(root().dragChip().isVisible());
+    EXPECT_FALSE(inside(root()).dragChip().isVisible());
     EXPECT_FALSE(indicating());
     EXPECT_EQ(effectiveSections(settings.settings()), standardSections());
     EXPECT_FALSE(model().toast());

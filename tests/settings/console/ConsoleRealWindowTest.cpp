@@ -13,7 +13,9 @@
 #include "model/EffectiveSections.h"
 #include "settings/presets/NamePopover.h"
 #include "settings/presets/PresetBarChip.h"
+#include "settings/presets/PresetBarChipTestAccess.h"
 #include "settings/presets/PresetBarView.h"
+#include "settings/presets/PresetBarViewTestAccess.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
 
@@ -72,7 +74,7 @@ struct ConsoleRealWindow : ::testing::Test, test::ConsoleWindowFixture {
         return int(root.value("customSections").toArray().size());
     }
     PresetBarChip* chipNamed(const QString& title) const {
-        for (PresetBarChip* chip : bar().chips())
+        for (PresetBarChip* chip : inside(bar()).chips())
             if (chip->look().title == title)
                 return chip;
         return nullptr;
@@ -89,7 +91,7 @@ struct ConsoleRealWindow : ::testing::Test, test::ConsoleWindowFixture {
         ASSERT_TRUE(console->waitPainted()) << step;
         EXPECT_TRUE(RealWindow::hasInk(console->pixels(bar())))
             << step << ": the bar shows nothing";
-        for (PresetBarChip* chip : bar().chips()) {
+        for (PresetBarChip* chip : inside(bar()).chips()) {
             if (chip->isVisible()) {
                 EXPECT_GT(chip->height(), 40) << step << ": " << chip->look().title.toStdString();
             }
@@ -127,13 +129,13 @@ struct ConsoleRealWindow : ::testing::Test, test::ConsoleWindowFixture {
 TEST_F(ConsoleRealWindow, PresetsSavedRenamedAndDeletedKeepTheBar) {
     shot("console-presets-light");
 
-    typeInPopover([&] { console->click(*bar().chips().back()); }, "Evening");
+    typeInPopover([&] { console->click(*inside(bar()).chips().back()); }, "Evening");
     ASSERT_TRUE(waitUntil([&] { return savedPresetNames() == QStringList{"Evening"}; }));
     expectBarIntact("after saving");
     ASSERT_NE(chipNamed("Evening"), nullptr);
     shot("console-preset-saved-light");
 
-    typeInPopover([&] { console->click(*bar().chips().back()); }, "Night");
+    typeInPopover([&] { console->click(*inside(bar()).chips().back()); }, "Night");
     ASSERT_TRUE(waitUntil([&] { return savedPresetNames().size() == 2; }));
     expectBarIntact("after saving a second");
 
@@ -197,7 +199,7 @@ TEST_F(ConsoleRealWindow, DeletingAPresetFromItsMenuKeepsTheConsoleWorking) {
     {
         PresetBarChip& dusk = *chipNamed("Dusk");
         const QPointer<QMenu> menu = dusk.menu();
-        console->click(*dusk.moreButton());
+        console->click(*inside(dusk).moreButton());
         ASSERT_TRUE(waitUntil([&] { return menu && RealWindow::shownRect(*menu); }));
         for (QAction* action : menu->actions())
             if (action->text() == "Delete")
@@ -206,7 +208,7 @@ TEST_F(ConsoleRealWindow, DeletingAPresetFromItsMenuKeepsTheConsoleWorking) {
     }
     keepUsing("deleted through ⋯");
 
-    typeInPopover([&] { console->click(*bar().chips().back()); }, "Again");
+    typeInPopover([&] { console->click(*inside(bar()).chips().back()); }, "Again");
     ASSERT_TRUE(waitUntil([&] { return savedPresetNames() == QStringList{"Again"}; }));
     expectBarIntact("saved after the deletes");
 }
@@ -248,7 +250,7 @@ TEST_F(ConsoleRealWindow, DraggingAWedgeOffABuiltInPresetKeepsTheBar) {
 }
 
 TEST_F(ConsoleRealWindow, NamePopoverIsOpaqueInThePanelColourWithoutACompositor) {
-    console->click(*bar().chips().back());
+    console->click(*inside(bar()).chips().back());
     ASSERT_TRUE(
         waitUntil([&] { return bar().popover() && RealWindow::shownRect(*bar().popover()); }));
     NamePopover& popover = *bar().popover();

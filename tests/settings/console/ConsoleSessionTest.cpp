@@ -6,6 +6,7 @@
 
 #include "ConsoleWindowFixture.h"
 
+#include "settings/console/ConsolePreviewTestAccess.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
 
@@ -63,7 +64,7 @@ TEST_F(ConsoleSession, DragOffUndoAndControlZUnderTheWindowManager) {
     dragOff(0);
     ASSERT_TRUE(waitUntil([&] { return savedSectionCount() == 5; }));
     ASSERT_EQ(toastText(), "Workspaces returned to the library");
-    ConsoleToastView& toast = root().preview().toastView();
+    ConsoleToastView& toast = inside(root().preview()).toastView();
     moveTo(toast.mapToGlobal(toast.undoRect().center().toPoint()));
     xdotool({"click", "1"});
     ASSERT_TRUE(waitUntil([&] { return savedSectionCount() == 6; }));

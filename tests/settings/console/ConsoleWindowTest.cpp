@@ -1,6 +1,8 @@
 #include "ConsoleWindowFixture.h"
 
 #include "platform/session/FrameAutosave.h"
+#include "settings/console/ConsoleHintRowTestAccess.h"
+#include "settings/console/ConsoleRootViewTestAccess.h"
 #include "settings/panel/ContextPanelView.h"
 #include "ui/VelChipButton.h"
 
@@ -63,7 +65,7 @@ TEST_F(WindowTest, SmallestSizeFitsA1280x720ScreenAt125Percent) {
     window.resize(least);
     QCoreApplication::processEvents();
     EXPECT_GE(least.height(), root().minimumSizeHint().height());
-    const QWidget& undo = root().hintRow().undoChip();
+    const QWidget& undo = inside(inside(root()).hintRow()).undoChip();
     ASSERT_TRUE(undo.isVisible());
     EXPECT_TRUE(window.rect().contains(QRect(undo.mapTo(&window, QPoint()), undo.size())));
 }
@@ -112,14 +114,14 @@ TEST_F(WindowTest, ChangesMadeElsewhereShowAtOnce) {
 
 TEST_F(WindowTest, PreviewFrameIsLiveAndEmptyWhileHidden) {
     open();
-    const QRectF frame = root().previewFrame();
+    const QRectF frame = inside(root()).previewFrame();
     EXPECT_EQ(frame.size(), QSizeF(384, 384));
     EXPECT_TRUE(root().rect().contains(frame.toRect()));
     controller->window()->resize(1200, 800);
     QCoreApplication::processEvents();
-    EXPECT_NE(root().previewFrame(), frame);
+    EXPECT_NE(inside(root()).previewFrame(), frame);
     controller->window()->close();
-    EXPECT_TRUE(root().previewFrame().isEmpty());
+    EXPECT_TRUE(inside(root()).previewFrame().isEmpty());
 }
 
 // A stand-in for the context panel: a text field, and what it was told.

@@ -11,13 +11,18 @@
 #include "platform/session/Notifications.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "settings/kit/PermissionRow.h"
+#include "settings/kit/PermissionRowTestAccess.h"
 #include "settings/kit/StatusDot.h"
 #include "settings/library/LibrarySearchField.h"
+#include "settings/library/LibrarySearchFieldTestAccess.h"
 #include "settings/library/LibrarySection.h"
+#include "settings/library/LibrarySectionTestAccess.h"
 #include "settings/library/LibraryTile.h"
+#include "settings/library/LibraryTileTestAccess.h"
 #include "settings/model/ContextPanelHost.h"
 #include "settings/panel/ContextPanel.h"
 #include "settings/panel/DialWidePanel.h"
+#include "settings/panel/DialWidePanelTestAccess.h"
 #include "settings/panel/HapticsStatusRow.h"
 #include "settings/panel/UpdatesGroup.h"
 #include "settings/panes/SectionPanel.h"
@@ -30,6 +35,7 @@
 #include "ui/VelSeg.h"
 #include "ui/VelSliderRow.h"
 #include "ui/VelToggleRow.h"
+#include "ui/VelToggleRowTestAccess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,7 +162,7 @@ struct ContextPanelFixture {
         click(seg, seg.optionRect(seg.options().indexOf(option)).center());
     }
     void flip(VelToggleRow& row) {
-        KitSwitch& control = row.switchControl();
+        KitSwitch& control = inside(row).switchControl();
         click(control, control.trackRect().center());
     }
     QJsonObject savedFile() const {
@@ -164,7 +170,9 @@ struct ContextPanelFixture {
         file.open(QIODevice::ReadOnly);
         return QJsonDocument::fromJson(file.readAll()).object();
     }
-    LibraryTile& tile(SectionKind kind) const { return *wide().library().tile(kind); }
+    LibraryTile& tile(SectionKind kind) const {
+        return *inside(inside(wide()).library()).tile(kind);
+    }
     // Drags a tile from its centre through `steps` moves of `stride` each.
     void dragTile(SectionKind kind, int steps, QPointF stride, bool release = true) {
         LibraryTile& t = tile(kind);

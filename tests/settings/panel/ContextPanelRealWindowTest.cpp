@@ -12,20 +12,33 @@
 #include "settings/panes/SectionPaneFakes.h"
 
 #include "model/EffectiveSections.h"
+#include "settings/console/ConsoleHintRowTestAccess.h"
+#include "settings/console/ConsolePreviewTestAccess.h"
+#include "settings/console/ConsoleRootViewTestAccess.h"
 #include "settings/kit/NameField.h"
 #include "settings/panel/ColorWell.h"
+#include "settings/panel/ColorWellTestAccess.h"
+#include "settings/panel/DialWidePanelTestAccess.h"
+#include "settings/panel/HapticsStatusRowTestAccess.h"
+#include "settings/panel/UpdatesGroupTestAccess.h"
 #include "settings/panes/ClipboardExclusionsSheet.h"
+#include "settings/panes/ClipboardExclusionsSheetTestAccess.h"
 #include "settings/panes/ClipboardPane.h"
 #include "settings/panes/SectionPanel.h"
+#include "settings/panes/SectionPanelTestAccess.h"
 #include "settings/panes/WorkspacesPane.h"
 #include "settings/presets/NamePopover.h"
 #include "settings/presets/PresetBarChip.h"
+#include "settings/presets/PresetBarChipTestAccess.h"
 #include "settings/presets/PresetBarView.h"
+#include "settings/presets/PresetBarViewTestAccess.h"
 #include "settings/topbar/TopBar.h"
+#include "settings/topbar/TopBarTestAccess.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
 #include "ui/KitLabelColumn.h"
 #include "ui/VelChipButton.h"
+#include "ui/VelToggleRowTestAccess.h"
 
 #include <QColorDialog>
 #include <QJsonArray>
@@ -175,42 +188,45 @@ void ContextPanelRealWindow::listStops() {
     PresetBarView& bar = *root().findChild<PresetBarView*>();
     DialWidePanel& wide = panel().dialWide();
     const auto chip = [&](const QString& title) -> PresetBarChip* {
-        for (PresetBarChip* c : bar.chips())
+        for (PresetBarChip* c : inside(bar).chips())
             if (c->look().title == title)
                 return c;
         return nullptr;
     };
-    stops = {{"mouse chip", &top.mouseChip()},
-             {"hot-key chip", &top.hotKeyChip()},
+    stops = {{"mouse chip", &inside(top).mouseChip()},
+             {"hot-key chip", &inside(top).hotKeyChip()},
              {"Ultimate Productivity", chip("Ultimate Productivity")},
              {"Writer's Focus", chip("Writer's Focus")},
              {"Media & Calls", chip("Media & Calls")},
              {"Focus", chip("Focus")},
-             {"Focus ⋯", chip("Focus")->moreButton()},
+             {"Focus ⋯", inside(*chip("Focus")).moreButton()},
              {"Calls", chip("Calls")},
-             {"Calls ⋯", chip("Calls")->moreButton()},
+             {"Calls ⋯", inside(*chip("Calls")).moreButton()},
              {"Save current…", chip("Save current…")},
              {"preview dial", &dial()},
-             {"library search", wide.library().findChild<QLineEdit*>()}};
+             {"library search", inside(wide).library().findChild<QLineEdit*>()}};
     for (SectionKind kind : allSectionKinds)
-        stops.push_back({"library " + sectionTitle(kind), wide.library().tile(kind)});
-    stops.insert(stops.end(), {{"Material", &wide.material()},
-                               {"Theme", &wide.theme()},
-                               {"Surface", &wide.surfaceWell()},
-                               {"Accent", &wide.accentWell()},
-                               {"Brightness", &wide.brightness()},
-                               {"Size", &wide.size()},
-                               {"Labels", &wide.labels().switchControl()},
-                               {"Haptics", &wide.haptics().switchControl()}});
+        stops.push_back(
+            {"library " + sectionTitle(kind), inside(inside(wide).library()).tile(kind)});
+    stops.insert(stops.end(), {{"Material", &inside(wide).material()},
+                               {"Theme", &inside(wide).theme()},
+                               {"Surface", &inside(wide).surfaceWell()},
+                               {"Accent", &inside(wide).accentWell()},
+                               {"Brightness", &inside(wide).brightness()},
+                               {"Size", &inside(wide).size()},
+                               {"Labels", &inside(inside(wide).labels()).switchControl()},
+                               {"Haptics", &inside(inside(wide).haptics()).switchControl()}});
     // Shown only with the vendor's mouse or plug-in on the machine.
     if (wide.hapticsRow().isVisible())
-        stops.push_back({"haptics set-up", &wide.hapticsRow().chip()});
+        stops.push_back({"haptics set-up", &inside(wide.hapticsRow()).chip()});
     stops.insert(stops.end(),
-                 {{"Launch at login", &wide.launchRow().switchControl()},
+                 {{"Launch at login", &inside(inside(wide).launchRow()).switchControl()},
                   {"ADVANCED", &wide.advanced()},
-                  {"Check Now", &wide.updates().checkNow()},
-                  {"Check automatically", &wide.updates().checkRow().switchControl()},
-                  {"Install automatically", &wide.updates().installRow().switchControl()}});
+                  {"Check Now", &inside(inside(wide).updates()).checkNow()},
+                  {"Check automatically",
+                   &inside(inside(inside(wide).updates()).checkRow()).switchControl()},
+                  {"Install automatically",
+                   &inside(inside(inside(wide).updates()).installRow()).switchControl()}});
 }
 
 void ContextPanelRealWindow::withPresetsAndCustomColours() {
@@ -221,8 +237,8 @@ void ContextPanelRealWindow::withPresetsAndCustomColours() {
     });
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents();
-        return root().findChild<PresetBarView*>()->chips().size() == 6 &&
-               panel().dialWide().surfaceWell().isVisible();
+        return inside(*root().findChild<PresetBarView*>()).chips().size() == 6 &&
+               inside(panel().dialWide()).surfaceWell().isVisible();
     }));
     console->settle();
     listStops();
@@ -288,11 +304,11 @@ TEST_F(ContextPanelRealWindow, EachControlActsOnItsKeys) {
     const std::vector<Case> cases = {
         {"mouse chip",
          {"space"},
-         [&] { return top.isMouseRecording(); },
+         [&] { return inside(top).isMouseRecording(); },
          [&] { console->key("space"); }},
         {"hot-key chip",
          {"Return"},
-         [&] { return top.isRecording(); },
+         [&] { return inside(top).isRecording(); },
          [&] { top.toggleHotKeyRecording(); }},
         {"Writer's Focus",
          {"Return"},
@@ -321,8 +337,8 @@ TEST_F(ContextPanelRealWindow, EachControlActsOnItsKeys) {
          [] {}},
         {"Surface",
          {"space"},
-         [&] { return wide.surfaceWell().picker() != nullptr; },
-         [&] { wide.surfaceWell().picker()->close(); }},
+         [&] { return inside(inside(wide).surfaceWell()).picker() != nullptr; },
+         [&] { inside(inside(wide).surfaceWell()).picker()->close(); }},
         {"Brightness",
          {"Right", "Right"},
          [&] { return settings.settings().dialBrightness > 0; },
@@ -347,12 +363,12 @@ TEST_F(ContextPanelRealWindow, EachControlActsOnItsKeys) {
     // Tab and pressed with Return.
     int undone = 0;
     root().showToast(QStringLiteral("Sound returned to the library"), [&] { ++undone; });
-    ConsoleToastView& toast = root().preview().toastView();
+    ConsoleToastView& toast = inside(root().preview()).toastView();
     ASSERT_TRUE(waitUntil([&] { return toast.isVisible(); }));
     ASSERT_TRUE(tabTo(toast, "Tab"));
     console->key("Return");
     EXPECT_TRUE(waitUntil([&] { return undone == 1; }));
-    VelChipButton& undo = root().hintRow().undoChip();
+    VelChipButton& undo = inside(inside(root()).hintRow()).undoChip();
     ASSERT_FALSE(undo.look().disabled) << "the edits above are in the history";
     const std::vector<SectionKind> before = sections();
     ASSERT_TRUE(tabTo(undo, "Tab"));
@@ -368,12 +384,14 @@ TEST_F(ContextPanelRealWindow, ExclusionsSheetPaintsAndRemovesWithItsSymbol) {
     ClipboardExclusionsSheet& sheet = *section().exclusionsSheet();
     expectPaintedOnScreen(sheet, "the exclusions sheet");
     RealWindow shown(sheet);
-    EXPECT_TRUE(RealWindow::hasInk(shown.pixels(sheet.doneButton())));
+    EXPECT_TRUE(RealWindow::hasInk(shown.pixels(inside(sheet).doneButton())));
     // "Add Apps…" and "Done" stand apart.
-    EXPECT_GE(sheet.doneButton().geometry().left() - sheet.addButton().geometry().right(), 6);
+    EXPECT_GE(inside(sheet).doneButton().geometry().left() -
+                  inside(sheet).addButton().geometry().right(),
+              6);
 
-    ASSERT_EQ(sheet.removeButtons().size(), 1);
-    QPushButton& remove = *sheet.removeButtons().front();
+    ASSERT_EQ(inside(sheet).removeButtons().size(), 1);
+    QPushButton& remove = *inside(sheet).removeButtons().front();
     // The symbol is a ring around the dash: red ink on many rows, not two.
     const QImage symbol = shown.pixels(remove);
     int inkedRows = 0;
@@ -391,7 +409,7 @@ TEST_F(ContextPanelRealWindow, ExclusionsSheetPaintsAndRemovesWithItsSymbol) {
     shown.click(remove);
     ASSERT_TRUE(
         waitUntil([&] { return savedFile().value("clipboardExcluded").toArray().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return sheet.pages().currentIndex() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return inside(sheet).pages().currentIndex() == 0; }));
     ASSERT_TRUE(shown.waitPainted());
     shown.key("Return");
     ASSERT_TRUE(waitUntil([&] { return section().exclusionsSheet() == nullptr; }));
@@ -405,23 +423,23 @@ TEST_F(ContextPanelRealWindow, ExclusionsSheetPaintsAndRemovesWithItsSymbol) {
 
 TEST_F(ContextPanelRealWindow, CustomColourPickerPaintsAndSavesTheColour) {
     DialWidePanel& wide = panel().dialWide();
-    VelSeg& theme = wide.theme();
+    VelSeg& theme = inside(wide).theme();
     click(theme, theme.optionRect(theme.options().indexOf(QStringLiteral("Custom"))).center());
     ASSERT_TRUE(waitUntil([&] { return settings.settings().theme == ThemeChoice::custom; }));
-    ASSERT_TRUE(waitUntil([&] { return wide.surfaceWell().isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return inside(wide).surfaceWell().isVisible(); }));
     console->settle();
 
-    for (ColorWell* well : {&wide.surfaceWell(), &wide.accentWell()}) {
+    for (ColorWell* well : {&inside(wide).surfaceWell(), &inside(wide).accentWell()}) {
         click(*well);
-        ASSERT_TRUE(waitUntil([&] { return well->picker() != nullptr; }))
+        ASSERT_TRUE(waitUntil([&] { return inside(*well).picker() != nullptr; }))
             << "well at " << well->mapTo(well->window(), QPoint()).x() << ","
             << well->mapTo(well->window(), QPoint()).y() << " "
             << shot("colour-well-unopened").toStdString();
-        QColorDialog& picker = *well->picker();
+        QColorDialog& picker = *inside(*well).picker();
         expectPaintedOnScreen(picker, "the colour picker");
         RealWindow shown(picker);
-        shown.screenshot(well == &wide.surfaceWell() ? "colour-picker-surface"
-                                                     : "colour-picker-accent");
+        shown.screenshot(well == &inside(wide).surfaceWell() ? "colour-picker-surface"
+                                                             : "colour-picker-accent");
         // The HTML field takes a typed colour; Return chooses it.
         QLineEdit* html = nullptr;
         for (QLineEdit* field : picker.findChildren<QLineEdit*>())
@@ -430,9 +448,10 @@ TEST_F(ContextPanelRealWindow, CustomColourPickerPaintsAndSavesTheColour) {
         ASSERT_NE(html, nullptr);
         shown.click(*html);
         shown.key("ctrl+a");
-        shown.type(well == &wide.surfaceWell() ? "#336699" : "#cc6633");
+        shown.type(well == &inside(wide).surfaceWell() ? "#336699" : "#cc6633");
         shown.key("Return");
-        ASSERT_TRUE(waitUntil([&] { return well->picker() == nullptr || !picker.isVisible(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return inside(*well).picker() == nullptr || !picker.isVisible(); }));
     }
     ASSERT_TRUE(waitUntil([&] {
         const QJsonObject saved = savedFile();
@@ -448,11 +467,12 @@ void ContextPanelRealWindow::typeAfterWorkspaceName(QPointer<NameField>& field) 
     openSection(SectionKind::workspaces);
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents();
-        return section().workspacesPane() && section().workspacesPane()->findChild<NameField*>();
+        return inside(section()).workspacesPane() &&
+               inside(section()).workspacesPane()->findChild<NameField*>();
     }));
     // The pane may rebuild as it shows: take the field of its settled rows.
     console->settle();
-    field = section().workspacesPane()->findChild<NameField*>();
+    field = inside(section()).workspacesPane()->findChild<NameField*>();
     ASSERT_TRUE(field);
     click(*field);
     ASSERT_TRUE(waitUntil([&] { return field && field->hasFocus(); }));
@@ -517,7 +537,7 @@ TEST_F(ContextPanelRealWindow, WorkspaceNameKeepsTheFocusAcrossAnotherWindow) {
     });
     NameField* now = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        now = section().workspacesPane()->findChild<NameField*>();
+        now = inside(section()).workspacesPane()->findChild<NameField*>();
         return now && now->hasFocus();
     })) << "the focus is at "
         << QApplication::focusWidget();
@@ -534,7 +554,7 @@ TEST_F(ContextPanelRealWindow, LongTextsFitTheSlimColumn) {
     NameField* field = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents();
-        field = section().workspacesPane()->findChild<NameField*>();
+        field = inside(section()).workspacesPane()->findChild<NameField*>();
         return field && field->text().startsWith(QStringLiteral("A workspace"));
     }));
     EXPECT_TRUE(field->shownText().endsWith(QChar(0x2026))) << field->shownText().toStdString();
@@ -542,7 +562,7 @@ TEST_F(ContextPanelRealWindow, LongTextsFitTheSlimColumn) {
 
     // Back to the dial-wide panel: the section's fan folds.
     ASSERT_TRUE(dial().state().submenuSection().has_value());
-    clickChip(*section().backChip());
+    clickChip(*inside(section()).backChip());
     ASSERT_TRUE(waitUntil([&] { return !root().model().selection().has_value(); }));
     EXPECT_FALSE(dial().state().submenuSection().has_value());
 
@@ -553,8 +573,9 @@ TEST_F(ContextPanelRealWindow, LongTextsFitTheSlimColumn) {
     // Its content fades in on the console's clock.
     scheduler.advance(std::chrono::seconds(1));
     const std::pair<VelToggleRow*, QString> rows[] = {
-        {&wide.alwaysOpaque(), "Forces Matte; Reduce Transparency also enforces this"},
-        {&wide.updates().installRow(), "Silent download, installs on quit — see what's new after"}};
+        {&inside(wide).alwaysOpaque(), "Forces Matte; Reduce Transparency also enforces this"},
+        {&inside(inside(wide).updates()).installRow(),
+         "Silent download, installs on quit — see what's new after"}};
     for (const auto& [row, caption] : rows) {
         panel().scrollArea().ensureWidgetVisible(row);
         QCoreApplication::processEvents();

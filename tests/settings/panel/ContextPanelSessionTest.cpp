@@ -7,8 +7,10 @@
 #include "settings/console/ConsoleWindowFixture.h"
 
 #include "platform/windows/X11WindowAccessTrust.h"
+#include "settings/panel/DialWidePanelTestAccess.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
+#include "ui/VelToggleRowTestAccess.h"
 
 #include <QScrollArea>
 #include <gtest/gtest.h>
@@ -58,7 +60,7 @@ struct ContextPanelSession : ::testing::Test, test::ConsoleWindowServices {
         test::xdotool({"click", "1"});
     }
     void flip(VelToggleRow& row) {
-        KitSwitch& control = row.switchControl();
+        KitSwitch& control = inside(row).switchControl();
         clickAt(control, control.trackRect().center());
     }
 };
@@ -70,27 +72,27 @@ TEST_F(ContextPanelSession, AccessLoginItemAndDarkThemeWithTheRealPointer) {
     VelAdvanced& advanced = wide().advanced();
     clickAt(advanced, advanced.headerRect().center());
     ASSERT_TRUE(waitUntil([&] { return advanced.isOpen(); }));
-    panel().scrollArea().ensureWidgetVisible(&wide().accessibility());
-    EXPECT_TRUE(waitUntil([&] { return wide().accessibility().isGranted(); }));
-    EXPECT_TRUE(wide().accessibility().isVisible());
+    panel().scrollArea().ensureWidgetVisible(&inside(wide()).accessibility());
+    EXPECT_TRUE(waitUntil([&] { return inside(inside(wide()).accessibility()).isGranted(); }));
+    EXPECT_TRUE(inside(wide()).accessibility().isVisible());
 
-    flip(wide().launchRow());
+    flip(inside(wide()).launchRow());
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(loginItem.entryPath()); }));
     QProcess validate;
     validate.start(QStringLiteral("desktop-file-validate"), {loginItem.entryPath()});
     ASSERT_TRUE(validate.waitForFinished(10000));
     EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().constData();
-    EXPECT_TRUE(wide().launchRow().isOn());
-    flip(wide().launchRow());
+    EXPECT_TRUE(inside(wide()).launchRow().isOn());
+    flip(inside(wide()).launchRow());
     ASSERT_TRUE(waitUntil([&] { return !QFile::exists(loginItem.entryPath()); }));
-    EXPECT_FALSE(wide().launchRow().isOn());
+    EXPECT_FALSE(inside(wide()).launchRow().isOn());
 
     // The panel's own colour in the column's left margin, over the window.
     const auto columnColour = [&] {
         return panel().grab().toImage().pixelColor(8, panel().height() / 2);
     };
     EXPECT_GT(columnColour().lightness(), 180);
-    VelSeg& theme = wide().theme();
+    VelSeg& theme = inside(wide()).theme();
     clickAt(theme, theme.optionRect(theme.options().indexOf(QStringLiteral("Dark"))).center());
     ASSERT_TRUE(waitUntil([&] { return settings.settings().theme == ThemeChoice::eclipse; }));
     QFile file(settings.filePath());

@@ -1,8 +1,13 @@
 #include "ContextPanelFixture.h"
 #include "platform/haptics/LoopbackTrust.h"
+#include "settings/panel/DialWidePanelTestAccess.h"
+#include "settings/panel/HapticsStatusRowTestAccess.h"
+#include "settings/panel/UpdatesGroupTestAccess.h"
 #include "support/ChangedPixels.h"
 #include "support/LogicalPixels.h"
 #include "support/TlsTestServers.h"
+#include "ui/VelAdvancedTestAccess.h"
+#include "ui/VelSegTestAccess.h"
 
 #include <QScrollArea>
 #include <QTest>
@@ -24,11 +29,11 @@ TEST_F(ContextPanelTest, SegmentsLandInTheSettingsFile) {
         const char* key;
         const char* stored;
     } cases[] = {
-        {wide().material(), "Matte", "material", "matte"},
-        {wide().theme(), "Dark", "theme", "eclipse"},
-        {wide().theme(), "Custom", "theme", "custom"},
-        {wide().size(), "Large", "scale", "large"},
-        {wide().submenus(), "Click", "submenuOpen", "click"},
+        {inside(wide()).material(), "Matte", "material", "matte"},
+        {inside(wide()).theme(), "Dark", "theme", "eclipse"},
+        {inside(wide()).theme(), "Custom", "theme", "custom"},
+        {inside(wide()).size(), "Large", "scale", "large"},
+        {inside(wide()).submenus(), "Click", "submenuOpen", "click"},
     };
     wide().advanced().setOpen(true);
     QCoreApplication::processEvents();
@@ -36,22 +41,22 @@ TEST_F(ContextPanelTest, SegmentsLandInTheSettingsFile) {
         choose(c.seg, QLatin1String(c.option));
         EXPECT_EQ(savedFile().value(QLatin1String(c.key)).toString(), QLatin1String(c.stored))
             << c.option;
-        EXPECT_EQ(c.seg.selected(), QLatin1String(c.option));
+        EXPECT_EQ(inside(c.seg).selected(), QLatin1String(c.option));
     }
     // The custom theme brings the colour rows; another theme hides them and
     // keeps the colours.
-    EXPECT_TRUE(wide().surfaceRow().isVisible());
-    choose(wide().theme(), QStringLiteral("Charcoal"));
-    EXPECT_FALSE(wide().surfaceRow().isVisible());
+    EXPECT_TRUE(inside(wide()).surfaceRow().isVisible());
+    choose(inside(wide()).theme(), QStringLiteral("Charcoal"));
+    EXPECT_FALSE(inside(wide()).surfaceRow().isVisible());
     EXPECT_EQ(store.settings().customBase, VellaroSettings().customBase);
-    EXPECT_EQ(wide().advanced().summary(), QStringLiteral("120 ms · 300 ms · click"));
+    EXPECT_EQ(inside(wide().advanced()).summary(), QStringLiteral("120 ms · 300 ms · click"));
 }
 
 TEST_F(ContextPanelTest, ASliderDragSavesOncePerStep) {
     open();
     wide().advanced().setOpen(true);
     QCoreApplication::processEvents();
-    VelSliderRow& slider = wide().hoverIntent();
+    VelSliderRow& slider = inside(wide()).hoverIntent();
     const QRectF track = slider.sliderRect();
     saves = 0;
     mouse(slider, QEvent::MouseButtonPress, QPointF(track.left(), track.center().y()));
@@ -62,23 +67,23 @@ TEST_F(ContextPanelTest, ASliderDragSavesOncePerStep) {
     EXPECT_EQ(store.settings().hoverDelayMS, 300);
     // From the stored 120 to 50 is one save, then one per step up to 300.
     EXPECT_EQ(saves, 1 + 25);
-    EXPECT_EQ(wide().advanced().summary(), QStringLiteral("300 ms · 300 ms · hover"));
+    EXPECT_EQ(inside(wide().advanced()).summary(), QStringLiteral("300 ms · 300 ms · hover"));
 }
 
 TEST_F(ContextPanelTest, TilesAppendByClickAndDimmedOnesDoNothing) {
     open();
     LibraryTile& workspaces = tile(SectionKind::workspaces);
-    EXPECT_EQ(workspaces.badge(), QStringLiteral("1 of 6"));
+    EXPECT_EQ(inside(workspaces).badge(), QStringLiteral("1 of 6"));
     click(workspaces, QRectF(workspaces.rect()).center());
     EXPECT_TRUE(host.appends.empty());
 
     LibraryTile& sound = tile(SectionKind::sound);
-    EXPECT_FALSE(sound.badge());
+    EXPECT_FALSE(inside(sound).badge());
     click(sound, QRectF(sound.rect()).center());
     EXPECT_EQ(host.appends, std::vector{SectionKind::sound});
     EXPECT_EQ(effectiveSections(store.settings()).back(), SectionKind::sound);
     // The click's own save restyled the tile at once.
-    EXPECT_EQ(sound.badge(), QStringLiteral("7 of 7"));
+    EXPECT_EQ(inside(sound).badge(), QStringLiteral("7 of 7"));
     dragTile(SectionKind::sound, 10, {5, 0});
     EXPECT_TRUE(host.drags.empty());
 }
@@ -93,7 +98,7 @@ TEST_F(ContextPanelTest, DragsStartAfterFourPointsAndEndWithOneDrop) {
 
     store.update([](VellaroSettings& s) { s.customSections = standardSections(); });
     LibraryTile& sound = tile(SectionKind::sound);
-    ASSERT_FALSE(sound.badge());
+    ASSERT_FALSE(inside(sound).badge());
     dragTile(SectionKind::sound, 6, {-30, 2});
     ASSERT_EQ(host.drags.size(), 6u - 0u);
     const QPointF last = QRectF(sound.rect()).center() + QPointF(-180, 12);
@@ -122,7 +127,7 @@ TEST_F(ContextPanelTest, ATileHiddenMidDragEndsItsDragAtItsStart) {
 
 TEST_F(ContextPanelTest, QueryAndAdvancedSurviveASectionVisit) {
     open();
-    wide().library().searchField().edit().setText(QStringLiteral("WINDOW"));
+    inside(inside(inside(wide()).library()).searchField()).edit().setText(QStringLiteral("WINDOW"));
     EXPECT_TRUE(tile(SectionKind::windows).isVisibleTo(panel));
     EXPECT_FALSE(tile(SectionKind::apps).isVisibleTo(panel));
     wide().advanced().setOpen(true);
@@ -134,7 +139,7 @@ TEST_F(ContextPanelTest, QueryAndAdvancedSurviveASectionVisit) {
     host.setSelection(std::nullopt);
     panel->selectionChanged();
 
-    EXPECT_EQ(wide().library().query(), QStringLiteral("WINDOW"));
+    EXPECT_EQ(inside(wide()).library().query(), QStringLiteral("WINDOW"));
     EXPECT_FALSE(tile(SectionKind::apps).isVisibleTo(panel));
     EXPECT_TRUE(wide().advanced().isOpen());
 }
@@ -142,12 +147,12 @@ TEST_F(ContextPanelTest, QueryAndAdvancedSurviveASectionVisit) {
 TEST_F(ContextPanelTest, WindowAccessIsAskedAtShowThenEveryTwoSeconds) {
     open();
     EXPECT_EQ(trust.asked, 1);
-    EXPECT_FALSE(wide().accessibility().isGranted());
+    EXPECT_FALSE(inside(inside(wide()).accessibility()).isGranted());
     trust.trusted = true;
     scheduler.advance(std::chrono::milliseconds(1999));
-    EXPECT_FALSE(wide().accessibility().isGranted());
+    EXPECT_FALSE(inside(inside(wide()).accessibility()).isGranted());
     scheduler.advance(std::chrono::milliseconds(1));
-    EXPECT_TRUE(wide().accessibility().isGranted());
+    EXPECT_TRUE(inside(inside(wide()).accessibility()).isGranted());
     EXPECT_EQ(trust.asked, 2);
     // Off screen, nobody asks.
     root.hide();
@@ -161,23 +166,23 @@ TEST_F(ContextPanelTest, UpdateSwitchesFollowTheUpdaterRules) {
     updates.checks = false;
     updates.downloads = false;
     open();
-    UpdatesGroup& group = wide().updates();
-    flip(group.installRow());
+    UpdatesGroup& group = inside(wide()).updates();
+    flip(inside(group).installRow());
     EXPECT_TRUE(updates.downloads);
     EXPECT_TRUE(updates.checks);
-    EXPECT_TRUE(group.checkRow().isOn());
-    flip(group.checkRow());
+    EXPECT_TRUE(inside(group).checkRow().isOn());
+    flip(inside(group).checkRow());
     EXPECT_FALSE(updates.checks);
     EXPECT_TRUE(updates.downloads);
-    EXPECT_TRUE(group.installRow().isOn());
-    flip(group.installRow());
+    EXPECT_TRUE(inside(group).installRow().isOn());
+    flip(inside(group).installRow());
     EXPECT_FALSE(updates.downloads);
     EXPECT_FALSE(updates.checks);
     // Changes made elsewhere show the next time the group is shown.
     updates.checks = true;
     group.hide();
     group.show();
-    EXPECT_TRUE(group.checkRow().isOn());
+    EXPECT_TRUE(inside(group).checkRow().isOn());
 }
 
 // A control that takes the focus from outside the panel (Shift+Tab from the
@@ -193,8 +198,8 @@ TEST_F(ContextPanelTest, FocusComingInScrollsItsControlIntoView) {
         const QRect at(control.mapTo(scroll->viewport(), QPoint(0, 0)), control.size());
         return scroll->viewport()->rect().contains(at);
     };
-    QWidget& last = wide().updates().installRow().switchControl();
-    QWidget& first = wide().library().searchField().edit();
+    QWidget& last = inside(inside(inside(wide()).updates()).installRow()).switchControl();
+    QWidget& first = inside(inside(inside(wide()).library()).searchField()).edit();
     const struct {
         const char* what;
         QWidget& control;
@@ -218,12 +223,12 @@ TEST_F(ContextPanelTest, FocusComingInScrollsItsControlIntoView) {
 TEST_F(ContextPanelTest, TheSearchFieldShowsItsFocus) {
     open();
     QApplication::setActiveWindow(&root);
-    LibrarySearchField& field = wide().library().searchField();
+    LibrarySearchField& field = inside(inside(wide()).library()).searchField();
     root.setFocus();
     const QImage before = field.grab().toImage();
     EXPECT_FALSE(field.showsFocusRing());
-    field.edit().setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(field.edit().hasFocus());
+    inside(field).edit().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(inside(field).edit().hasFocus());
     EXPECT_TRUE(field.showsFocusRing());
     EXPECT_GT(test::changedPixels(before, field.grab().toImage()), 2 * field.width());
     root.setFocus();
@@ -233,7 +238,7 @@ TEST_F(ContextPanelTest, TheSearchFieldShowsItsFocus) {
 
 TEST_F(ContextPanelTest, LaunchAtLoginWritesTheEntryAndShowsTheRealState) {
     open();
-    VelToggleRow& row = wide().launchRow();
+    VelToggleRow& row = inside(wide()).launchRow();
     EXPECT_FALSE(row.isOn());
     flip(row);
     EXPECT_TRUE(row.isOn());
@@ -257,16 +262,16 @@ TEST_F(ContextPanelTest, AnUnwritableAutostartFolderLeavesTheSwitchOff) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     open();
-    flip(wide().launchRow());
-    EXPECT_FALSE(wide().launchRow().isOn());
+    flip(inside(wide()).launchRow());
+    EXPECT_FALSE(inside(wide()).launchRow().isOn());
 }
 
 TEST_F(ContextPanelTest, TheHapticsRowShowsOnlyWithTheHardware) {
     open();
-    EXPECT_EQ(wide().hapticsRow().state(), MXHapticsState::hidden);
+    EXPECT_EQ(inside(wide().hapticsRow()).state(), MXHapticsState::hidden);
     EXPECT_FALSE(wide().hapticsRow().isVisible());
     notifications.post(QStringLiteral("vellaroMXHapticsChanged"));
-    EXPECT_EQ(wide().hapticsRow().state(), MXHapticsState::hidden);
+    EXPECT_EQ(inside(wide().hapticsRow()).state(), MXHapticsState::hidden);
 }
 
 TEST_F(ContextPanelTest, TheHapticsRowFollowsThePluginOnEachNotification) {
@@ -281,17 +286,17 @@ TEST_F(ContextPanelTest, TheHapticsRowFollowsThePluginOnEachNotification) {
     open();
     HapticsStatusRow& row = wide().hapticsRow();
     const auto turns = [&row](MXHapticsState state) {
-        return QTest::qWaitFor([&] { return row.state() == state; }, 10000);
+        return QTest::qWaitFor([&] { return inside(row).state() == state; }, 10000);
     };
     // The probe made as the row comes on screen.
     ASSERT_TRUE(turns(MXHapticsState::active));
-    EXPECT_EQ(row.chip().look().label, QStringLiteral("Test"));
+    EXPECT_EQ(inside(row).chip().look().label, QStringLiteral("Test"));
 
     // The plug-in quits: the next notification finds it gone.
     plugin.reset();
     notifications.post(QLatin1String(HapticsStatusRow::changedNotification));
     ASSERT_TRUE(turns(MXHapticsState::needsSetup));
-    EXPECT_EQ(row.chip().look().label, QStringLiteral("Set Up…"));
+    EXPECT_EQ(inside(row).chip().look().label, QStringLiteral("Set Up…"));
 
     // It comes back and the setup says so: the row turns active in place.
     plugin = std::make_unique<test::NotFoundServer>(certificates.pluginLeaf(), QByteArray(), port);
@@ -319,7 +324,7 @@ TEST_F(ContextPanelTest, PixelsShowTheLineTheDimmedTileAndTheDot) {
     EXPECT_NE(fillAt(SectionKind::sound), column);
     // The haptics row's dot: orange while the plug-in does not answer.
     ASSERT_TRUE(wide().hapticsRow().isVisible());
-    const StatusDot& dot = wide().hapticsRow().dot();
+    const StatusDot& dot = inside(wide().hapticsRow()).dot();
     EXPECT_EQ(test::pixelAt(image, dot.mapTo(&root, QPoint(3, 3))).rgb(),
               StatusDot::waitingColor().rgb());
 }

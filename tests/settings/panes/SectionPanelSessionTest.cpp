@@ -10,7 +10,9 @@
 
 #include "settings/panes/ClipboardExclusionsSheet.h"
 #include "settings/panes/ClipboardPane.h"
+#include "settings/panes/ClipboardPaneTestAccess.h"
 #include "settings/panes/SectionPanel.h"
+#include "settings/panes/SectionPanelTestAccess.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
 #include "ui/VelChipButton.h"
@@ -93,22 +95,22 @@ TEST_F(SectionPanelSession, WedgeClickRotateSheetAndRemoveUnderTheWindowManager)
     const Point p = RadialLayout::point(l.sectionAngle(4), (l.ringInner + l.ringOuter) / 2, c);
     clickAt(dial.mapToGlobal(QPoint(qRound(p.x), qRound(p.y))));
     ASSERT_TRUE(waitUntil([&] {
-        return section().caption() == QStringLiteral("Position 5 of 6 · clockwise from 12");
+        return inside(section()).caption() == QStringLiteral("Position 5 of 6 · clockwise from 12");
     }));
 
-    clickChip([&] { return section().rotateForwardChip(); });
+    clickChip([&] { return inside(section()).rotateForwardChip(); });
     ASSERT_TRUE(waitUntil([&] {
         return savedSections() ==
                QStringList{"workspaces", "windows", "apps", "actions", "files", "clipboard"};
     }));
 
-    const auto pane = [&](VelChipButton& (ClipboardPane::*chip)() const) {
+    const auto pane = [&](auto chip) {
         return [&, chip]() -> VelChipButton* {
             ClipboardPane* p = section().clipboardPane();
-            return p ? &(p->*chip)() : nullptr;
+            return p ? &chip(*p) : nullptr;
         };
     };
-    clickChip(pane(&ClipboardPane::editChip));
+    clickChip(pane([](ClipboardPane& p) -> VelChipButton& { return p.editChip(); }));
     ASSERT_TRUE(waitUntil([&] {
         return section().exclusionsSheet() && section().exclusionsSheet()->isActiveWindow();
     })) << "sheet "
@@ -120,10 +122,10 @@ TEST_F(SectionPanelSession, WedgeClickRotateSheetAndRemoveUnderTheWindowManager)
     xdotool({"key", "Return"});
     ASSERT_TRUE(waitUntil([&] { return section().exclusionsSheet() == nullptr; }));
 
-    clickChip(pane(&ClipboardPane::clearChip));
+    clickChip(pane([](ClipboardPane& p) -> VelChipButton& { return inside(p).clearChip(); }));
     ASSERT_TRUE(waitUntil([&] { return clipboard->clears == 1; }));
 
-    clickChip([&] { return section().removeChip(); });
+    clickChip([&] { return inside(section()).removeChip(); });
     ASSERT_TRUE(waitUntil([&] { return !root().model().selection().has_value(); }));
     EXPECT_FALSE(savedSections().contains(QStringLiteral("clipboard")));
     EXPECT_EQ(savedSections().size(), 5);

@@ -6,15 +6,22 @@
 #include "settings/kit/PanelNote.h"
 #include "settings/kit/PanelText.h"
 #include "settings/panes/ActionsPane.h"
+#include "settings/panes/ActionsPaneTestAccess.h"
 #include "settings/panes/AllAppsButton.h"
 #include "settings/panes/AppMatchButton.h"
 #include "settings/panes/AppSearchBox.h"
 #include "settings/panes/AppsPane.h"
+#include "settings/panes/AppsPaneTestAccess.h"
 #include "settings/panes/ClipboardExclusionsSheet.h"
+#include "settings/panes/ClipboardExclusionsSheetTestAccess.h"
 #include "settings/panes/ClipboardPane.h"
+#include "settings/panes/ClipboardPaneTestAccess.h"
 #include "settings/panes/PinnedAppRow.h"
+#include "settings/panes/PinnedAppRowTestAccess.h"
 #include "settings/panes/RebuiltColumn.h"
+#include "settings/panes/SectionPanelTestAccess.h"
 #include "settings/panes/WorkspacesPane.h"
+#include "settings/panes/WorkspacesPaneTestAccess.h"
 #include "ui/FocusOrder.h"
 
 #include <QApplication>
@@ -48,7 +55,7 @@ struct SectionPanelTest : ::testing::Test, test::SectionPanelFixture {
     }
     std::vector<PinnedAppRow*> pinnedRows() const {
         const QList<PinnedAppRow*> rows =
-            section().appsPane()->pinnedRows().body()->findChildren<PinnedAppRow*>();
+            inside(*section().appsPane()).pinnedRows().body()->findChildren<PinnedAppRow*>();
         return {rows.begin(), rows.end()};
     }
     void pin(const char* id, const char* name) {
@@ -65,18 +72,18 @@ struct SectionPanelTest : ::testing::Test, test::SectionPanelFixture {
 
 TEST_F(SectionPanelTest, BackChipRotateAndRemoveLandInSettings) {
     openOn(K::windows);
-    EXPECT_EQ(section().caption(), QStringLiteral("Position 2 of 6 · clockwise from 12"));
+    EXPECT_EQ(inside(section()).caption(), QStringLiteral("Position 2 of 6 · clockwise from 12"));
 
-    press(section().rotateForwardChip());
+    press(inside(section()).rotateForwardChip());
     EXPECT_EQ(savedSections(),
               (QStringList{"workspaces", "apps", "windows", "actions", "clipboard", "files"}));
-    EXPECT_EQ(section().caption(), QStringLiteral("Position 3 of 6 · clockwise from 12"));
+    EXPECT_EQ(inside(section()).caption(), QStringLiteral("Position 3 of 6 · clockwise from 12"));
 
-    press(section().backChip());
+    press(inside(section()).backChip());
     EXPECT_EQ(host.selection(), std::nullopt);
 
     select(K::windows);
-    press(section().removeChip());
+    press(inside(section()).removeChip());
     EXPECT_FALSE(savedSections().contains(QStringLiteral("windows")));
     EXPECT_EQ(host.selection(), std::nullopt);
 }
@@ -95,20 +102,20 @@ TEST_F(SectionPanelTest, RemoveIsGuardedByWhatWouldRemain) {
     for (const auto& c : cases) {
         store.setCustomSections(c.dial);
         select(c.kind);
-        ASSERT_NE(section().removeChip(), nullptr);
-        EXPECT_EQ(section().removeChip()->look().disabled, !c.enabled);
-        EXPECT_EQ(section().showsRemoveNote(), !c.enabled);
+        ASSERT_NE(inside(section()).removeChip(), nullptr);
+        EXPECT_EQ(inside(section()).removeChip()->look().disabled, !c.enabled);
+        EXPECT_EQ(inside(section()).showsRemoveNote(), !c.enabled);
         // A disabled chip does nothing.
-        press(section().removeChip());
+        press(inside(section()).removeChip());
         EXPECT_EQ(host.selection().has_value(), !c.enabled);
     }
 }
 
 TEST_F(SectionPanelTest, SectionOffTheDialShowsNoPositionOrRemove) {
     openOn(K::sound);
-    EXPECT_EQ(section().caption(), QStringLiteral("Not on the dial"));
-    EXPECT_EQ(section().rotateForwardChip(), nullptr);
-    EXPECT_EQ(section().removeChip(), nullptr);
+    EXPECT_EQ(inside(section()).caption(), QStringLiteral("Not on the dial"));
+    EXPECT_EQ(inside(section()).rotateForwardChip(), nullptr);
+    EXPECT_EQ(inside(section()).removeChip(), nullptr);
 }
 
 TEST_F(SectionPanelTest, UnpinToastsAnUndoThatPutsTheAppBack) {
@@ -118,14 +125,14 @@ TEST_F(SectionPanelTest, UnpinToastsAnUndoThatPutsTheAppBack) {
         pin("c", "Gamma");
     });
     ASSERT_EQ(pinnedRows().size(), 3u);
-    press(&pinnedRows()[1]->unpinChip());
+    press(&inside(*pinnedRows()[1]).unpinChip());
     EXPECT_EQ(host.toasts.last(), QStringLiteral("Beta unpinned"));
     ASSERT_EQ(pinnedRows().size(), 2u);
 
     host.undos.back()();
     settle();
     ASSERT_EQ(pinnedRows().size(), 3u);
-    EXPECT_EQ(pinnedRows()[1]->bundleID(), QStringLiteral("b"));
+    EXPECT_EQ(inside(*pinnedRows()[1]).bundleID(), QStringLiteral("b"));
 }
 
 // A keyboard user moves a pinned app down: the rows are built again, and the
@@ -151,13 +158,13 @@ TEST_F(SectionPanelTest, PinnedRowsMovedFromTheKeyboardKeepTheFocus) {
         settle();
         QStringList order;
         for (PinnedAppRow* row : pinnedRows())
-            order << row->bundleID();
+            order << inside(*row).bundleID();
         ASSERT_EQ(order.join(' '), step.order);
         auto* focused = qobject_cast<ChevronButton*>(QApplication::focusWidget());
         ASSERT_NE(focused, nullptr);
         const auto* row = qobject_cast<PinnedAppRow*>(focused->parentWidget());
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->bundleID(), "a");
+        EXPECT_EQ(inside(*row).bundleID(), "a");
         EXPECT_EQ(focused, step.onDown ? &row->downButton() : &row->upButton());
         EXPECT_TRUE(focused->showsFocusRing());
     }
@@ -165,7 +172,7 @@ TEST_F(SectionPanelTest, PinnedRowsMovedFromTheKeyboardKeepTheFocus) {
 
     const std::vector<QWidget*> stops = FocusOrder::reading(*panel);
     const auto at = [&](const QWidget* w) { return std::ranges::find(stops, w) - stops.begin(); };
-    EXPECT_LT(at(&pinnedRows()[0]->unpinChip()), at(section().removeChip()));
+    EXPECT_LT(at(&inside(*pinnedRows()[0]).unpinChip()), at(inside(section()).removeChip()));
     EXPECT_LT(at(&pinnedRows()[0]->downButton()), at(&pinnedRows()[1]->upButton()));
 }
 
@@ -181,7 +188,8 @@ TEST_F(SectionPanelTest, PinningShowsAToastOnlyForANewPin) {
 
     // From a search match: the pin, its toast and an undo that takes it away.
     QTest::keyClicks(&pane.searchBox()->field(), QStringLiteral("be"));
-    const QList<AppMatchButton*> found = pane.results().body()->findChildren<AppMatchButton*>();
+    const QList<AppMatchButton*> found =
+        inside(pane).results().body()->findChildren<AppMatchButton*>();
     ASSERT_EQ(found.size(), 1);
     click(*found[0], QRectF(found[0]->rect()).center());
     settle();
@@ -200,31 +208,32 @@ TEST_F(SectionPanelTest, AppsPaneWaitsForTheScanAndShowsNineRows) {
         apps->installed = {{"x", "Xylo", "/x"}};
     });
     AppsPane& pane = *section().appsPane();
-    EXPECT_FALSE(pane.allAppsButton()->isActive());
+    EXPECT_FALSE(inside(pane).allAppsButton()->isActive());
     QTest::keyClicks(&pane.searchBox()->field(), QStringLiteral(" xy"));
-    EXPECT_TRUE(texts(*pane.results().body()).contains(QStringLiteral("Scanning applications…")));
+    EXPECT_TRUE(
+        texts(*inside(pane).results().body()).contains(QStringLiteral("Scanning applications…")));
     apps->pending();
     settle();
-    EXPECT_TRUE(pane.allAppsButton()->isActive());
-    EXPECT_EQ(pane.results().body()->findChildren<AppMatchButton*>().size(), 1);
+    EXPECT_TRUE(inside(pane).allAppsButton()->isActive());
+    EXPECT_EQ(inside(pane).results().body()->findChildren<AppMatchButton*>().size(), 1);
 
     const std::vector<PinnedAppRow*> rows = pinnedRows();
     ASSERT_EQ(rows.size(), 9u);
-    EXPECT_EQ(rows[6]->opacity(), 1.0);
-    EXPECT_EQ(rows[7]->opacity(), 0.55);
+    EXPECT_EQ(inside(*rows[6]).opacity(), 1.0);
+    EXPECT_EQ(inside(*rows[7]).opacity(), 0.55);
     EXPECT_FALSE(rows[0]->upButton().isActive());
     EXPECT_FALSE(rows[8]->downButton().isActive());
     click(rows[7]->upButton(), QPointF(10, 10));
     settle();
-    EXPECT_EQ(pinnedRows()[6]->bundleID(), QStringLiteral("7"));
+    EXPECT_EQ(inside(*pinnedRows()[6]).bundleID(), QStringLiteral("7"));
     EXPECT_TRUE(
-        texts(*pane.pinnedRows().body())
+        texts(*inside(pane).pinnedRows().body())
             .contains(QStringLiteral("The dial shows the first 7 — reorder to choose which.")));
 
     pane.showAllAppsMenu();
-    ASSERT_NE(pane.allAppsMenu(), nullptr);
-    EXPECT_EQ(pane.allAppsMenu()->actions().size(), 1);
-    pane.allAppsMenu()->close();
+    ASSERT_NE(inside(pane).allAppsMenu(), nullptr);
+    EXPECT_EQ(inside(pane).allAppsMenu()->actions().size(), 1);
+    inside(pane).allAppsMenu()->close();
 }
 
 TEST_F(SectionPanelTest, ADestroyedAppsPaneIsNotCalled) {
@@ -243,10 +252,13 @@ TEST_F(SectionPanelTest, WorkspaceNamesCommitOnReturnOrLeavingTheField) {
                              {second, QStringLiteral("Café"), 0}};
     });
     const auto fields = [&] {
-        return section().workspacesPane()->rows().body()->findChildren<NameField*>();
+        return inside(*inside(section()).workspacesPane())
+            .rows()
+            .body()
+            ->findChildren<NameField*>();
     };
     ASSERT_EQ(fields().size(), 2);
-    EXPECT_TRUE(texts(*section().workspacesPane()).contains(QStringLiteral("0w")));
+    EXPECT_TRUE(texts(*inside(section()).workspacesPane()).contains(QStringLiteral("0w")));
 
     key(*fields()[1], Qt::Key_Return);
     EXPECT_TRUE(workspaces->renames.empty());
@@ -270,7 +282,7 @@ TEST_F(SectionPanelTest, WorkspaceNamesCommitOnReturnOrLeavingTheField) {
     EXPECT_EQ(fields()[1]->text(), QString());
 
     const QList<VelChipButton*> chips =
-        section().workspacesPane()->rows().body()->findChildren<VelChipButton*>();
+        inside(*inside(section()).workspacesPane()).rows().body()->findChildren<VelChipButton*>();
     press(chips[0]); // Restore of the first
     EXPECT_EQ(workspaces->restores, std::vector<QUuid>{first});
     press(chips[1]); // ✕ of the first
@@ -290,8 +302,8 @@ TEST_F(SectionPanelTest, ExclusionsSheetListsRemovesAndCloses) {
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->size(), QSize(520, 480));
-    EXPECT_FALSE(sheet->addButton().isEnabled()); // no picker in this build
-    EXPECT_EQ(sheet->pages().currentIndex(), 1);
+    EXPECT_FALSE(inside(*sheet).addButton().isEnabled()); // no picker in this build
+    EXPECT_EQ(inside(*sheet).pages().currentIndex(), 1);
     const QList<QLabel*> labels = sheet->findChildren<QLabel*>();
     const bool showsRawId = std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
         return l->text() == QLatin1String("gone.app") && l->textFormat() == Qt::PlainText;
@@ -299,11 +311,11 @@ TEST_F(SectionPanelTest, ExclusionsSheetListsRemovesAndCloses) {
     EXPECT_TRUE(showsRawId);
 
     for (int i = 0; i < 2; ++i) {
-        sheet->removeButtons().first()->click();
+        inside(*sheet).removeButtons().first()->click();
         settle();
     }
     EXPECT_TRUE(store.settings().clipboardExcluded.isEmpty());
-    EXPECT_EQ(sheet->pages().currentIndex(), 0);
+    EXPECT_EQ(inside(*sheet).pages().currentIndex(), 0);
 
     key(*sheet, Qt::Key_Return);
     EXPECT_EQ(section().exclusionsSheet(), nullptr);
@@ -323,18 +335,18 @@ TEST_F(SectionPanelTest, AddAppsPicksIntoTheExclusions) {
            [this] { store.update([](VellaroSettings& s) { s.clipboardExcluded = {"a"}; }); });
     press(&section().clipboardPane()->editChip());
     ClipboardExclusionsSheet& sheet = *section().exclusionsSheet();
-    ASSERT_TRUE(sheet.addButton().isEnabled());
-    sheet.addButton().click();
+    ASSERT_TRUE(inside(sheet).addButton().isEnabled());
+    inside(sheet).addButton().click();
     settle();
     EXPECT_EQ(store.settings().clipboardExcluded, (QStringList{"a", "c"}));
-    EXPECT_EQ(sheet.removeButtons().size(), 2);
+    EXPECT_EQ(inside(sheet).removeButtons().size(), 2);
 }
 
 TEST_F(SectionPanelTest, ClearEmptiesTheHistoryOnce) {
     openOn(K::clipboard);
-    press(&section().clipboardPane()->clearChip());
+    press(&inside(*section().clipboardPane()).clearChip());
     EXPECT_EQ(clipboard->clears, 1);
-    choose(section().clipboardPane()->keep(), QStringLiteral("50"));
+    choose(inside(*section().clipboardPane()).keep(), QStringLiteral("50"));
     EXPECT_EQ(savedFile().value(QLatin1String("clipboardRetention")).toInt(), 50);
 }
 
@@ -343,21 +355,21 @@ TEST_F(SectionPanelTest, RestoringTheLastHiddenActionRemovesHidden) {
         actions->catalogue = {{"lock", "Lock Screen"}, {"focus", "Do Not Disturb"}};
         store.update([](VellaroSettings& s) { s.hiddenActions = {"focus", "lock"}; });
     });
-    const auto chips = [&] { return section().actionsPane()->hiddenChips(); };
+    const auto chips = [&] { return inside(*inside(section()).actionsPane()).hiddenChips(); };
     ASSERT_EQ(chips().size(), 2);
     EXPECT_EQ(chips()[0]->look().label, QStringLiteral("＋ Lock Screen"));
     press(chips()[0]);
     press(chips()[0]);
     EXPECT_TRUE(store.settings().hiddenActions.isEmpty());
     EXPECT_TRUE(chips().isEmpty());
-    EXPECT_FALSE(texts(*section().actionsPane()).contains(QStringLiteral("HIDDEN")));
+    EXPECT_FALSE(texts(*inside(section()).actionsPane()).contains(QStringLiteral("HIDDEN")));
 }
 
 TEST_F(SectionPanelTest, SectionsWithoutTheirSourceShowTheirPaneEmpty) {
     withProviders = false;
     openOn(K::workspaces,
            [this] { store.update([](VellaroSettings& s) { s.hiddenActions = {"focus"}; }); });
-    EXPECT_TRUE(texts(*section().workspacesPane()).filter("build yet").isEmpty());
+    EXPECT_TRUE(texts(*inside(section()).workspacesPane()).filter("build yet").isEmpty());
 
     select(K::apps);
     const QStringList appsTexts = texts(*section().appsPane());
@@ -365,11 +377,11 @@ TEST_F(SectionPanelTest, SectionsWithoutTheirSourceShowTheirPaneEmpty) {
     EXPECT_TRUE(appsTexts.filter("build yet").isEmpty());
 
     select(K::clipboard);
-    EXPECT_TRUE(section().clipboardPane()->clearChip().look().disabled);
-    choose(section().clipboardPane()->keep(), QStringLiteral("10"));
+    EXPECT_TRUE(inside(*section().clipboardPane()).clearChip().look().disabled);
+    choose(inside(*section().clipboardPane()).keep(), QStringLiteral("10"));
     EXPECT_EQ(store.settings().clipboardRetention, 10);
 
     select(K::actions);
-    EXPECT_TRUE(section().actionsPane()->hiddenChips().isEmpty());
-    EXPECT_FALSE(texts(*section().actionsPane()).contains(QStringLiteral("HIDDEN")));
+    EXPECT_TRUE(inside(*inside(section()).actionsPane()).hiddenChips().isEmpty());
+    EXPECT_FALSE(texts(*inside(section()).actionsPane()).contains(QStringLiteral("HIDDEN")));
 }

@@ -4,7 +4,9 @@
 #include "settings/presets/MiniDialGeometry.h"
 #include "settings/presets/NamePopover.h"
 #include "settings/presets/PresetBarChip.h"
+#include "settings/presets/PresetBarChipTestAccess.h"
 #include "settings/presets/PresetBarView.h"
+#include "settings/presets/PresetBarViewTestAccess.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -27,7 +29,7 @@ struct PresetBarTest : ::testing::Test, test::ConsoleWindowFixture {
     }
 
     PresetBarView& bar() const { return *root().findChild<PresetBarView*>(); }
-    std::vector<PresetBarChip*> chips() const { return bar().chips(); }
+    std::vector<PresetBarChip*> chips() const { return inside(bar()).chips(); }
     PresetBarChip& chipNamed(const QString& title) const {
         for (PresetBarChip* chip : chips())
             if (chip->look().title == title)
@@ -85,7 +87,7 @@ TEST_F(PresetBarTest, OnlyUserChipsHaveMenus) {
     for (const char* name : {"Ultimate Productivity", "Writer's Focus", "Media & Calls"}) {
         EXPECT_EQ(chipNamed(name).menu(), nullptr) << name;
         EXPECT_EQ(chipNamed(name).contextMenu(), nullptr) << name;
-        EXPECT_EQ(chipNamed(name).moreButton(), nullptr) << name;
+        EXPECT_EQ(inside(chipNamed(name)).moreButton(), nullptr) << name;
         EXPECT_FALSE(chipNamed(name).look().detail.contains("yours")) << name;
     }
     PresetBarChip& focus = chipNamed("Focus");
@@ -98,7 +100,7 @@ TEST_F(PresetBarTest, OnlyUserChipsHaveMenus) {
 
     // "⋯" opens the menu and does not apply the preset.
     const auto before = model().currentSections();
-    click(*focus.moreButton(), QRectF(focus.moreButton()->rect()).center());
+    click(*inside(focus).moreButton(), QRectF(inside(focus).moreButton()->rect()).center());
     EXPECT_TRUE(focus.menu()->isVisible());
     focus.menu()->hide();
     EXPECT_EQ(model().currentSections(), before);
@@ -158,7 +160,7 @@ TEST_F(PresetBarTest, RenameClosesBeforeItCallsAndBlankStaysOpen) {
     submit("  Team calls ");
     EXPECT_FALSE(openWhenSaved);
     EXPECT_EQ(bar().popover(), nullptr);
-    EXPECT_EQ(bar().renameTarget(), std::nullopt);
+    EXPECT_EQ(inside(bar()).renameTarget(), std::nullopt);
     EXPECT_EQ(settings.settings().userPresets[1].name, "Team calls");
 }
 
@@ -246,7 +248,7 @@ TEST_F(PresetBarTest, FocusStaysInTheRowAfterEachEdit) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PresetBarChip& chip = chipNamed(c.focusedChip);
-        QWidget& focus = c.onMoreButton ? *chip.moreButton() : chip;
+        QWidget& focus = c.onMoreButton ? *inside(chip).moreButton() : chip;
         focus.setFocus(Qt::TabFocusReason);
         ASSERT_EQ(controller->window()->focusWidget(), &focus);
         c.edit(*this);

@@ -4,7 +4,9 @@
 #include "platform/input/HotKeyGrabber.h"
 #include "settings/topbar/HotKeyCapture.h"
 #include "settings/topbar/TopBar.h"
+#include "settings/topbar/TopBarTestAccess.h"
 #include "settings/topbar/TopBarText.h"
+#include "settings/topbar/TopBarTextTestAccess.h"
 #include "ui/VelChipButton.h"
 
 #include <QCursor>
@@ -120,17 +122,17 @@ TEST_F(TopBarTest, RecordedKeysAreRegisteredBeforeTheyAreStored) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (!bar().isRecording())
-            clickChip(bar().hotKeyChip());
-        ASSERT_TRUE(bar().isRecording());
+        if (!inside(bar()).isRecording())
+            clickChip(inside(bar()).hotKeyChip());
+        ASSERT_TRUE(inside(bar()).isRecording());
         triggers.take();
         triggers.nextStatus = c.status;
         const QByteArray before = settingsFile();
         press(c.qtKey, c.keycode, c.state);
         EXPECT_EQ(triggers.take(), c.calls);
-        EXPECT_EQ(bar().message().value_or(""), c.message);
-        EXPECT_EQ(bar().isRecording(), c.stillRecording);
-        EXPECT_EQ(bar().hotKeyChip().look().label, c.chip);
+        EXPECT_EQ(inside(bar()).message().value_or(""), c.message);
+        EXPECT_EQ(inside(bar()).isRecording(), c.stillRecording);
+        EXPECT_EQ(inside(bar()).hotKeyChip().look().label, c.chip);
         EXPECT_EQ(settingsFile() != before, !c.stillRecording);
     }
     EXPECT_EQ(model().settings().hotKeyCode, 18);
@@ -142,23 +144,23 @@ TEST_F(TopBarTest, WhileRecordingControlZIsRecordedNotUndone) {
     model().applyPreset(DialPreset::builtIns().back());
     const std::vector<SectionKind> applied = effectiveSections(settings.settings());
     ASSERT_NE(applied, standardSections());
-    clickChip(bar().hotKeyChip());
+    clickChip(inside(bar()).hotKeyChip());
     // Through the shortcut map, as typed keys go.
     QTest::keyClick(controller->window(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(effectiveSections(settings.settings()), applied);
-    EXPECT_EQ(bar().message(), "Include Ctrl, Alt or Super so normal typing keeps working");
-    EXPECT_TRUE(bar().isRecording());
+    EXPECT_EQ(inside(bar()).message(), "Include Ctrl, Alt or Super so normal typing keeps working");
+    EXPECT_TRUE(inside(bar()).isRecording());
     // Once recording ended, Ctrl+Z undoes again.
-    clickChip(bar().hotKeyChip());
+    clickChip(inside(bar()).hotKeyChip());
     QTest::keyClick(controller->window(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(effectiveSections(settings.settings()), standardSections());
 }
 
 TEST_F(TopBarTest, RecordingHoldsTheKeyboardAndTheDialsOwnKey) {
-    clickChip(bar().hotKeyChip());
+    clickChip(inside(bar()).hotKeyChip());
     EXPECT_EQ(triggers.take(), QStringList{"suspend hot key"});
     EXPECT_EQ(keyboard.heldWindow, controller->window()->winId());
-    EXPECT_EQ(bar().message(), std::nullopt);
+    EXPECT_EQ(inside(bar()).message(), std::nullopt);
 
     // The dial took the keyboard while it showed: ours is taken again.
     const int grabs = keyboard.grabs;
@@ -168,17 +170,17 @@ TEST_F(TopBarTest, RecordingHoldsTheKeyboardAndTheDialsOwnKey) {
     // Hiding gives the keyboard back but keeps recording.
     controller->window()->hide();
     EXPECT_EQ(keyboard.heldWindow, std::nullopt);
-    EXPECT_TRUE(bar().isRecording());
+    EXPECT_TRUE(inside(bar()).isRecording());
     open();
     EXPECT_EQ(keyboard.heldWindow, controller->window()->winId());
 
     // A second click ends the recording without storing anything.
     const QByteArray before = settingsFile();
-    clickChip(bar().hotKeyChip());
+    clickChip(inside(bar()).hotKeyChip());
     EXPECT_EQ(triggers.take(), QStringList{"resume hot key"});
     EXPECT_EQ(keyboard.heldWindow, std::nullopt);
     EXPECT_EQ(settingsFile(), before);
-    EXPECT_EQ(bar().hotKeyChip().look().label, "Ctrl+Alt+Space");
+    EXPECT_EQ(inside(bar()).hotKeyChip().look().label, "Ctrl+Alt+Space");
 }
 
 // Escape ends a recorder and keeps the stored trigger; a chip stays where it
@@ -224,26 +226,27 @@ TEST_F(TopBarTest, EscapeEndsEitherRecorderWhereItsChipStays) {
             QCoreApplication::processEvents(); // the layout follows the labels
             return QRect(chip.mapTo(&window, QPoint(0, 0)), chip.size());
         };
-        const QRect hotKeyAt = place(bar().hotKeyChip()), mouseAt = place(bar().mouseChip());
+        const QRect hotKeyAt = place(inside(bar()).hotKeyChip()),
+                    mouseAt = place(inside(bar()).mouseChip());
         triggers.take();
         if (c.hotKey)
-            clickChip(bar().hotKeyChip());
+            clickChip(inside(bar()).hotKeyChip());
         if (c.mouse)
-            clickChip(bar().mouseChip());
-        EXPECT_EQ(place(bar().hotKeyChip()), hotKeyAt);
-        EXPECT_EQ(place(bar().mouseChip()), mouseAt);
+            clickChip(inside(bar()).mouseChip());
+        EXPECT_EQ(place(inside(bar()).hotKeyChip()), hotKeyAt);
+        EXPECT_EQ(place(inside(bar()).mouseChip()), mouseAt);
 
         press(Qt::Key_Escape, 9, c.state);
         EXPECT_EQ(triggers.take(), c.calls);
-        EXPECT_EQ(bar().isRecording(), c.recordingAfter);
-        EXPECT_FALSE(bar().isMouseRecording());
+        EXPECT_EQ(inside(bar()).isRecording(), c.recordingAfter);
+        EXPECT_FALSE(inside(bar()).isMouseRecording());
         EXPECT_FALSE(buttons.watching);
         EXPECT_EQ(keyboard.heldWindow, std::nullopt);
         EXPECT_TRUE(window.isVisible()) << "Escape ended the recorder, not the console";
         if (c.state != xControl) {
             EXPECT_EQ(model().settings().hotKeyCode, before.keyCode);
             EXPECT_EQ(model().settings().hotKeyModifiers, before.modifiers);
-            EXPECT_EQ(place(bar().hotKeyChip()), hotKeyAt);
+            EXPECT_EQ(place(inside(bar()).hotKeyChip()), hotKeyAt);
         }
         EXPECT_EQ(model().settings().mouseTriggerButton, 3);
     }
@@ -268,9 +271,9 @@ TEST(HotKeyCapture, EveryRefusalIsSaidInWords) {
 // longest hint shows whole: it wraps instead of being cut.
 TEST_F(TopBarTest, TheLongestHintShowsWholeAtTheSmallestWidth) {
     settings.setMouseTriggerButton(4); // "Forward button (9)"
-    clickChip(bar().hotKeyChip());
+    clickChip(inside(bar()).hotKeyChip());
     press(Qt::Key_A, 38, xShift);
-    ASSERT_EQ(bar().message().value_or(""), HotKeyCapture::needsModifierText());
+    ASSERT_EQ(inside(bar()).message().value_or(""), HotKeyCapture::needsModifierText());
     for (const int width : {900, 960}) {
         SCOPED_TRACE(width);
         bar().resize(width, bar().sizeHint().height());
@@ -280,7 +283,7 @@ TEST_F(TopBarTest, TheLongestHintShowsWholeAtTheSmallestWidth) {
             if (text->text() == HotKeyCapture::needsModifierText())
                 hint = text;
         ASSERT_NE(hint, nullptr);
-        EXPECT_TRUE(hint->showsWholeText()) << hint->width() << "x" << hint->height();
+        EXPECT_TRUE(inside(*hint).showsWholeText()) << hint->width() << "x" << hint->height();
     }
 }
 
@@ -293,12 +296,12 @@ TEST_F(TopBarTest, MouseChipNamesTheTrigger) {
                                                       {9, "Button 14"}};
     for (const auto& [button, label] : cases) {
         settings.setMouseTriggerButton(button);
-        EXPECT_EQ(bar().mouseChip().look().label, label) << button;
+        EXPECT_EQ(inside(bar()).mouseChip().look().label, label) << button;
         EXPECT_EQ(bar().mouseMenu() != nullptr, button >= 2) << button;
     }
-    clickChip(bar().mouseChip());
-    EXPECT_EQ(bar().mouseChip().look().label, "Press a button…");
-    EXPECT_TRUE(bar().mouseChip().look().active);
+    clickChip(inside(bar()).mouseChip());
+    EXPECT_EQ(inside(bar()).mouseChip().look().label, "Press a button…");
+    EXPECT_TRUE(inside(bar()).mouseChip().look().active);
 }
 
 // A trigger another program holds is not shown as if it worked; a new one
@@ -327,32 +330,32 @@ TEST_F(TopBarTest, TheChipOfARefusedTriggerSaysItIsTaken) {
             triggers.takenHotKey = storedKey;
         triggers.buttonTaken = c.buttonTaken;
         settings.setTheme(ThemeChoice::pearl); // any change: the bar looks again
-        EXPECT_EQ(bar().hotKeyChip().look().label, c.keyChip);
-        EXPECT_EQ(bar().mouseChip().look().label, c.mouseChip);
+        EXPECT_EQ(inside(bar()).hotKeyChip().look().label, c.keyChip);
+        EXPECT_EQ(inside(bar()).mouseChip().look().label, c.mouseChip);
     }
 
     // Ctrl+Alt+K registers: stored, and the chip names it plainly.
-    clickChip(bar().hotKeyChip());
+    clickChip(inside(bar()).hotKeyChip());
     press(Qt::Key_K, 45, xControl | xAlt);
-    EXPECT_FALSE(bar().isRecording());
-    EXPECT_EQ(bar().hotKeyChip().look().label, "Ctrl+Alt+K");
+    EXPECT_FALSE(inside(bar()).isRecording());
+    EXPECT_EQ(inside(bar()).hotKeyChip().look().label, "Ctrl+Alt+K");
     // A button that can be had clears the mouse chip's mark.
     triggers.buttonTaken = false;
-    clickChip(bar().mouseChip());
+    clickChip(inside(bar()).mouseChip());
     buttons.press(3);
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar().mouseChip().look().label, "Back button (8)");
+    EXPECT_EQ(inside(bar()).mouseChip().look().label, "Back button (8)");
 }
 
 TEST_F(TopBarTest, MouseChipTwiceStoresNothing) {
     const QByteArray before = settingsFile();
-    clickChip(bar().mouseChip());
+    clickChip(inside(bar()).mouseChip());
     EXPECT_TRUE(buttons.watching);
-    clickChip(bar().mouseChip());
+    clickChip(inside(bar()).mouseChip());
     EXPECT_FALSE(buttons.watching);
     EXPECT_EQ(triggers.take(), (QStringList{"suspend mouse", "resume mouse"}));
     EXPECT_EQ(settingsFile(), before);
-    EXPECT_FALSE(bar().isMouseRecording());
+    EXPECT_FALSE(inside(bar()).isMouseRecording());
 }
 
 TEST_F(TopBarTest, CapturedButtonIsStoredAndTheTriggerComesBack) {
@@ -376,27 +379,27 @@ TEST_F(TopBarTest, CapturedButtonIsStoredAndTheTriggerComesBack) {
         SCOPED_TRACE(c.what);
         triggers.trusted = c.trusted;
         triggers.buttonTaken = c.taken;
-        clickChip(bar().mouseChip());
+        clickChip(inside(bar()).mouseChip());
         buttons.press(c.button);
         QCoreApplication::processEvents();
         EXPECT_EQ(triggers.take(), (QStringList{"suspend mouse", "resume mouse"}));
         EXPECT_EQ(model().settings().mouseTriggerButton, c.button);
-        EXPECT_FALSE(bar().isMouseRecording());
+        EXPECT_FALSE(inside(bar()).isMouseRecording());
         EXPECT_FALSE(buttons.watching);
-        EXPECT_EQ(bar().message().value_or(""), c.message);
+        EXPECT_EQ(inside(bar()).message().value_or(""), c.message);
     }
 }
 
 TEST_F(TopBarTest, ButtonsOverTheConsoleAreTakenBeforeAnyView) {
     settings.removeMouseTrigger();
     EXPECT_TRUE(otherButtonReached(Qt::BackButton));
-    clickChip(bar().mouseChip());
+    clickChip(inside(bar()).mouseChip());
     // Left is never a trigger and works as usual.
     EXPECT_TRUE(otherButtonReached(Qt::LeftButton));
-    EXPECT_TRUE(bar().isMouseRecording());
+    EXPECT_TRUE(inside(bar()).isMouseRecording());
     EXPECT_FALSE(otherButtonReached(Qt::ExtraButton3));
     EXPECT_EQ(model().settings().mouseTriggerButton, 5);
-    EXPECT_FALSE(bar().isMouseRecording());
+    EXPECT_FALSE(inside(bar()).isMouseRecording());
     // Once recorded, the button reaches the views again.
     EXPECT_TRUE(otherButtonReached(Qt::ExtraButton3));
 }
@@ -404,17 +407,17 @@ TEST_F(TopBarTest, ButtonsOverTheConsoleAreTakenBeforeAnyView) {
 TEST_F(TopBarTest, TheTriggerComesBackOnlyOnceTheRecordedClickIsOver) {
     // Back before the release, the trigger's grab would take that release,
     // or a press still on its way, for a trigger of its own.
-    clickChip(bar().mouseChip());
+    clickChip(inside(bar()).mouseChip());
     triggers.take();
     mouse(dial(), QEvent::MouseButtonPress, core(), Qt::MiddleButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(triggers.take(), QStringList{});
-    EXPECT_TRUE(bar().isMouseRecording());
+    EXPECT_TRUE(inside(bar()).isMouseRecording());
     mouse(dial(), QEvent::MouseButtonRelease, core(), Qt::MiddleButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(triggers.take(), QStringList{"resume mouse"});
     EXPECT_EQ(model().settings().mouseTriggerButton, 2);
-    EXPECT_FALSE(bar().isMouseRecording());
+    EXPECT_FALSE(inside(bar()).isMouseRecording());
 }
 
 TEST_F(TopBarTest, RemoveAndHideEndTheMouseTrigger) {
@@ -422,13 +425,13 @@ TEST_F(TopBarTest, RemoveAndHideEndTheMouseTrigger) {
     ASSERT_NE(bar().mouseMenu(), nullptr);
     bar().mouseMenu()->actions().front()->trigger();
     EXPECT_EQ(model().settings().mouseTriggerButton, -1);
-    EXPECT_EQ(bar().mouseChip().look().label, "None");
+    EXPECT_EQ(inside(bar()).mouseChip().look().label, "None");
     EXPECT_EQ(bar().mouseMenu(), nullptr);
 
-    clickChip(bar().mouseChip());
+    clickChip(inside(bar()).mouseChip());
     triggers.take();
     controller->window()->hide();
-    EXPECT_FALSE(bar().isMouseRecording());
+    EXPECT_FALSE(inside(bar()).isMouseRecording());
     EXPECT_FALSE(buttons.watching);
     EXPECT_EQ(triggers.take(), QStringList{"resume mouse"});
     EXPECT_EQ(model().settings().mouseTriggerButton, -1);

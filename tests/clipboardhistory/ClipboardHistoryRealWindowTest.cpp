@@ -34,7 +34,7 @@ struct ClipboardHistoryRealWindow : ::testing::Test, test::HistoryFixture {
     }
     // The centre of shown row `row`, in the list's viewport.
     QPointF rowCentre(int row) const {
-        QListView& list = *view().list();
+        QListView& list = *inside(view()).list();
         return list.visualRect(list.model()->index(row, 0)).center();
     }
     // Waits until the screen shows the window's new state, `part` included,
@@ -55,18 +55,18 @@ TEST_F(ClipboardHistoryRealWindow, SearchPasteAndClearInTheRealWindow) {
 
     open("first show");
     ASSERT_EQ(shownTitles(), QStringList({"gamma code", "beta list", "alpha note"}));
-    EXPECT_TRUE(RealWindow::hasInk(shown->pixels(*view().list()->viewport())));
-    step("light", *view().list()->viewport());
+    EXPECT_TRUE(RealWindow::hasInk(shown->pixels(*inside(view()).list()->viewport())));
+    step("light", *inside(view()).list()->viewport());
 
     // The search field has the keyboard as the window opens.
-    ASSERT_TRUE(waitUntil([&] { return view().searchField()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return inside(view()).searchField()->hasFocus(); }));
     shown->type("beta");
     ASSERT_TRUE(waitUntil([&] { return shownTitles() == QStringList{"beta list"}; }))
         << shownTitles().join(", ").toStdString();
-    step("search-light", *view().list()->viewport());
+    step("search-light", *inside(view()).list()->viewport());
 
     const std::size_t writesBefore = clipboard.pasteboard.writes.size();
-    shown->click(*view().list()->viewport(), rowCentre(0));
+    shown->click(*inside(view()).list()->viewport(), rowCentre(0));
     ASSERT_TRUE(waitUntil([&] { return !controller->window()->isVisible(); }))
         << "a clicked row hides the window";
     EXPECT_EQ(focus.activated, std::vector<WindowFocus::WindowId>{test::editorWindow});
@@ -77,23 +77,25 @@ TEST_F(ClipboardHistoryRealWindow, SearchPasteAndClearInTheRealWindow) {
     // Shown again in dark: the query stands, and erasing it brings every entry back.
     clipboard.settings.setTheme(ThemeChoice::eclipse);
     open("second show");
-    EXPECT_EQ(view().query(), QStringLiteral("beta"));
-    step("search-dark", *view().list()->viewport());
+    EXPECT_EQ(inside(view()).query(), QStringLiteral("beta"));
+    step("search-dark", *inside(view()).list()->viewport());
     shown->key("ctrl+a");
     shown->key("BackSpace");
     ASSERT_TRUE(waitUntil([&] { return shownTitles().size() == 3; }));
-    step("dark", *view().list()->viewport());
+    step("dark", *inside(view()).list()->viewport());
 
-    shown->click(*view().clearButton());
+    shown->click(*inside(view()).clearButton());
     ASSERT_TRUE(waitUntil([&] {
         settle();
         return shownTitles().isEmpty() && !sealedFileExists();
     })) << "Clear empties the list and the file";
     EXPECT_TRUE(provider->entries().empty());
     ASSERT_TRUE(shown->waitPainted());
-    EXPECT_TRUE(waitUntil([&] { return RealWindow::hasInk(shown->pixels(*view().emptyLabel())); }))
-        << view().emptyText().toStdString() << " is not on screen";
-    step("cleared-dark", *view().emptyLabel());
+    EXPECT_TRUE(waitUntil([&] {
+        return RealWindow::hasInk(shown->pixels(*inside(view()).emptyLabel()));
+    })) << inside(view()).emptyText().toStdString()
+        << " is not on screen";
+    step("cleared-dark", *inside(view()).emptyLabel());
 }
 
 // Escape typed on the keyboard closes the window, from its search field
@@ -101,12 +103,12 @@ TEST_F(ClipboardHistoryRealWindow, SearchPasteAndClearInTheRealWindow) {
 TEST_F(ClipboardHistoryRealWindow, EscapeClosesIt) {
     clipboard.copyText("alpha note");
     open("first show");
-    ASSERT_TRUE(waitUntil([&] { return view().searchField()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return inside(view()).searchField()->hasFocus(); }));
     shown->key("Escape");
     EXPECT_TRUE(waitUntil([&] { return !controller->window()->isVisible(); }));
 
     open("second show");
-    view().list()->setFocus(Qt::TabFocusReason);
+    inside(view()).list()->setFocus(Qt::TabFocusReason);
     shown->key("Escape");
     EXPECT_TRUE(waitUntil([&] { return !controller->window()->isVisible(); }));
 }

@@ -38,17 +38,17 @@ TEST(ClipboardHistoryWindow, ShowsKeepOneWindowAndTheWindowTheUserCameFrom) {
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), "Clipboard History");
-    EXPECT_EQ(f.controller->returnTo(), editorWindow);
+    EXPECT_EQ(inside(*f.controller).returnTo(), editorWindow);
 
     f.focus.active = terminalWindow;
     f.controller->show();
     EXPECT_EQ(f.controller->window(), window);
-    EXPECT_EQ(f.controller->returnTo(), terminalWindow);
+    EXPECT_EQ(inside(*f.controller).returnTo(), terminalWindow);
 
     // "History…" again while the history window itself is active.
     f.focus.active = WindowFocus::WindowId(window->winId());
     f.controller->show();
-    EXPECT_EQ(f.controller->returnTo(), terminalWindow);
+    EXPECT_EQ(inside(*f.controller).returnTo(), terminalWindow);
 }
 
 TEST(ClipboardHistoryWindow, ClosingKeepsTheQueryAndShowingReadsNewCopies) {
@@ -65,7 +65,7 @@ TEST(ClipboardHistoryWindow, ClosingKeepsTheQueryAndShowingReadsNewCopies) {
     EXPECT_FALSE(f.controller->window()->isVisible());
     f.clipboard.copyText("third fir");
     f.controller->show();
-    EXPECT_EQ(f.view().query(), "fir");
+    EXPECT_EQ(inside(f.view()).query(), "fir");
     EXPECT_EQ(f.shownTitles(), QStringList({"third fir", "first"}));
 }
 
@@ -92,11 +92,11 @@ TEST(ClipboardHistoryWindow, ClearEmptiesEverythingAtOnce) {
     ASSERT_EQ(f.shownTitles(), QStringList({"pending", "saved"}));
 
     dataSourceChanges = 0;
-    QTest::mouseClick(f.view().clearButton(), Qt::LeftButton);
+    QTest::mouseClick(inside(f.view()).clearButton(), Qt::LeftButton);
     f.settle();
     EXPECT_TRUE(f.provider->entries().empty());
     EXPECT_TRUE(f.shownTitles().isEmpty());
-    EXPECT_EQ(f.view().emptyText(), "Nothing copied yet");
+    EXPECT_EQ(inside(f.view()).emptyText(), "Nothing copied yet");
     EXPECT_GE(dataSourceChanges, 1);
     EXPECT_FALSE(f.sealedFileExists());
     // The save that was pending does not bring the history back.
@@ -114,7 +114,7 @@ TEST(ClipboardHistoryWindow, PasteHidesReturnsThenPastes) {
     f.focus.active = WindowFocus::WindowId(f.controller->window()->winId());
     const std::size_t writesBefore = f.clipboard.pasteboard.writes.size();
 
-    QListView* list = f.view().list();
+    QListView* list = inside(f.view()).list();
     const QRect second = list->visualRect(list->model()->index(1, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
 
@@ -137,7 +137,7 @@ TEST(ClipboardHistoryWindow, UpAndDownMoveTheHighlightFromTheSearchAndReturnPast
         f.clipboard.copyText(text);
     f.focus.active = editorWindow;
     f.controller->show();
-    QLineEdit* search = f.view().searchField();
+    QLineEdit* search = inside(f.view()).searchField();
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_TRUE(f.controller->window()->isVisible()) << "nothing highlighted, nothing pasted";
     const std::pair<Qt::Key, int> moves[] = {
@@ -170,12 +170,12 @@ TEST(ClipboardHistoryWindow, NoMatchesSitsThirtyPointsBelowTheListTop) {
     f.clipboard.copyText("entry");
     f.controller->show();
     f.view().setQuery("nothing like it");
-    ASSERT_EQ(f.view().emptyText(), "No matches");
+    ASSERT_EQ(inside(f.view()).emptyText(), "No matches");
     ConsoleWindowFrame& window = *f.controller->window();
     QCoreApplication::processEvents();
     const QImage image = window.grab().toImage();
 
-    QListView* list = f.view().list();
+    QListView* list = inside(f.view()).list();
     const int listTop = list->mapTo(&window, QPoint()).y();
     const QRect area =
         test::devicePixels(image, QRect(list->mapTo(&window, QPoint()), list->size()));
@@ -192,7 +192,7 @@ TEST(ClipboardHistoryWindow, NoMatchesSitsThirtyPointsBelowTheListTop) {
         }
     }
     ASSERT_GE(textTop, 0) << "no text drawn";
-    const QFontMetricsF metrics(f.view().emptyLabel()->font());
+    const QFontMetricsF metrics(inside(f.view()).emptyLabel()->font());
     // The capitals' tops sit below the line's top by the ascent above them.
     const double expected = listTop + 30 + metrics.ascent() - metrics.capHeight();
     EXPECT_NEAR(textTop / image.devicePixelRatio(), expected, 2) << "list top " << listTop;
@@ -229,7 +229,7 @@ TEST(ClipboardHistoryWindow, HoveredRowAndClearLabelColours) {
         f.controller->show();
         ConsoleWindowFrame& window = *f.controller->window();
         QCoreApplication::processEvents();
-        QListView* list = f.view().list();
+        QListView* list = inside(f.view()).list();
         const QRect row = list->visualRect(list->model()->index(0, 0));
         // Left of the icon, inside the row's rounded fill.
         const QPoint probe =
@@ -242,7 +242,7 @@ TEST(ClipboardHistoryWindow, HoveredRowAndClearLabelColours) {
         EXPECT_LE(distance(test::pixelAt(hovered, probe), expected), 2);
 
         // The strongest pixel of the label is the label's colour.
-        QPushButton* clear = f.view().clearButton();
+        QPushButton* clear = inside(f.view()).clearButton();
         const QRect label =
             test::devicePixels(plain, QRect(clear->mapTo(&window, QPoint()), clear->size()));
         int best = 255;

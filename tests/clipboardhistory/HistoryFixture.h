@@ -3,7 +3,9 @@
 #include "ProviderFixture.h"
 
 #include "clipboardhistory/ClipboardHistoryView.h"
+#include "clipboardhistory/ClipboardHistoryViewTestAccess.h"
 #include "clipboardhistory/ClipboardHistoryWindowController.h"
+#include "clipboardhistory/ClipboardHistoryWindowControllerTestAccess.h"
 #include "platform/session/Defaults.h"
 #include "support/FakeAppearance.h"
 #include "support/OneSectionDataSource.h"
@@ -55,7 +57,7 @@ struct HistoryFixture {
     ClipboardHistoryView& view() const { return *controller->view(); }
     QStringList shownTitles() const {
         QStringList titles;
-        for (const ClipboardEntry& entry : view().shownEntries())
+        for (const ClipboardEntry& entry : inside(view()).shownEntries())
             titles << entry.title;
         return titles;
     }
