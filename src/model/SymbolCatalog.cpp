@@ -118,11 +118,13 @@ const Symbol* find(const QString& name) {
 // A QIcon made anew renders, and enters in QPixmapCache, again on every
 // request; each symbol keeps one icon and each drawn size and tint one image.
 // The catalog is small and the sizes a program draws few: past the bound
-// (a screen's worth of ratios and themes) it starts over.
+// (a screen's worth of ratios and themes) it starts over. The icon theme is
+// part of the key, as the desktop may change it while the program runs.
 constexpr qsizetype maxKeptImages = 256;
 
 struct ImageKey {
     QString symbol;
+    QString theme;
     int pixelSize;
     quint64 tint;
     qreal ratio;
@@ -130,7 +132,7 @@ struct ImageKey {
 };
 
 size_t qHash(const ImageKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.symbol, key.pixelSize, key.tint, key.ratio);
+    return qHashMulti(seed, key.symbol, key.theme, key.pixelSize, key.tint, key.ratio);
 }
 
 struct Kept {
@@ -213,7 +215,9 @@ QImage SymbolCatalog::image(const QString& name, int pixelSize, const QColor& ti
                             qreal devicePixelRatio) {
     if (pixelSize <= 0)
         return {};
-    const ImageKey key{name, pixelSize, quint64(tint.rgba64()), devicePixelRatio};
+    prepare();
+    const ImageKey key{name, QIcon::themeName(), pixelSize, quint64(tint.rgba64()),
+                       devicePixelRatio};
     Kept& store = kept();
     {
         const std::lock_guard lock(store.mutex);

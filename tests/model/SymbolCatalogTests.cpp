@@ -93,6 +93,18 @@ TEST(SymbolCatalogTest, TheSameRequestSharesOneImage) {
     }
 }
 
+TEST(SymbolCatalogTest, AnotherIconThemeDrawsTheSymbolAgain) {
+    const QString symbol = QStringLiteral("folder");
+    const QImage first = SymbolCatalog::image(symbol, 24, Qt::darkGray);
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(theme == QLatin1String("Adwaita") ? QStringLiteral("hicolor")
+                                                          : QStringLiteral("Adwaita"));
+    const QImage other = SymbolCatalog::image(symbol, 24, Qt::darkGray);
+    QIcon::setThemeName(theme);
+    EXPECT_NE(other.cacheKey(), first.cacheKey());
+    EXPECT_EQ(SymbolCatalog::image(symbol, 24, Qt::darkGray).cacheKey(), first.cacheKey());
+}
+
 TEST(SymbolCatalogTest, RepeatedRequestsAddNothingToThePixmapCache) {
     // A 16 KB marker, inserted last, in a cache of 24 KB: whatever the
     // requests insert after it pushes it out.
