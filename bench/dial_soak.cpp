@@ -40,25 +40,29 @@ bool copyText(const QByteArray& text) {
     return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
 }
 
-// One opening and closing; false when the dial was not seen mapped and
-// closed. `cards` counts the preview cards seen.
-bool openPlain(TriggerProbe& probe, const std::vector<xcb_keysym_t>& hotKey) {
+// Opens the dial with the hot key and waits for its first paint, so each
+// opening draws as a person would see it; whether it mapped.
+bool openDial(TriggerProbe& probe, const std::vector<xcb_keysym_t>& hotKey) {
     probe.pressKeys(hotKey);
     const bool mapped = probe.waitMapped(2s).has_value();
-    // The first paint, so each opening draws as a person would see it.
     if (mapped)
         probe.waitPainted(2s);
     probe.releaseKeys(hotKey);
+    return mapped;
+}
+
+// One opening and closing; false when the dial was not seen mapped and
+// closed.
+bool openPlain(TriggerProbe& probe, const std::vector<xcb_keysym_t>& hotKey) {
+    const bool mapped = openDial(probe, hotKey);
     probe.tap(escapeKey);
     return mapped && probe.waitUnmapped(2s);
 }
 
+// The same through the clipboard section's fan and its first item's preview
+// card; `cards` counts the cards seen.
 bool openFan(TriggerProbe& probe, const std::vector<xcb_keysym_t>& hotKey, int& cards) {
-    probe.pressKeys(hotKey);
-    const bool mapped = probe.waitMapped(2s).has_value();
-    if (mapped)
-        probe.waitPainted(2s);
-    probe.releaseKeys(hotKey);
+    const bool mapped = openDial(probe, hotKey);
     for (xcb_keysym_t key : {leftKey, leftKey, returnKey, rightKey})
         probe.tap(key);
     // The card follows the hover after a delay; its window maps each time.
