@@ -12,6 +12,7 @@
 // XTest's own device. A desktop has typed long before its first hot key, so
 // one Shift is typed before the openings; --cold-keyboard 1 leaves it out and
 // the first opening then carries that cost.
+#include "latency_figures.h"
 #include "pointer_pixel_watch.h"
 #include "process_figures.h"
 #include "trigger_probe.h"
@@ -36,14 +37,6 @@ namespace {
 
 double ms(TriggerProbe::Clock::duration d) {
     return duration<double, std::milli>(d).count();
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::ceil(p * values.size())) - 1;
-    return values[std::min(index, values.size() - 1)];
 }
 
 void reportResident(const char* name, const Resident& r, const char* target) {

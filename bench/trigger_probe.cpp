@@ -176,7 +176,7 @@ void TriggerProbe::movePointer(int x, int y) {
 }
 
 std::optional<TriggerProbe::Clock::time_point>
-TriggerProbe::waitFor(Wanted wanted, std::chrono::milliseconds timeout) {
+TriggerProbe::waitFor(Wanted wanted, std::chrono::milliseconds timeout, xcb_window_t window) {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
@@ -184,9 +184,15 @@ TriggerProbe::waitFor(Wanted wanted, std::chrono::milliseconds timeout) {
             const uint8_t type = event->response_type & 0x7f;
             bool hit = false;
             if (wanted == Wanted::map && type == XCB_MAP_NOTIFY)
-                hit = reinterpret_cast<xcb_map_notify_event_t*>(event)->window == panel_;
-            else if (wanted == Wanted::unmap && type == XCB_UNMAP_NOTIFY)
-                hit = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window == panel_;
+                hit = reinterpret_cast<xcb_map_notify_event_t*>(event)->window == window;
+            else if (wanted == Wanted::otherMap && type == XCB_MAP_NOTIFY) {
+                const xcb_window_t mapped =
+                    reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+                hit = mapped != panel_;
+                if (hit)
+                    lastMapped_ = mapped;
+            } else if (wanted == Wanted::unmap && type == XCB_UNMAP_NOTIFY)
+                hit = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window == window;
             else if (damageEvent_ && type == damageEvent_ + XCB_DAMAGE_NOTIFY) {
                 // Acknowledge so the next paint reports again.
                 xcb_damage_subtract(c_, damage_, XCB_NONE, XCB_NONE);
@@ -208,15 +214,23 @@ TriggerProbe::waitFor(Wanted wanted, std::chrono::milliseconds timeout) {
 
 std::optional<TriggerProbe::Clock::time_point>
 TriggerProbe::waitMapped(std::chrono::milliseconds t) {
-    return waitFor(Wanted::map, t);
+    return waitFor(Wanted::map, t, panel_);
 }
 std::optional<TriggerProbe::Clock::time_point>
 TriggerProbe::waitPainted(std::chrono::milliseconds t) {
-    return waitFor(Wanted::damage, t);
+    return waitFor(Wanted::damage, t, panel_);
 }
 std::optional<TriggerProbe::Clock::time_point>
 TriggerProbe::waitUnmapped(std::chrono::milliseconds t) {
-    return waitFor(Wanted::unmap, t);
+    return waitFor(Wanted::unmap, t, panel_);
+}
+std::optional<TriggerProbe::Clock::time_point>
+TriggerProbe::waitOtherMapped(std::chrono::milliseconds t) {
+    return waitFor(Wanted::otherMap, t, panel_);
+}
+std::optional<TriggerProbe::Clock::time_point>
+TriggerProbe::waitWindowUnmapped(xcb_window_t window, std::chrono::milliseconds t) {
+    return waitFor(Wanted::unmap, t, window);
 }
 
 bool TriggerProbe::panelViewable() {

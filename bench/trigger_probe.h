@@ -33,18 +33,27 @@ public:
     std::optional<Clock::time_point> waitMapped(std::chrono::milliseconds timeout);
     std::optional<Clock::time_point> waitPainted(std::chrono::milliseconds timeout);
     std::optional<Clock::time_point> waitUnmapped(std::chrono::milliseconds timeout);
+    // Waits for another top-level window than the panel to be mapped (the
+    // fan's preview card, another program's menu); lastMapped() names it.
+    std::optional<Clock::time_point> waitOtherMapped(std::chrono::milliseconds timeout);
+    xcb_window_t lastMapped() const { return lastMapped_; }
+    std::optional<Clock::time_point> waitWindowUnmapped(xcb_window_t window,
+                                                        std::chrono::milliseconds timeout);
 
     bool panelViewable();
     QImage grabScreen();
 
 private:
     xcb_keycode_t keycodeFor(xcb_keysym_t keysym);
-    enum class Wanted { map, damage, unmap };
-    std::optional<Clock::time_point> waitFor(Wanted wanted, std::chrono::milliseconds timeout);
+    enum class Wanted { map, damage, unmap, otherMap };
+    // `window` is the one mapped or unmapped; the panel unless told.
+    std::optional<Clock::time_point> waitFor(Wanted wanted, std::chrono::milliseconds timeout,
+                                             xcb_window_t window);
 
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
     xcb_window_t panel_ = XCB_NONE;
+    xcb_window_t lastMapped_ = XCB_NONE;
     uint32_t damage_ = 0;
     uint8_t damageEvent_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "model/SymbolCatalog.h"
 
 #include <QDir>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
@@ -114,6 +115,38 @@ const Symbol* find(const QString& name) {
     return nullptr;
 }
 
+// A QIcon made anew renders, and enters in QPixmapCache, again on every
+// request; each symbol keeps one icon and each drawn size and tint one image.
+// The catalog is small and the sizes a program draws few: past the bound
+// (a screen's worth of ratios and themes) it starts over. The icon theme is
+// part of the key, as the desktop may change it while the program runs.
+constexpr qsizetype maxKeptImages = 256;
+
+struct ImageKey {
+    QString symbol;
+    QString theme;
+    int pixelSize;
+    quint64 tint;
+    qreal ratio;
+    bool operator==(const ImageKey&) const = default;
+};
+
+size_t qHash(const ImageKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.symbol, key.theme, key.pixelSize, key.tint, key.ratio);
+}
+
+struct Kept {
+    std::mutex mutex;
+    QHash<const Symbol*, QIcon> icons;
+    QHash<ImageKey, QImage> images;
+};
+
+Kept& kept() {
+    // Never destroyed: icons must not be released after Qt's GUI has gone.
+    static Kept* const instance = new Kept;
+    return *instance;
+}
+
 void warnOnce(const QString& name, const char* why) {
     static QSet<QString> warned;
     if (!warned.contains(name)) {
@@ -138,17 +171,24 @@ QIcon SymbolCatalog::icon(const QString& name) {
         warnOnce(name, "is not in the catalog");
         return {};
     }
+    Kept& store = kept();
+    const std::lock_guard lock(store.mutex);
+    if (const auto found = store.icons.constFind(symbol); found != store.icons.cend())
+        return *found;
     QIcon icon = symbol->themeIcon
                      ? QIcon::fromTheme(QLatin1String(symbol->themeIcon))
                      : QIcon(QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(symbol->name)));
     if (icon.isNull())
         warnOnce(name, "has no icon in the icon theme");
+    store.icons.insert(symbol, icon);
     return icon;
 }
 
-QImage SymbolCatalog::image(const QString& name, int pixelSize, const QColor& tint) {
-    const QIcon source = icon(name);
-    if (source.isNull() || pixelSize <= 0)
+namespace {
+
+QImage render(const QString& name, int pixelSize, const QColor& tint, qreal devicePixelRatio) {
+    const QIcon source = SymbolCatalog::icon(name);
+    if (source.isNull())
         return {};
     const QSize size(pixelSize, pixelSize);
     const QPixmap pixmap = source.pixmap(size, 1.0);
@@ -165,6 +205,32 @@ QImage SymbolCatalog::image(const QString& name, int pixelSize, const QColor& ti
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), tint);
     painter.end();
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+} // namespace
+
+QImage SymbolCatalog::image(const QString& name, int pixelSize, const QColor& tint,
+                            qreal devicePixelRatio) {
+    if (pixelSize <= 0)
+        return {};
+    prepare();
+    const ImageKey key{name, QIcon::themeName(), pixelSize, quint64(tint.rgba64()),
+                       devicePixelRatio};
+    Kept& store = kept();
+    {
+        const std::lock_guard lock(store.mutex);
+        if (const auto found = store.images.constFind(key); found != store.images.cend())
+            return *found;
+    }
+    const QImage image = render(name, pixelSize, tint, devicePixelRatio);
+    if (image.isNull())
+        return {};
+    const std::lock_guard lock(store.mutex);
+    if (store.images.size() >= maxKeptImages)
+        store.images.clear();
+    store.images.insert(key, image);
     return image;
 }
 

@@ -21,8 +21,11 @@ public:
     static QIcon icon(const QString& symbol);
 
     // The symbol as a one-colour bitmap of `pixelSize` square pixels in
-    // `tint`, the way the dial draws it; null when the symbol does not resolve.
-    static QImage image(const QString& symbol, int pixelSize, const QColor& tint);
+    // `tint`, the way the dial draws it, carrying `devicePixelRatio`; null
+    // when the symbol does not resolve. Made once and shared by every later
+    // request for the same picture.
+    static QImage image(const QString& symbol, int pixelSize, const QColor& tint,
+                        qreal devicePixelRatio = 1.0);
 
     // A freedesktop icon by its own name (a MIME type's or a place's), in
     // full colour, from the same themes; null when no theme has it.

@@ -4,6 +4,7 @@
 #include "overlay/DialTiming.h"
 #include "overlay/Logging.h"
 #include "overlay/ScreenGrab.h"
+#include "platform/layers/CoverageRasterizer.h"
 #include "platform/windows/CompositingManager.h"
 
 #include <QFutureWatcher>
@@ -29,6 +30,23 @@ QThreadPool& blurThread() {
         return threads;
     }();
     return *pool;
+}
+
+// `image` with each pixel scaled by the coverage's at the same place.
+QImage maskedBy(const QImage& image, const QImage& coverage) {
+    QImage masked = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < masked.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+        const uchar* cover = coverage.constScanLine(y);
+        for (int x = 0; x < masked.width(); ++x) {
+            const uint c = cover[x];
+            const QRgb p = line[x];
+            auto scale = [c](uint channel) { return (channel * c + 127) / 255; };
+            line[x] = qRgba(int(scale(uint(qRed(p)))), int(scale(uint(qGreen(p)))),
+                            int(scale(uint(qBlue(p)))), int(scale(uint(qAlpha(p)))));
+        }
+    }
+    return masked;
 }
 
 } // namespace
@@ -83,6 +101,8 @@ void MaterialBackdrop::forgetBlur() {
     blurArrived_.reset();
     composed_ = QImage();
     composedShapes_ = QPainterPath();
+    blurInside_ = QImage();
+    blurInsideShapes_ = QPainterPath();
 }
 
 void MaterialBackdrop::startBlur() {
@@ -109,7 +129,8 @@ void MaterialBackdrop::release() {
 }
 
 std::size_t MaterialBackdrop::byteCount() const {
-    return std::size_t(snapshot_.sizeInBytes() + blurred_.sizeInBytes() + composed_.sizeInBytes());
+    return std::size_t(snapshot_.sizeInBytes() + blurred_.sizeInBytes() + composed_.sizeInBytes() +
+                       blurInside_.sizeInBytes());
 }
 
 double MaterialBackdrop::blurOpacity() const {
@@ -142,13 +163,40 @@ void MaterialBackdrop::paint(QPainter& painter, const QSize& size, const QPainte
 }
 
 void MaterialBackdrop::paintLayers(QPainter& painter, const QRectF& target,
-                                   const QPainterPath& shapes, double blurOpacity) const {
+                                   const QPainterPath& shapes, double blurOpacity) {
     painter.drawImage(target, snapshot_);
     painter.save();
-    painter.setClipPath(shapes);
     painter.setOpacity(painter.opacity() * blurOpacity);
-    painter.drawImage(target, blurred_);
+    if (const QImage& inside = blurInside(painter, target.size(), shapes); !inside.isNull()) {
+        painter.drawImage(target, inside);
+    } else {
+        painter.setClipPath(shapes);
+        painter.drawImage(target, blurred_);
+    }
     painter.restore();
+}
+
+// The blurred copy already cut to the shapes, so that a frame draws it
+// unclipped: Qt splits an image drawn through a clip path across its thread
+// pool and waits for the slowest thread, which under load costs the frame
+// more than the drawing. Null when the copy does not match the painter's
+// pixels one to one (it is then drawn through the clip).
+const QImage& MaterialBackdrop::blurInside(const QPainter& painter, const QSizeF& size,
+                                           const QPainterPath& shapes) {
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const QSize pixels = (size * ratio).toSize();
+    if (blurred_.size() != pixels) {
+        blurInside_ = QImage();
+        return blurInside_;
+    }
+    if (blurInside_.size() == pixels && blurInsideShapes_ == shapes)
+        return blurInside_;
+    const QImage coverage =
+        rasterizeCoverage(shapes, QTransform::fromScale(ratio, ratio), pixels, shapes.fillRule());
+    blurInside_ = maskedBy(blurred_, coverage);
+    blurInside_.setDevicePixelRatio(blurred_.devicePixelRatio());
+    blurInsideShapes_ = shapes;
+    return blurInside_;
 }
 
 const QImage& MaterialBackdrop::composed(const QPainter& painter, const QSize& size,

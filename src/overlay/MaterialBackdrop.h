@@ -83,7 +83,9 @@ private:
     // Drops a blur still to come and the composed picture.
     void forgetBlur();
     void paintLayers(QPainter& painter, const QRectF& target, const QPainterPath& shapes,
-                     double blurOpacity) const;
+                     double blurOpacity);
+    const QImage& blurInside(const QPainter& painter, const QSizeF& size,
+                             const QPainterPath& shapes);
     const QImage& composed(const QPainter& painter, const QSize& size, const QPainterPath& shapes);
 
     Mode mode_;
@@ -94,6 +96,9 @@ private:
     // painter's pixel ratio.
     QImage composed_;
     QPainterPath composedShapes_;
+    // The blurred copy cut to `blurInsideShapes_`, at the copy's pixels.
+    QImage blurInside_;
+    QPainterPath blurInsideShapes_;
     // When the blurred copy arrived from a worker; none: shown in full.
     std::optional<Scheduler::TimePoint> blurArrived_;
     std::unique_ptr<QFutureWatcher<QImage>> worker_;

@@ -231,10 +231,7 @@ QImage RadialScene::symbolImage(const QString& symbol, double pointSize,
     const int pixels = int(std::floor(pointSize * scale_ * rasterScale_));
     if (pixels <= 0)
         return {};
-    QImage image = SymbolCatalog::image(symbol, pixels, color);
-    if (!image.isNull())
-        image.setDevicePixelRatio(rasterScale_);
-    return image;
+    return SymbolCatalog::image(symbol, pixels, color, rasterScale_);
 }
 
 void RadialScene::refresh(const Style& style, std::optional<int> active,

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -63,6 +65,64 @@ TEST(SymbolCatalogTest, EveryKnownSymbolResolves) {
     painter.end();
     QDir().mkpath(QStringLiteral(VELLARO_TEST_OUTPUT_DIR));
     sheet.save(QStringLiteral(VELLARO_TEST_OUTPUT_DIR "/symbols.png"));
+}
+
+// A symbol the theme gives and one the program draws.
+const char* const sharedSymbols[] = {"folder", "bolt"};
+
+TEST(SymbolCatalogTest, TheSameRequestSharesOneImage) {
+    for (const char* name : sharedSymbols) {
+        const QString symbol = QLatin1String(name);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SymbolCatalog::icon(symbol).cacheKey(), SymbolCatalog::icon(symbol).cacheKey());
+        const QImage first = SymbolCatalog::image(symbol, 24, QColor(10, 20, 30));
+        const QImage again = SymbolCatalog::image(symbol, 24, QColor(10, 20, 30));
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(first.cacheKey(), again.cacheKey());
+        // Another tint, size or ratio is another picture.
+        const QImage tinted = SymbolCatalog::image(symbol, 24, QColor(200, 20, 30));
+        EXPECT_NE(tinted.cacheKey(), first.cacheKey());
+        EXPECT_NE(SymbolCatalog::image(symbol, 25, QColor(10, 20, 30)).cacheKey(),
+                  first.cacheKey());
+        const QImage fine = SymbolCatalog::image(symbol, 24, QColor(10, 20, 30), 2.0);
+        EXPECT_NE(fine.cacheKey(), first.cacheKey());
+        EXPECT_EQ(fine.devicePixelRatio(), 2.0);
+        EXPECT_EQ(first.devicePixelRatio(), 1.0);
+        EXPECT_EQ(SymbolCatalog::image(symbol, 24, QColor(10, 20, 30), 2.0).cacheKey(),
+                  fine.cacheKey());
+    }
+}
+
+TEST(SymbolCatalogTest, AnotherIconThemeDrawsTheSymbolAgain) {
+    const QString symbol = QStringLiteral("folder");
+    const QImage first = SymbolCatalog::image(symbol, 24, Qt::darkGray);
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(theme == QLatin1String("Adwaita") ? QStringLiteral("hicolor")
+                                                          : QStringLiteral("Adwaita"));
+    const QImage other = SymbolCatalog::image(symbol, 24, Qt::darkGray);
+    QIcon::setThemeName(theme);
+    EXPECT_NE(other.cacheKey(), first.cacheKey());
+    EXPECT_EQ(SymbolCatalog::image(symbol, 24, Qt::darkGray).cacheKey(), first.cacheKey());
+}
+
+TEST(SymbolCatalogTest, RepeatedRequestsAddNothingToThePixmapCache) {
+    // A 16 KB marker, inserted last, in a cache of 24 KB: whatever the
+    // requests insert after it pushes it out.
+    const int limit = QPixmapCache::cacheLimit();
+    QPixmapCache::clear();
+    QPixmapCache::setCacheLimit(24);
+    for (const char* name : sharedSymbols)
+        ASSERT_FALSE(SymbolCatalog::image(QLatin1String(name), 32, Qt::darkGray).isNull());
+    QPixmap marker(64, 64);
+    marker.fill(Qt::red);
+    const QPixmapCache::Key key = QPixmapCache::insert(marker);
+    for (int i = 0; i < 20; ++i) {
+        for (const char* name : sharedSymbols)
+            SymbolCatalog::image(QLatin1String(name), 32, Qt::darkGray);
+    }
+    QPixmap found;
+    EXPECT_TRUE(QPixmapCache::find(key, &found));
+    QPixmapCache::setCacheLimit(limit);
 }
 
 TEST(SymbolCatalogTest, AnUnknownNameGivesNothing) {
