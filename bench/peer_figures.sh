@@ -13,7 +13,7 @@
 # bench/peer_latency. PEER_FIGURES_ROUNDS and PEER_FIGURES_RUNS change the
 # three rounds and 30 presses; PEER_FIGURES_LOADS="loaded" skips the quiet set.
 # Gnome-Pie runs in a home of its own with one pie of six slices bound to the
-# same key. Needs gnome-pie and stress-ng (scripts/bootstrap bench).
+# same key. Needs gnome-pie and stress-ng (scripts/bootstrap peer).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -74,7 +74,7 @@ for file in "$build/src/app/vellaro" "$build/bench/peer_latency"; do
     [ -x "$file" ] || { echo "$0: $file is not built" >&2; exit 1; }
 done
 for tool in gnome-pie stress-ng; do
-    command -v "$tool" >/dev/null || { echo "$0: $tool missing (scripts/bootstrap bench)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "$0: $tool missing (scripts/bootstrap peer)" >&2; exit 1; }
 done
 
 bash "$root/scripts/test-session" bash "$root/bench/peer_figures.sh" --inside "$build" "$logs"
