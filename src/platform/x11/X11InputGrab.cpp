@@ -3,6 +3,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Reply.h"
 
+#include <QScopeGuard>
 #include <xcb/xcb.h>
 
 namespace vellaro {
@@ -15,8 +16,20 @@ X11InputGrab::Outcome X11InputGrab::take(std::uint32_t window, bool mapFirst) {
     xcb_connection_t* c = X11Connection::qt().get();
     if (!c)
         return {true, notAsked, notAsked};
-    if (mapFirst)
-        xcb_map_window(c, window); // sent with the grab requests below
+    if (mapFirst) {
+        // The server serves no other client until both grabs are in: a
+        // client answering the map (a key tapped as the dial appears) would
+        // otherwise be served between the map and the grab whenever the
+        // server's time slice ends there, as it does on a loaded machine.
+        xcb_grab_server(c);
+        xcb_map_window(c, window);
+    }
+    const auto serverGrabEnds = qScopeGuard([&] {
+        if (mapFirst) {
+            xcb_ungrab_server(c);
+            xcb_flush(c);
+        }
+    });
     Outcome outcome;
     const X11Reply<xcb_grab_keyboard_reply_t> keyboard(
         xcb_grab_keyboard_reply(c,

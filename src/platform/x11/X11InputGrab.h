@@ -19,8 +19,9 @@ public:
     };
 
     // Takes the keyboard, then the pointer, for `window`; a refused pointer
-    // gives the keyboard back. With `mapFirst` the window's map goes out with
-    // the grab requests, so a client answering the map cannot come between.
+    // gives the keyboard back. With `mapFirst` the window is mapped under a
+    // server grab held until both grabs are answered, so a client answering
+    // the map cannot come between.
     // Without X (offscreen) nothing is asked and the outcome is taken.
     static Outcome take(std::uint32_t window, bool mapFirst);
     static void release();
