@@ -4,6 +4,7 @@
 #include "model/Logging.h"
 #include "platform/session/JsonFile.h"
 #include "platform/session/MergingJsonSave.h"
+#include "platform/session/VersionedJsonRead.h"
 #include "workspaces/WorkspacesCoding.h"
 
 #include <QDir>
@@ -26,33 +27,9 @@ namespace {
 // The workspaces in the file; none when it is missing, and none with `problem`
 // set when it cannot be used (the file is then due to be set aside).
 std::optional<WorkspacesConfiguration> readWorkspaces(KeptFile& file, QString* problem) {
-    const JsonFile::ReadResult read = JsonFile::read(file);
-    switch (read.status) {
-    case JsonFile::ReadStatus::missing:
-        return std::nullopt;
-    case JsonFile::ReadStatus::unreadable:
-        // Still the user's file: it must not be replaced unseen.
-        *problem = QStringLiteral("workspaces.json cannot be read: ") + read.error;
-        file.refuseFoundFile();
-        return std::nullopt;
-    case JsonFile::ReadStatus::notAnObject:
-    case JsonFile::ReadStatus::ok:
-        break;
-    }
-    QString error = read.error;
-    std::optional<WorkspacesConfiguration> decoded;
-    if (read.status == JsonFile::ReadStatus::ok)
-        decoded = WorkspacesCoding::decode(read.object, &error);
-    if (!decoded) {
-        *problem = QStringLiteral("Failed to decode workspaces.json: ") + error;
-    } else if (decoded->version > WorkspacesConfiguration::currentVersion) {
-        *problem = QStringLiteral("workspaces.json version %1 is newer than supported; using empty")
-                       .arg(decoded->version);
-        decoded.reset();
-    }
-    if (!decoded)
-        file.refuseFoundFile();
-    return decoded;
+    return readVersionedJson(file, QStringLiteral("workspaces.json"),
+                             WorkspacesConfiguration::currentVersion, QStringLiteral("empty"),
+                             &WorkspacesCoding::decode, problem);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/session/JsonFile.h"
 #include "platform/session/MergingJsonSave.h"
 #include "platform/session/UserFolders.h"
+#include "platform/session/VersionedJsonRead.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,26 +43,8 @@ namespace {
 // The pins in the file, or why it cannot be used: nothing and no reason when
 // there is no file.
 std::optional<AppsConfiguration> readPins(KeptFile& file, QString* problem) {
-    const JsonFile::ReadResult read = JsonFile::read(file);
-    if (read.status == JsonFile::ReadStatus::missing)
-        return std::nullopt;
-    QString error = read.error;
-    std::optional<AppsConfiguration> decoded;
-    if (read.status == JsonFile::ReadStatus::ok)
-        decoded = AppsConfiguration::fromJson(read.object, &error);
-    if (!decoded) {
-        *problem = (read.status == JsonFile::ReadStatus::unreadable
-                        ? QStringLiteral("apps.json cannot be read: %1")
-                        : QStringLiteral("Failed to decode apps.json: %1"))
-                       .arg(error);
-    } else if (decoded->version > AppsConfiguration::currentVersion) {
-        *problem = QStringLiteral("apps.json version %1 is newer than supported; using defaults")
-                       .arg(decoded->version);
-        decoded.reset();
-    }
-    if (!decoded)
-        file.refuseFoundFile();
-    return decoded;
+    return readVersionedJson(file, QStringLiteral("apps.json"), AppsConfiguration::currentVersion,
+                             QStringLiteral("defaults"), &AppsConfiguration::fromJson, problem);
 }
 
 } // namespace
