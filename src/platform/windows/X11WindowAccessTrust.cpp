@@ -50,6 +50,10 @@ X11WindowAccessTrust& X11WindowAccessTrust::shared() {
 }
 
 bool X11WindowAccessTrust::isTrusted() {
+    // While the watch stands and no change waits to be asked again, its last
+    // answer holds: the dial asks on every opening, before it maps.
+    if (watching_ && recheckTask_ == 0)
+        return lastAnswer_;
     const bool trusted = answer();
     // Only Qt's connection has an event loop to watch on.
     if (!watching_ && !ownConnection_ && atoms_) {
@@ -98,7 +102,8 @@ bool X11WindowAccessTrust::nativeEventFilter(const QByteArray& eventType, void* 
     switch (event->response_type & 0x7f) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->window != atoms_->root || notify->atom != atoms_->supportingWmCheck)
+        if (notify->window != atoms_->root ||
+            (notify->atom != atoms_->supportingWmCheck && notify->atom != atoms_->supported))
             return false;
         break;
     }

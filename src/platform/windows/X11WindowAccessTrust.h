@@ -18,9 +18,11 @@ class X11Connection;
 // Wayland) it is never trusted.
 //
 // From the first question on it watches the root window's
-// _NET_SUPPORTING_WM_CHECK and the destruction of the window it names, so a
-// window manager that starts later, exits or dies is noticed: `changed`
-// follows once the answer, asked again a moment later, differs.
+// _NET_SUPPORTING_WM_CHECK and _NET_SUPPORTED and the destruction of the
+// window the first names, so a window manager that starts later, exits or
+// dies is noticed: `changed` follows once the answer, asked again a moment
+// later, differs. Until then questions are answered from the watch, without
+// asking the server.
 //
 // Given a connection of its own (tools that run before any Qt application),
 // it answers on that one and does not watch. Either way it asks the root of

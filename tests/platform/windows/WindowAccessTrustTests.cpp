@@ -1,6 +1,7 @@
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Properties.h"
 #include "support/ManualScheduler.h"
 #include "support/PrivateXSession.h"
 #include "support/WaitUntil.h"
@@ -10,7 +11,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace vellaro {
 namespace {
@@ -70,9 +73,43 @@ TEST(X11WindowAccessTrustTest, AsksTheRootOfItsConnectionsOwnScreen) {
     EXPECT_FALSE(X11WindowAccessTrust(scheduler, first).isTrusted());
 }
 
-// The window manager's check property rewritten with the same window: the
+// Either root property the answer rests on, rewritten with the same value: the
 // answer is asked again after the delay and, unchanged, not announced.
-TEST(X11WindowAccessTrustTest, ARewrittenCheckIsAskedAgainWithoutAChange) {
+TEST(X11WindowAccessTrustTest, ARewrittenPropertyIsAskedAgainWithoutAChange) {
+    if (!onX11())
+        GTEST_SKIP() << "needs the session's X server";
+    for (const char* property : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"}) {
+        SCOPED_TRACE(property);
+        test::ManualScheduler scheduler;
+        X11WindowAccessTrust trust(scheduler);
+        ASSERT_TRUE(trust.isTrusted());
+        QSignalSpy changed(&trust, &WindowAccessTrust::changed);
+
+        test::XcbTestClient client;
+        ASSERT_TRUE(client.rewriteRootProperty(property));
+
+        ASSERT_TRUE(test::waitUntil([&] { return scheduler.pendingCount() == 1; }));
+        scheduler.advance(X11WindowAccessTrust::recheckDelay - std::chrono::milliseconds(1));
+        EXPECT_EQ(scheduler.pendingCount(), 1u) << "not before the delay";
+        scheduler.advance(std::chrono::milliseconds(1));
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_TRUE(trust.isTrusted());
+    }
+}
+
+// The sequence number of a request sent now: two marks one apart mean nothing
+// else went out between them.
+unsigned sequenceMark(xcb_connection_t* connection) {
+    const unsigned sequence = xcb_get_input_focus(connection).sequence;
+    xcb_discard_reply(connection, sequence);
+    return sequence;
+}
+
+// Once watching, a question is answered without a round trip; a window
+// manager that stops listing _NET_CLIENT_LIST is still noticed, and asked
+// about afresh until the change has been looked at.
+TEST(X11WindowAccessTrustTest, AnswersFromTheWatchAndStillHearsTheWindowManagerChange) {
     if (!onX11())
         GTEST_SKIP() << "needs the session's X server";
     test::ManualScheduler scheduler;
@@ -80,15 +117,35 @@ TEST(X11WindowAccessTrustTest, ARewrittenCheckIsAskedAgainWithoutAChange) {
     ASSERT_TRUE(trust.isTrusted());
     QSignalSpy changed(&trust, &WindowAccessTrust::changed);
 
-    test::XcbTestClient client;
-    ASSERT_TRUE(client.rewriteRootProperty("_NET_SUPPORTING_WM_CHECK"));
+    xcb_connection_t* qt = X11Connection::qt().get();
+    const unsigned before = sequenceMark(qt);
+    for (int question = 0; question < 3; ++question)
+        EXPECT_TRUE(trust.isTrusted());
+    EXPECT_EQ(sequenceMark(qt) - before, 1u) << "answered from the watch";
 
+    test::XcbTestClient client;
+    xcb_connection_t* c = client.connection();
+    const auto atoms = client.x11().atoms().atoms({"_NET_SUPPORTED", "_NET_ACTIVE_WINDOW"});
+    const auto setSupported = [&](const std::vector<std::uint32_t>& listed) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, client.root(), atoms[0], XCB_ATOM_ATOM, 32,
+                            std::uint32_t(listed.size()), listed.data());
+        client.sync();
+    };
+    const std::vector<std::uint32_t> supported =
+        propertyCardinals(propertyReply(c, askProperty(c, client.root(), atoms[0], XCB_ATOM_ATOM)));
+    ASSERT_FALSE(supported.empty());
+
+    setSupported({atoms[1]});
     ASSERT_TRUE(test::waitUntil([&] { return scheduler.pendingCount() == 1; }));
-    scheduler.advance(X11WindowAccessTrust::recheckDelay - std::chrono::milliseconds(1));
-    EXPECT_EQ(scheduler.pendingCount(), 1u) << "not before the delay";
-    scheduler.advance(std::chrono::milliseconds(1));
-    EXPECT_EQ(scheduler.pendingCount(), 0u);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(trust.isTrusted()) << "asked afresh while the change waits";
+    scheduler.advance(X11WindowAccessTrust::recheckDelay);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(trust.isTrusted());
+
+    setSupported(supported);
+    ASSERT_TRUE(test::waitUntil([&] { return scheduler.pendingCount() == 1; }));
+    scheduler.advance(X11WindowAccessTrust::recheckDelay);
+    EXPECT_EQ(changed.count(), 2);
     EXPECT_TRUE(trust.isTrusted());
 }
 
