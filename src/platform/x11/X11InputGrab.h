@@ -18,10 +18,11 @@ public:
         int pointerStatus = notAsked;
     };
 
-    // Takes the keyboard, then the pointer, for `window`; a refused pointer
-    // gives the keyboard back. With `mapFirst` the window is mapped under a
-    // server grab held until both grabs are answered, so a client answering
-    // the map cannot come between.
+    // Takes the keyboard and the pointer for `window`, asked together; when
+    // either is refused, the other is given back. With `mapFirst` the window
+    // is mapped and both are asked under a server grab, so a client
+    // answering the map cannot come between; the server is let go before
+    // the answers are waited for.
     // Without X (offscreen) nothing is asked and the outcome is taken.
     static Outcome take(std::uint32_t window, bool mapFirst);
     static void release();
