@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -49,7 +50,11 @@ public:
         provider = std::make_unique<AppsProvider>(
             std::make_unique<AppsStore>(sharedStore.isEmpty() ? storePath() : sharedStore,
                                         [] { return std::vector<PinnedApp>(); }),
-            std::make_unique<InstalledAppsIndex>([this] { return installedApps; }),
+            std::make_unique<InstalledAppsIndex>([this] {
+                if (holdScan)
+                    scanReleased.acquire();
+                return installedApps;
+            }),
             AppsProvider::Services{
                 catalog, running, launcher, desktop,
                 [](const DesktopEntry&) { return QImage(4, 4, QImage::Format_ARGB32); },
@@ -77,8 +82,11 @@ public:
     FakeLauncher launcher;
     FakeDesktop desktop;
     std::unique_ptr<AppsProvider> provider;
-    // What the index's scan finds.
+    // What the index's scan finds; with `holdScan`, once `scanReleased` is
+    // released.
     std::vector<InstalledApp> installedApps;
+    bool holdScan = false;
+    QSemaphore scanReleased;
     int changes = 0;
     int pickerShown = 0;
     QStringList failuresTold;

@@ -330,6 +330,9 @@ TEST(AppsProviderTest, TheSettingsPaneSeesPinsInstalledAppsAndIcons) {
     EXPECT_FALSE(pane.icon(fixture.installedApps[0]).isNull());
 
     // An answer for a pane that is gone is dropped; a live one gets the list.
+    // The scan is held until both have asked: a scan done before the index
+    // waits on it is answered at once, while the pane is still there.
+    fixture.holdScan = true;
     auto* gone = new QObject;
     bool goneAnswered = false;
     pane.installedApps(gone, [&](const std::vector<InstalledApp>&) { goneAnswered = true; });
@@ -337,6 +340,7 @@ TEST(AppsProviderTest, TheSettingsPaneSeesPinsInstalledAppsAndIcons) {
     QObject live;
     std::vector<InstalledApp> received;
     pane.installedApps(&live, [&](const std::vector<InstalledApp>& apps) { received = apps; });
+    fixture.scanReleased.release();
     ASSERT_TRUE(test::waitUntil([&] { return !received.empty(); }));
     EXPECT_EQ(received, fixture.installedApps);
     EXPECT_FALSE(goneAnswered);
