@@ -3,6 +3,7 @@
 #include "WindowWalkFixture.h"
 #include "model/LogCapture.h"
 #include "support/OneSectionDataSource.h"
+#include "support/TwoCopiesCase.h"
 #include "workspaces/DisplaySignature.h"
 
 #include <QFile>
@@ -251,15 +252,7 @@ TEST_F(WorkspacesProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherSaved) {
     const auto move = [](int from, int to) -> Edit {
         return [=](WorkspacesProvider& copy) { copy.move(from, to); };
     };
-    struct Step {
-        int copy;
-        Edit edit;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        QStringList saved;
-    };
+    using Case = test::TwoCopiesCase<Edit>;
     const Case cases[] = {
         {"the second captures, the first renames another",
          {{1, capture("New")}, {0, rename("B", "Bee")}},
@@ -282,7 +275,7 @@ TEST_F(WorkspacesProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherSaved) {
         changes = 0;
         const std::unique_ptr<WorkspacesProvider> second = anotherCopy();
         WorkspacesProvider* copies[] = {provider.get(), second.get()};
-        for (const Step& step : c.steps)
+        for (const auto& step : c.steps)
             step.edit(*copies[step.copy]);
 
         EXPECT_EQ(savedNames(), c.saved) << c.name;

@@ -3,6 +3,7 @@
 #include "AppsProviderFixture.h"
 #include "model/LogCapture.h"
 #include "platform/apps/ProcessAppLauncher.h"
+#include "support/TwoCopiesCase.h"
 #include "support/WaitUntil.h"
 
 #include <QFile>
@@ -363,15 +364,7 @@ TEST(AppsProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherPinnedAndUnpinned)
         return
             [id, step](AppsProvider& provider, AppsProviderFixture&) { provider.move(id, step); };
     };
-    struct Step {
-        int copy;
-        Edit edit;
-    };
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        QStringList saved;
-    };
+    using Case = test::TwoCopiesCase<Edit>;
     const Case cases[] = {
         {"the second pins, the first unpins another", {{1, pin("c")}, {0, unpin("a")}}, {"b", "c"}},
         {"the second unpins, the first pins", {{1, unpin("a")}, {0, pin("c")}}, {"b", "c"}},
@@ -388,7 +381,7 @@ TEST(AppsProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherPinnedAndUnpinned)
         first.make();
         second.make(first.storePath());
         AppsProviderFixture* copies[] = {&first, &second};
-        for (const Step& step : c.steps)
+        for (const auto& step : c.steps)
             step.edit(*copies[step.copy]->provider, *copies[step.copy]);
 
         QStringList saved;
