@@ -48,16 +48,18 @@ public:
     bool isEmpty() const { return elements_.empty(); }
     // Where the next step starts; absent before the first step.
     std::optional<Point> currentPoint() const { return current_; }
-    // True when there is at least one subpath and every subpath is closed.
-    bool isClosed() const;
-
-    // The outline as polygons, one per subpath, with arcs cut into chords
-    // that each turn by at most `maxStep` radians.
-    std::vector<std::vector<Point>> flattened(double maxStep = 0.02) const;
 
     friend bool operator==(const Path&, const Path&) = default;
 
 private:
+    friend struct PathTestAccess;
+
+    // True when there is at least one subpath and every subpath is closed.
+    bool isClosed() const;
+    // The outline as polygons, one per subpath, with arcs cut into chords
+    // that each turn by at most `maxStep` radians.
+    std::vector<std::vector<Point>> flattened(double maxStep = 0.02) const;
+
     std::vector<Element> elements_;
     std::optional<Point> current_;
     std::optional<Point> subpathStart_;

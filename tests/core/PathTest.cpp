@@ -1,4 +1,5 @@
 #include "core/Path.h"
+#include "PathTestAccess.h"
 
 #include "CorePrinters.h"
 
@@ -19,11 +20,11 @@ TEST(Path, ArcsFollowTheYDownPlane) {
     ASSERT_TRUE(path.currentPoint().has_value());
     EXPECT_NEAR(path.currentPoint()->x, 0, 1e-12);
     EXPECT_NEAR(path.currentPoint()->y, 10, 1e-12);
-    EXPECT_FALSE(path.isClosed());
+    EXPECT_FALSE(inside(path).isClosed());
     path.close();
-    EXPECT_TRUE(path.isClosed());
+    EXPECT_TRUE(inside(path).isClosed());
 
-    const auto polygons = path.flattened(pi / 8);
+    const auto polygons = inside(path).flattened(pi / 8);
     ASSERT_EQ(polygons.size(), 1u);
     // The subpath's start, then the arc's own points at every 22.5 degrees.
     ASSERT_EQ(polygons[0].size(), 6u);
@@ -38,11 +39,11 @@ TEST(Path, EveryStepAfterACloseStartsANewSubpath) {
     path.lineTo({10, 10});
     path.close();
     path.lineTo({20, 20});
-    EXPECT_FALSE(path.isClosed());
+    EXPECT_FALSE(inside(path).isClosed());
     EXPECT_TRUE(std::holds_alternative<Path::MoveTo>(path.elements()[4]));
     path.close();
-    EXPECT_TRUE(path.isClosed());
-    EXPECT_EQ(path.flattened().size(), 2u);
+    EXPECT_TRUE(inside(path).isClosed());
+    EXPECT_EQ(inside(path).flattened().size(), 2u);
 
     // Nothing to close on an empty path, and a huge sweep stays bounded.
     Path empty;
@@ -50,7 +51,7 @@ TEST(Path, EveryStepAfterACloseStartsANewSubpath) {
     EXPECT_TRUE(empty.isEmpty());
     Path wild;
     wild.arc({0, 0}, 1, 0, 1e300);
-    EXPECT_LE(wild.flattened().front().size(), 100002u);
+    EXPECT_LE(inside(wild).flattened().front().size(), 100002u);
 }
 
 } // namespace

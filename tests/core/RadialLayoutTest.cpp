@@ -1,4 +1,5 @@
 #include "core/RadialLayout.h"
+#include "PathTestAccess.h"
 
 #include "CorePrinters.h"
 
@@ -26,7 +27,7 @@ RadialLayout standardLayout(std::int64_t sections) {
 // Even-odd rule over the path's flattened subpaths.
 bool pathContains(const Path& path, Point p) {
     bool inside = false;
-    for (const auto& polygon : path.flattened(0.005)) {
+    for (const auto& polygon : vellaro::inside(path).flattened(0.005)) {
         for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
             const Point a = polygon[i];
             const Point b = polygon[j];
@@ -245,7 +246,7 @@ TEST(RadialLayout, FanOffsetSearch) {
 // Every arc starts where the outline stands, so no step relies on a
 // connecting line the construction did not mean.
 void expectContinuousAndClosed(const Path& path, const char* what) {
-    EXPECT_TRUE(path.isClosed()) << what;
+    EXPECT_TRUE(inside(path).isClosed()) << what;
     std::optional<Point> current;
     std::optional<Point> start;
     for (const auto& element : path.elements()) {
@@ -357,7 +358,7 @@ TEST(RadialLayout, WedgeOutlines) {
                         << n << " sections, wedge " << i << " radius " << radius;
                 }
                 // Everything drawn stays inside the ring.
-                for (const auto& polygon : path.flattened())
+                for (const auto& polygon : inside(path).flattened())
                     for (const Point p : polygon) {
                         EXPECT_GE(distance(p, center), layout.ringInner - 1e-9);
                         EXPECT_LE(distance(p, center), layout.ringOuter + 1e-9);
