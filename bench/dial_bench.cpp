@@ -9,6 +9,7 @@
 #include "overlay/MaterialBackdrop.h"
 #include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/layers/LayerHostWidget.h"
+#include "platform/layers/LayerRendererTestAccess.h"
 #include "platform/layers/ShapeCoverageCache.h"
 
 #include <QApplication>
@@ -53,7 +54,7 @@ public:
     // The first time the dial shows: no shape or shadow drawn before.
     void forgetShapes() {
         vellaro::ShapeCoverageCache::shared().clear();
-        host_.renderer().shadowCache().clear();
+        inside(host_.renderer()).shadowCache().clear();
     }
 
     // As the host's paint: ended animations are dropped after the frame.

@@ -5,6 +5,8 @@
 #include "DialFixture.h"
 #include "overlay/MaterialBackdrop.h"
 #include "platform/layers/LayerHostWidget.h"
+#include "platform/layers/LayerRendererTestAccess.h"
+#include "platform/layers/ShadowCacheTestAccess.h"
 #include "platform/layers/ShapeCoverageCache.h"
 
 #include <QScreen>
@@ -65,7 +67,7 @@ TEST(DialCaches, HideKeepsOnlyWhatTheDialAtRestDraws) {
     LayerRenderer& renderer = view.findChild<LayerHostWidget*>()->renderer();
     const QImage atRest = dial.frame();
     const std::size_t restShapes = shapes.byteCount();
-    const std::size_t restShadows = renderer.shadowCache().byteCount();
+    const std::size_t restShadows = inside(inside(renderer).shadowCache()).byteCount();
 
     // Hover round the ring, open a fan and go through its items.
     for (int section = 0; section < 6; ++section) {
@@ -84,13 +86,13 @@ TEST(DialCaches, HideKeepsOnlyWhatTheDialAtRestDraws) {
     dial.scheduler.advance(1s);
     EXPECT_EQ(dial.frame(), atRest);
     ASSERT_GT(shapes.byteCount(), restShapes);
-    ASSERT_GT(renderer.shadowCache().byteCount(), restShadows);
+    ASSERT_GT(inside(inside(renderer).shadowCache()).byteCount(), restShadows);
 
     view.send(MenuEvent::escape()); // closes the dial
     view.panelDidHide();
     EXPECT_LE(shapes.byteCount(), restShapes);
-    EXPECT_LE(renderer.shadowCache().byteCount(), restShadows);
-    EXPECT_EQ(renderer.scratchBytes(), 0u);
+    EXPECT_LE(inside(inside(renderer).shadowCache()).byteCount(), restShadows);
+    EXPECT_EQ(inside(renderer).scratchBytes(), 0u);
     EXPECT_EQ(view.backdrop().byteCount(), 0u);
 
     view.backdrop().setSnapshot(checkeredScreen(view.size()));
@@ -105,7 +107,7 @@ TEST(DialCaches, WarmUpReadiesTheFirstOpeningAndKeepsWhatAHiddenDialKeeps) {
     DialFixture warmed(1.0, false, 4, false);
     warmed.view->warmUp();
     EXPECT_GT(shapes.byteCount(), 0u) << "the ring's shapes are ready";
-    EXPECT_EQ(warmed.view->findChild<LayerHostWidget*>()->renderer().scratchBytes(), 0u);
+    EXPECT_EQ(inside(warmed.view->findChild<LayerHostWidget*>()->renderer()).scratchBytes(), 0u);
     EXPECT_EQ(warmed.view->backdrop().byteCount(), 0u);
     EXPECT_EQ(warmed.view->state(), MenuState::closed());
 

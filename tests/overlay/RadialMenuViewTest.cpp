@@ -2,6 +2,7 @@
 #include "overlay/FanPreviewCard.h"
 #include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/layers/Layer.h"
+#include "platform/layers/LayerTestAccess.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/TextLayer.h"
 
@@ -154,13 +155,13 @@ TEST_F(DialInput, ClickModeNeverDwellsAndActsOnRelease) {
 TEST_F(DialInput, SwitchingFansSwapsInPlaceWithoutTheReveal) {
     QTest::mouseClick(&v, Qt::LeftButton, {}, wedge(0));
     Layer& fan = *inside(inside(v).scene()).fanContainer();
-    EXPECT_TRUE(fan.animationKeys().contains(RadialScene::fanFadeKey));
-    EXPECT_TRUE(fan.animationKeys().contains(RadialScene::fanScaleKey));
+    EXPECT_TRUE(inside(fan).animationKeys().contains(RadialScene::fanFadeKey));
+    EXPECT_TRUE(inside(fan).animationKeys().contains(RadialScene::fanScaleKey));
     advance(1s);
     fan.settleAnimations(f.scheduler.now());
     move(wedge(3));
     EXPECT_EQ(v.state(), MenuState::submenu(3));
-    EXPECT_TRUE(fan.animationKeys().isEmpty());
+    EXPECT_TRUE(inside(fan).animationKeys().isEmpty());
     EXPECT_EQ(inside(inside(v).scene()).fanLabels().front()->text(), "Actions 1");
 }
 

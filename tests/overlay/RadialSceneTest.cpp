@@ -3,7 +3,9 @@
 #include "overlay/RadialMenuViewTestAccess.h"
 #include "overlay/RadialSceneTestAccess.h"
 #include "platform/layers/Layer.h"
+#include "platform/layers/LayerTestAccess.h"
 #include "platform/layers/ShapeLayer.h"
+#include "platform/layers/ShapeLayerTestAccess.h"
 #include "platform/layers/TextLayer.h"
 
 #include <cmath>
@@ -66,8 +68,8 @@ TEST(RadialSceneMotion, ReduceMotionKeepsColoursButNeitherMovesNorGrows) {
         f.view->reload();
         f.view->send(MenuEvent::open());
         const RadialScene& scene = inside(*f.view).scene();
-        const QStringList ring = inside(scene).wedgesContainer()->animationKeys();
-        const QStringList core = inside(scene).coreGroup()->animationKeys();
+        const QStringList ring = inside(*inside(scene).wedgesContainer()).animationKeys();
+        const QStringList core = inside(*inside(scene).coreGroup()).animationKeys();
         EXPECT_TRUE(ring.contains(RadialScene::bloomFadeKey));
         EXPECT_TRUE(core.contains(RadialScene::bloomFadeKey));
         EXPECT_EQ(ring.contains(RadialScene::bloomScaleKey), !reduce);
@@ -82,7 +84,9 @@ TEST(RadialSceneMotion, ReduceMotionKeepsColoursButNeitherMovesNorGrows) {
         EXPECT_EQ(scene.wedgeShape(1)->fillColor(), inside(*f.view).surface().hover);
 
         f.view->send(MenuEvent::primaryAction(RadialHit::wedge(1)));
-        EXPECT_EQ(inside(scene).fanContainer()->animationKeys().contains(RadialScene::fanScaleKey),
+        EXPECT_EQ(inside(*inside(scene).fanContainer())
+                      .animationKeys()
+                      .contains(RadialScene::fanScaleKey),
                   !reduce);
     }
 }
@@ -132,7 +136,7 @@ TEST(RadialSceneSlots, GhostSlotShiftsTheSelectionOutline) {
     EXPECT_EQ(scene.wedgeShape(2)->strokeColor(), theme.accent);
     EXPECT_EQ(scene.wedgeShape(2)->lineWidth(), 1.5);
     EXPECT_EQ(scene.wedgeShape(3)->lineWidth(), 1.0);
-    EXPECT_EQ(scene.wedgeShape(1)->lineDashPattern(), (QList<qreal>{4, 4}));
+    EXPECT_EQ(inside(*scene.wedgeShape(1)).lineDashPattern(), (QList<qreal>{4, 4}));
     EXPECT_TRUE(inside(scene).wedgeLabel(1)->isHidden());
     scene.styleWedge(1, true); // the ghost never lights up
     EXPECT_EQ(scene.wedgeShape(1)->lineWidth(), 1.0);

@@ -19,7 +19,6 @@ public:
     void setContentsGravity(ContentsGravity gravity);
     // Image pixels per layer unit, for the natural size of the image.
     qreal contentsScale() const { return contentsScale_; }
-    void setContentsScale(qreal scale);
 
     // Where the image lands inside `bounds`.
     QRectF contentsRect(const QRectF& bounds) const;
@@ -28,6 +27,10 @@ public:
     QRectF contentsExtent(const LayerValues& values) const override;
 
 private:
+    friend struct ImageLayerTestAccess;
+
+    void setContentsScale(qreal scale);
+
     QImage image_;
     ContentsGravity gravity_ = ContentsGravity::Resize;
     qreal contentsScale_ = 1.0;

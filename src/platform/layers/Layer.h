@@ -37,7 +37,6 @@ public:
 
     // Tree. Adding a layer takes it from its old superlayer first; adding a
     // layer into itself or its own subtree is refused.
-    Layer* superlayer() const { return superlayer_; }
     const std::vector<Ptr>& sublayers() const { return sublayers_; }
     void addSublayer(Ptr layer);
     void insertSublayer(Ptr layer, std::size_t index);
@@ -95,7 +94,6 @@ public:
     void addAnimation(const QString& key, const BasicAnimation& animation);
     void removeAnimation(const QString& key);
     void removeAllAnimations();
-    QStringList animationKeys() const;
     const BasicAnimation* animation(const QString& key) const;
 
     // Values with the animations applied at `now` (the tree's scheduler's
@@ -131,6 +129,11 @@ protected:
     void changed() const;
 
 private:
+    friend struct LayerTestAccess;
+
+    Layer* superlayer() const { return superlayer_; }
+    QStringList animationKeys() const;
+
     struct Running {
         QString key;
         BasicAnimation animation;

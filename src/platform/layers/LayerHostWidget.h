@@ -21,9 +21,6 @@ public:
     const Layer::Ptr& rootLayer() const { return tree_.root(); }
     LayerRenderer& renderer() { return renderer_; }
 
-    // Whether a frame tick is pending because animations are running.
-    bool isTicking() const { return tick_.has_value(); }
-
     static constexpr Scheduler::Duration frameInterval() {
         return std::chrono::microseconds(16'667);
     }
@@ -33,6 +30,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend struct LayerHostWidgetTestAccess;
+
+    // Whether a frame tick is pending because animations are running.
+    bool isTicking() const { return tick_.has_value(); }
+
     void scheduleTick();
 
     Scheduler& scheduler_;

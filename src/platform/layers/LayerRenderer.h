@@ -23,19 +23,20 @@ public:
     // painter's current coordinates, at the device's pixel ratio.
     void render(QPainter& painter, const Layer& root, Scheduler::TimePoint now);
 
+    // Between showings: keeps the shadows of the last frame and lets the
+    // offscreen buffers go (they come back with the next composited layer).
+    void releaseCaches();
+
+private:
+    friend struct LayerRendererTestAccess;
+
     // A new image `size` layer units large at `pixelRatio` (null when that
     // is not a sensible size).
     QImage renderToImage(const Layer& root, QSizeF size, qreal pixelRatio, Scheduler::TimePoint now,
                          const QColor& background = Qt::transparent);
-
     ShadowCache& shadowCache() { return shadows_; }
-
-    // Between showings: keeps the shadows of the last frame and lets the
-    // offscreen buffers go (they come back with the next composited layer).
-    void releaseCaches();
     std::size_t scratchBytes() const;
 
-private:
     // Where a layer is drawn from: the time, the nesting of offscreen
     // buffers, and whether an animation above it is running.
     struct Pass {

@@ -24,9 +24,6 @@ public:
     // Null image for an empty path.
     Shadow shadow(const QPainterPath& path, double radius, qreal pixelRatio, const QColor& color);
 
-    std::size_t entryCount() const;
-    std::size_t byteCount() const { return bytes_; }
-    void setByteBudget(std::size_t bytes);
     void clear();
 
     // A frame begins: keepLastFrame() keeps what is drawn from here on.
@@ -38,6 +35,12 @@ public:
     static double reach(double radius);
 
 private:
+    friend struct ShadowCacheTestAccess;
+
+    std::size_t entryCount() const;
+    std::size_t byteCount() const { return bytes_; }
+    void setByteBudget(std::size_t bytes);
+
     struct Entry {
         QPainterPath path;
         double radius = 0;

@@ -70,15 +70,18 @@ public:
     std::shared_ptr<Raster> raster(const Shape& shape, const QTransform& matrix,
                                    const QRect& pixels);
 
-    std::size_t entryCount() const;
     std::size_t byteCount() const;
-    void setByteBudget(std::size_t bytes);
     void clear();
     // Drops every shape no layer holds any more, and the older colourings of
     // those still held: what is left is what the layers on hand draw.
     void releaseUnused();
 
 private:
+    friend struct ShapeCoverageCacheTestAccess;
+
+    std::size_t entryCount() const;
+    void setByteBudget(std::size_t bytes);
+
     struct Entry {
         Shape shape;
         std::shared_ptr<Raster> raster;

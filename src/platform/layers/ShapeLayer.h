@@ -30,8 +30,6 @@ public:
     void setLineWidth(double width);
     Qt::PenCapStyle lineCap() const { return lineCap_; }
     void setLineCap(Qt::PenCapStyle cap);
-    // Alternating dash and gap lengths in layer units; empty for a solid line.
-    const QList<qreal>& lineDashPattern() const { return dashPattern_; }
     void setLineDashPattern(const QList<qreal>& pattern);
 
     bool contains(QPointF point) const override;
@@ -43,6 +41,11 @@ public:
     QPainterPath fallbackShadowPath() const override { return path_; }
 
 private:
+    friend struct ShapeLayerTestAccess;
+
+    // Alternating dash and gap lengths in layer units; empty for a solid line.
+    const QList<qreal>& lineDashPattern() const { return dashPattern_; }
+
     // The shape at device resolution, from the shared cache: kept while only
     // colours change, looked up again when the matrix or the stroke does.
     struct Raster {

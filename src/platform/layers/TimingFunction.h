@@ -13,7 +13,6 @@ public:
     static TimingFunction linear() { return {}; }
     static TimingFunction easeIn() { return {0.42, 0.0, 1.0, 1.0}; }
     static TimingFunction easeOut() { return {0.0, 0.0, 0.58, 1.0}; }
-    static TimingFunction easeInEaseOut() { return {0.42, 0.0, 0.58, 1.0}; }
     // The pacing of implicit animations outside an explicit transaction.
     static TimingFunction standard() { return {0.25, 0.1, 0.25, 1.0}; }
 
@@ -28,6 +27,10 @@ public:
     bool operator==(const TimingFunction&) const = default;
 
 private:
+    friend struct TimingFunctionTestAccess;
+
+    static TimingFunction easeInEaseOut() { return {0.42, 0.0, 0.58, 1.0}; }
+
     double sampleX(double t) const;
     double solveForT(double x) const;
 

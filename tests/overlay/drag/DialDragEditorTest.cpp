@@ -3,6 +3,7 @@
 #include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
+#include "platform/layers/ShapeLayerTestAccess.h"
 #include "platform/layers/TextLayer.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ TEST(DialDragEditor, WedgesReorderLiveAndTheOrderIsSavedOnRelease) {
     EXPECT_EQ(d.view->sections(), (Kinds{windows, apps, actions, workspaces, clipboard, files}));
     const ShapeLayer& dragged = *inside(*d.view).scene().wedgeShape(3);
     EXPECT_EQ(dragged.lineWidth(), 1.5);
-    EXPECT_TRUE(dragged.lineDashPattern().isEmpty());
+    EXPECT_TRUE(inside(dragged).lineDashPattern().isEmpty());
     EXPECT_EQ(dragged.fillColor(), inside(*d.view).surface().hover);
     d.release(d.wedge(3));
     EXPECT_EQ(d.savedSections(), rawValues({windows, apps, actions, workspaces, clipboard, files}));
@@ -127,7 +128,7 @@ TEST(DialDragEditor, ReleasingAWedgeInARemovalZone) {
         d.moveTo(d.polar(angle, c.radius));
         const bool removing = !c.message.isEmpty();
         EXPECT_EQ(inside(*d.view).editor().dragRemoving(), removing) << c.what;
-        EXPECT_EQ(inside(*d.view).scene().wedgeShape(0)->lineDashPattern(),
+        EXPECT_EQ(inside(*inside(*d.view).scene().wedgeShape(0)).lineDashPattern(),
                   removing ? dashed : QList<qreal>{})
             << c.what;
         EXPECT_EQ(inside(*d.view).scene().wedgeIcon(0)->opacity(), removing ? 0.45 : 1.0) << c.what;
@@ -228,7 +229,7 @@ TEST(DialDragEditor, AFanItemDraggedBeyondTheFanIsRemoved) {
     EXPECT_FALSE(inside(*d.view).editor().fanDragRemoving());
     d.moveTo(at(edge + 0.5));
     EXPECT_TRUE(inside(*d.view).editor().fanDragRemoving());
-    EXPECT_EQ(inside(*d.view).scene().fanShapes()[1]->lineDashPattern(), dashed);
+    EXPECT_EQ(inside(*inside(*d.view).scene().fanShapes()[1]).lineDashPattern(), dashed);
     d.release(at(edge + 0.5));
 
     EXPECT_EQ(d.saved(apps).entries, (QStringList{"Mail", "Music"}));

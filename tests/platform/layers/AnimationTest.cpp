@@ -1,3 +1,4 @@
+#include "platform/layers/LayerTestAccess.h"
 #include "platform/layers/LayerTree.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/Transaction.h"
@@ -32,7 +33,7 @@ TEST_F(Animation, ChangesInATransactionAnimateFromWhatWasShown) {
     EXPECT_DOUBLE_EQ(shownOpacity(), 1.0);
     clock.advance(500ms);
     EXPECT_NEAR(shownOpacity(), 0.5, 1e-9);
-    EXPECT_EQ(layer->animationKeys(), QStringList({"opacity"}));
+    EXPECT_EQ(inside(*layer).animationKeys(), QStringList({"opacity"}));
 
     // Interrupted half-way, the new animation starts where the old one was.
     {
@@ -42,11 +43,11 @@ TEST_F(Animation, ChangesInATransactionAnimateFromWhatWasShown) {
     EXPECT_NEAR(shownOpacity(), 0.5, 1e-9);
     clock.advance(500ms);
     EXPECT_NEAR(shownOpacity(), 0.75, 1e-9);
-    EXPECT_EQ(layer->animationKeys().size(), 1);
+    EXPECT_EQ(inside(*layer).animationKeys().size(), 1);
     clock.advance(600ms);
     EXPECT_DOUBLE_EQ(shownOpacity(), 1.0);
     EXPECT_FALSE(tree.settleAnimations(clock.now()));
-    EXPECT_TRUE(layer->animationKeys().isEmpty());
+    EXPECT_TRUE(inside(*layer).animationKeys().isEmpty());
 }
 
 TEST_F(Animation, EveryAnimatablePropertyInterpolates) {
@@ -83,7 +84,7 @@ TEST_F(Animation, DisabledActionsJumpAndStopARunningChange) {
     }
     EXPECT_DOUBLE_EQ(shownOpacity(), 0.3);
     EXPECT_DOUBLE_EQ(layer->presentation().lineWidth, 4);
-    EXPECT_TRUE(layer->animationKeys().isEmpty());
+    EXPECT_TRUE(inside(*layer).animationKeys().isEmpty());
 }
 
 TEST_F(Animation, ZeroDurationAndDetachedLayersDoNotAnimate) {
@@ -97,7 +98,7 @@ TEST_F(Animation, ZeroDurationAndDetachedLayersDoNotAnimate) {
         Transaction t(1.0, TimingFunction::linear());
         loose->setOpacity(0.2);
     }
-    EXPECT_TRUE(loose->animationKeys().isEmpty());
+    EXPECT_TRUE(inside(*loose).animationKeys().isEmpty());
     EXPECT_DOUBLE_EQ(loose->presentation().opacity, 0.2);
 }
 
@@ -130,7 +131,7 @@ TEST_F(Animation, ExplicitAnimationsPlayIntoTheModelValueByKey) {
     layer->addAnimation("bloom-fade", {LayerProperty::Opacity, 0.0, std::nullopt, 0.22, overshoot});
     layer->addAnimation("bloom-scale", {LayerProperty::Transform, QTransform::fromScale(0.9, 0.9),
                                         std::nullopt, 0.22, overshoot});
-    EXPECT_EQ(layer->animationKeys(), QStringList({"bloom-fade", "bloom-scale"}));
+    EXPECT_EQ(inside(*layer).animationKeys(), QStringList({"bloom-fade", "bloom-scale"}));
     EXPECT_DOUBLE_EQ(layer->opacity(), 1.0);
     EXPECT_DOUBLE_EQ(shownOpacity(), 0.0);
 
@@ -142,7 +143,7 @@ TEST_F(Animation, ExplicitAnimationsPlayIntoTheModelValueByKey) {
 
     // The same key replaces the animation and starts it again.
     layer->addAnimation("bloom-fade", {LayerProperty::Opacity, 0.5, std::nullopt, 0.22, overshoot});
-    EXPECT_EQ(layer->animationKeys(), QStringList({"bloom-scale", "bloom-fade"}));
+    EXPECT_EQ(inside(*layer).animationKeys(), QStringList({"bloom-scale", "bloom-fade"}));
     EXPECT_DOUBLE_EQ(shownOpacity(), 0.5);
 
     layer->removeAnimation("bloom-fade");
@@ -172,7 +173,7 @@ TEST_F(Animation, BadExplicitAnimationsAreRefused) {
     layer->addAnimation(
         "endless",
         {LayerProperty::Opacity, 0.0, std::nullopt, std::numeric_limits<double>::infinity(), {}});
-    EXPECT_TRUE(layer->animationKeys().isEmpty());
+    EXPECT_TRUE(inside(*layer).animationKeys().isEmpty());
 }
 
 TEST_F(Animation, AnimationAddedBeforeTheLayerIsShownStartsOnItsFirstFrame) {
@@ -192,7 +193,7 @@ TEST_F(Animation, SettlingReportsRunningAnimationsAnywhereInTheTree) {
     EXPECT_TRUE(tree.settleAnimations(clock.now()));
     clock.advance(100ms);
     EXPECT_FALSE(tree.settleAnimations(clock.now()));
-    EXPECT_TRUE(mask->animationKeys().isEmpty());
+    EXPECT_TRUE(inside(*mask).animationKeys().isEmpty());
 }
 
 } // namespace

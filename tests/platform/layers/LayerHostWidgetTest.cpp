@@ -1,4 +1,6 @@
 #include "platform/layers/LayerHostWidget.h"
+#include "platform/layers/LayerHostWidgetTestAccess.h"
+#include "platform/layers/LayerTestAccess.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/Transaction.h"
 #include "support/ManualScheduler.h"
@@ -42,21 +44,21 @@ TEST_F(Host, RootLayerCoversTheWidget) {
 
 TEST_F(Host, TicksWhileAnimatingAndStopsWhenIdle) {
     paintFrame();
-    EXPECT_FALSE(widget.isTicking());
+    EXPECT_FALSE(inside(widget).isTicking());
 
     shape->addAnimation("fade", {LayerProperty::Opacity, 0.0, std::nullopt, 0.05, {}});
     paintFrame();
-    EXPECT_TRUE(widget.isTicking());
+    EXPECT_TRUE(inside(widget).isTicking());
     int frames = 0;
-    while (widget.isTicking() && frames < 100) {
+    while (inside(widget).isTicking() && frames < 100) {
         clock.advance(LayerHostWidget::frameInterval());
         paintFrame();
         ++frames;
     }
-    EXPECT_FALSE(widget.isTicking());
+    EXPECT_FALSE(inside(widget).isTicking());
     EXPECT_GE(frames, 3);
     EXPECT_LE(frames, 4);
-    EXPECT_TRUE(shape->animationKeys().isEmpty());
+    EXPECT_TRUE(inside(*shape).animationKeys().isEmpty());
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
@@ -74,7 +76,7 @@ TEST_F(Host, ForgetsItsTickWhenDestroyed) {
         temporary.rootLayer()->addAnimation("fade",
                                             {LayerProperty::Opacity, 0.0, std::nullopt, 1.0, {}});
         temporary.grab();
-        ASSERT_TRUE(temporary.isTicking());
+        ASSERT_TRUE(inside(temporary).isTicking());
         ASSERT_EQ(clock.pendingCount(), others + 1);
     }
     // The tick went with the widget: nothing is left to call into it.

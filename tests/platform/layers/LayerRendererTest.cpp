@@ -1,8 +1,11 @@
 #include "platform/layers/LayerRenderer.h"
 #include "platform/layers/ImageLayer.h"
+#include "platform/layers/ImageLayerTestAccess.h"
+#include "platform/layers/LayerRendererTestAccess.h"
 #include "platform/layers/LayerTree.h"
 #include "platform/layers/ShadowCache.h"
 #include "platform/layers/ShapeCoverageCache.h"
+#include "platform/layers/ShapeCoverageCacheTestAccess.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/TextLayer.h"
 #include "platform/layers/Transaction.h"
@@ -43,7 +46,7 @@ protected:
         root->setBounds(QRectF(0, 0, 100, 100));
     }
 
-    void render() { image = renderer.renderToImage(*root, QSizeF(100, 100), kRatio, {}); }
+    void render() { image = inside(renderer).renderToImage(*root, QSizeF(100, 100), kRatio, {}); }
 
     // The colour at a point given in layer units.
     QColor at(qreal x, qreal y) const {
@@ -85,7 +88,7 @@ TEST_F(Rendering, DrawsTheSameSceneAtEveryPixelRatio) {
     shape->setShadowOffset({0, 6});
     root->addSublayer(shape);
     for (qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
-        const QImage frame = renderer.renderToImage(*root, QSizeF(100, 100), ratio, {});
+        const QImage frame = inside(renderer).renderToImage(*root, QSizeF(100, 100), ratio, {});
         const auto probe = [&](qreal x, qreal y) {
             return frame.pixelColor(QPoint(int(x * ratio), int(y * ratio)));
         };
@@ -220,15 +223,15 @@ TEST_F(Rendering, ShadowsAreBlurredOncePerPathRadiusAndRatio) {
     root->addSublayer(shape);
     render();
     render();
-    EXPECT_EQ(renderer.shadowCache().entryCount(), 1u);
+    EXPECT_EQ(inside(inside(renderer).shadowCache()).entryCount(), 1u);
     shape->setShadowColor(Qt::blue);
     render();
-    EXPECT_EQ(renderer.shadowCache().entryCount(), 1u); // only tinted again
+    EXPECT_EQ(inside(inside(renderer).shadowCache()).entryCount(), 1u); // only tinted again
     shape->setShadowRadius(9);
     render();
-    EXPECT_EQ(renderer.shadowCache().entryCount(), 2u);
-    renderer.shadowCache().setByteBudget(0);
-    EXPECT_EQ(renderer.shadowCache().entryCount(), 0u);
+    EXPECT_EQ(inside(inside(renderer).shadowCache()).entryCount(), 2u);
+    inside(inside(renderer).shadowCache()).setByteBudget(0);
+    EXPECT_EQ(inside(inside(renderer).shadowCache()).entryCount(), 0u);
     render(); // still draws with nothing kept
     EXPECT_GT(alphaAt(50, 54), 0);
 }
@@ -237,15 +240,15 @@ TEST_F(Rendering, ShadowsAreBlurredOncePerPathRadiusAndRatio) {
 // growing through such sizes frame after frame must not pile them up.
 TEST(ShadowCacheBudget, ShapesTooLargeForAShadowStayWithinTheBudget) {
     ShadowCache cache;
-    cache.setByteBudget(64u << 10);
+    inside(cache).setByteBudget(64u << 10);
     for (int frame = 0; frame < 2000; ++frame) {
         const ShadowCache::Shadow shadow =
             cache.shadow(rect(5000 + frame, 40), 6, 1.0, QColor(0, 0, 0, 128));
         ASSERT_EQ(shadow.image, nullptr);
     }
-    EXPECT_LT(cache.entryCount(), 1000u);
-    cache.setByteBudget(0);
-    EXPECT_EQ(cache.entryCount(), 0u);
+    EXPECT_LT(inside(cache).entryCount(), 1000u);
+    inside(cache).setByteBudget(0);
+    EXPECT_EQ(inside(cache).entryCount(), 0u);
 }
 
 TEST_F(Rendering, TextStaysInsideItsBoundsInItsColour) {
@@ -297,7 +300,7 @@ TEST_F(Rendering, ImageGravityPlacesTheBitmap) {
                           Case{ContentsGravity::Bottom, 1, {20, 38}, {20, 20}},
                           Case{ContentsGravity::ResizeAspect, 1, {2, 2}, {45, 45}}}) {
         image->setContentsGravity(c.gravity);
-        image->setContentsScale(c.scale);
+        inside(*image).setContentsScale(c.scale);
         render();
         EXPECT_EQ(alphaAt(c.filled.x(), c.filled.y()), 255) << int(c.gravity);
         EXPECT_EQ(alphaAt(c.empty.x(), c.empty.y()), 0) << int(c.gravity);
@@ -315,7 +318,7 @@ TEST_F(Rendering, AFrameShowsAnimationsAtTheGivenTime) {
         shape->setPosition({75, 75});
     }
     clock.advance(500ms);
-    image = renderer.renderToImage(*tree.root(), QSizeF(100, 100), kRatio, clock.now());
+    image = inside(renderer).renderToImage(*tree.root(), QSizeF(100, 100), kRatio, clock.now());
     const QColor mid = at(50, 50); // the square now spans 25...75
     EXPECT_NEAR(mid.red(), 128, 2);
     EXPECT_NEAR(mid.blue(), 128, 2);
@@ -400,7 +403,7 @@ TEST_F(Rendering, ShapesShareTheirCoverageAcrossLayersAndLooks) {
     root->addSublayer(red);
     root->addSublayer(blue);
     render();
-    EXPECT_EQ(cache.entryCount(), 1u);
+    EXPECT_EQ(inside(cache).entryCount(), 1u);
     EXPECT_EQ(at(25, 20), QColor(Qt::red));
     EXPECT_EQ(at(65, 20), QColor(Qt::blue));
     const QImage atRest = image;
@@ -408,10 +411,10 @@ TEST_F(Rendering, ShapesShareTheirCoverageAcrossLayersAndLooks) {
     // A hover look and back: the look at rest is found again, unchanged.
     red->setTransform(QTransform::fromScale(1.03, 1.03));
     render();
-    EXPECT_EQ(cache.entryCount(), 2u);
+    EXPECT_EQ(inside(cache).entryCount(), 2u);
     red->setTransform(QTransform());
     render();
-    EXPECT_EQ(cache.entryCount(), 2u);
+    EXPECT_EQ(inside(cache).entryCount(), 2u);
     EXPECT_EQ(image, atRest);
 
     // A new layer with the same shape, as a rebuilt one, draws the same.
@@ -419,15 +422,15 @@ TEST_F(Rendering, ShapesShareTheirCoverageAcrossLayersAndLooks) {
     root->addSublayer(box(QRectF(10, 10, 30, 20), Qt::red));
     root->addSublayer(box(QRectF(50, 10, 30, 20), Qt::blue));
     render();
-    EXPECT_EQ(cache.entryCount(), 2u);
+    EXPECT_EQ(inside(cache).entryCount(), 2u);
     EXPECT_EQ(image, atRest);
 
     // Nothing kept: still drawn the same.
-    cache.setByteBudget(0);
-    EXPECT_EQ(cache.entryCount(), 0u);
+    inside(cache).setByteBudget(0);
+    EXPECT_EQ(inside(cache).entryCount(), 0u);
     render();
     EXPECT_EQ(image, atRest);
-    cache.setByteBudget(32u << 20);
+    inside(cache).setByteBudget(32u << 20);
 }
 
 TEST_F(Rendering, AnimatedTransformsResampleTheCachedShape) {
@@ -437,17 +440,17 @@ TEST_F(Rendering, AnimatedTransformsResampleTheCachedShape) {
     group->setFrame(QRectF(0, 0, 100, 100));
     group->addSublayer(box(QRectF(40, 40, 20, 20), Qt::red));
     tree.root()->addSublayer(group);
-    image = renderer.renderToImage(*tree.root(), QSizeF(100, 100), kRatio, clock.now());
+    image = inside(renderer).renderToImage(*tree.root(), QSizeF(100, 100), kRatio, clock.now());
     EXPECT_EQ(alphaAt(33, 50), 0);
     group->addAnimation("grow", {LayerProperty::Transform, QTransform::fromScale(2, 2),
                                  std::nullopt, 1.0, TimingFunction::linear()});
     // Half-way from scale 2 back to 1: 1.5 about the centre, 35...65.
     clock.advance(500ms);
-    image = renderer.renderToImage(*tree.root(), QSizeF(100, 100), kRatio, clock.now());
+    image = inside(renderer).renderToImage(*tree.root(), QSizeF(100, 100), kRatio, clock.now());
     EXPECT_EQ(at(36, 50), QColor(Qt::red));
     EXPECT_EQ(alphaAt(33, 50), 0);
     clock.advance(600ms);
-    image = renderer.renderToImage(*tree.root(), QSizeF(100, 100), kRatio, clock.now());
+    image = inside(renderer).renderToImage(*tree.root(), QSizeF(100, 100), kRatio, clock.now());
     EXPECT_EQ(alphaAt(38, 50), 0);
     EXPECT_EQ(at(41, 50), QColor(Qt::red));
 }

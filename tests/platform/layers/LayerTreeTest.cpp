@@ -1,4 +1,5 @@
 #include "platform/layers/LayerTree.h"
+#include "platform/layers/LayerTestAccess.h"
 #include "platform/layers/ShapeLayer.h"
 #include "support/ManualScheduler.h"
 
@@ -27,7 +28,7 @@ TEST(LayerTree, SublayersKeepTheirOrderAndMoveBetweenParents) {
     parent->addSublayer(c);
     parent->insertSublayer(b, 1);
     EXPECT_EQ(names(*parent), QStringList({"a", "b", "c"}));
-    EXPECT_EQ(b->superlayer(), parent.get());
+    EXPECT_EQ(inside(*b).superlayer(), parent.get());
 
     // Adding again moves it to the top.
     parent->addSublayer(a);
@@ -36,17 +37,17 @@ TEST(LayerTree, SublayersKeepTheirOrderAndMoveBetweenParents) {
     auto other = named("other");
     other->addSublayer(c);
     EXPECT_EQ(names(*parent), QStringList({"b", "a"}));
-    EXPECT_EQ(c->superlayer(), other.get());
+    EXPECT_EQ(inside(*c).superlayer(), other.get());
 
     b->removeFromSuperlayer();
-    EXPECT_EQ(b->superlayer(), nullptr);
+    EXPECT_EQ(inside(*b).superlayer(), nullptr);
     EXPECT_EQ(names(*parent), QStringList({"a"}));
 
     parent->insertSublayer(b, 99); // past the end: on top
     EXPECT_EQ(names(*parent), QStringList({"a", "b"}));
     parent->removeAllSublayers();
     EXPECT_TRUE(parent->sublayers().empty());
-    EXPECT_EQ(a->superlayer(), nullptr);
+    EXPECT_EQ(inside(*a).superlayer(), nullptr);
 }
 
 TEST(LayerTree, RefusesCyclesAndMasksAsSublayers) {
@@ -55,13 +56,13 @@ TEST(LayerTree, RefusesCyclesAndMasksAsSublayers) {
     middle->addSublayer(leaf);
     leaf->addSublayer(top);
     middle->addSublayer(middle);
-    EXPECT_EQ(top->superlayer(), nullptr);
+    EXPECT_EQ(inside(*top).superlayer(), nullptr);
     EXPECT_EQ(names(*middle), QStringList({"leaf"}));
 
     auto mask = named("mask");
     top->setMask(mask);
     middle->addSublayer(mask);
-    EXPECT_EQ(mask->superlayer(), nullptr);
+    EXPECT_EQ(inside(*mask).superlayer(), nullptr);
     EXPECT_EQ(top->mask(), mask);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/layers/TimingFunction.h"
+#include "platform/layers/TimingFunctionTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Sample{"start", overshoot, 0.0, 0.0}, Sample{"end", overshoot, 1.0, 1.0},
                     Sample{"before start clamps", easeOut, -0.5, 0.0},
                     Sample{"after end clamps", easeOut, 1.5, 1.0},
-                    Sample{"ease-in-out is symmetric", TimingFunction::easeInEaseOut(), 0.5, 0.5},
+                    Sample{"ease-in-out is symmetric", TimingFunctionTestAccess::easeInEaseOut(),
+                           0.5, 0.5},
                     Sample{"standard (CSS ease) at half", TimingFunction::standard(), 0.5, 0.8024},
                     Sample{"standard at a quarter", TimingFunction::standard(), 0.25, 0.4085},
                     Sample{"ease-out at a quarter", easeOut, 0.25, 0.7574},
