@@ -1,6 +1,7 @@
 #include "FakeSecretStore.h"
 #include "GnomeKeyring.h"
 #include "ProviderFixture.h"
+#include "platform/clipboard/X11PasteboardTestAccess.h"
 #include "support/XcbTestClient.h"
 
 #include "clipboard/ClipboardProvider.h"
@@ -186,7 +187,7 @@ TEST(ClipboardSession, ACopyIsSeenFromTheServersEventWithNothingPolling) {
     test::ManualScheduler scheduler; // never advanced: no timer of the history runs
     Session session(std::make_unique<FileSecretStore>(folder.filePath("keys"), "key"),
                     folder.filePath("data"), scheduler);
-    EXPECT_FALSE(session.pasteboard.polls()) << "the session's X server has XFixes";
+    EXPECT_FALSE(inside(session.pasteboard).polls()) << "the session's X server has XFixes";
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     auto owner = session.copyWithXclip("seen without polling");
     auto newer = session.copyWithXclip("and the next one");

@@ -4,6 +4,7 @@
 #include "FuzzCheck.h"
 #include "platform/updater/ArchiveEntryRules.h"
 #include "platform/updater/ArchiveExtractor.h"
+#include "platform/updater/ArchiveExtractorTestAccess.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,7 @@ using namespace vellaro;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    ArchiveExtractor::checkEntries(bytes);
+    ArchiveExtractorTestAccess::checkEntries(bytes);
 
     // The rules alone, over entries spelled by the input: one per line,
     // "<kind> <path>[ -> <target>]".

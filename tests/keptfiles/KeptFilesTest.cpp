@@ -14,6 +14,7 @@
 #include "platform/session/OwnedFile.h"
 #include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
+#include "platform/session/SetAsideNoticeTestAccess.h"
 #include "platform/session/TemporaryName.h"
 #include "platform/updater/UpdateInstaller.h"
 #include "providers/apps/AppsStore.h"
@@ -220,10 +221,10 @@ class KeptFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(temp_.isValid());
-        SetAsideNotice::setPoster(
+        SetAsideNoticeTestAccess::setPoster(
             [this](const QString&, const QString& body) { notices_ << body; });
     }
-    void TearDown() override { SetAsideNotice::setPoster({}); }
+    void TearDown() override { SetAsideNoticeTestAccess::setPoster({}); }
 
     QString root() const { return temp_.filePath(QStringLiteral("root")); }
     QString scratch() const { return temp_.path(); }
@@ -250,7 +251,7 @@ TEST_F(KeptFiles, WhateverIsAtThePathTheStoreLoadsWithoutWaitingAndKeepsItAside)
             SCOPED_TRACE(std::string(store.name) + " as " + bad.name);
             QDir(root()).removeRecursively();
             notices_.clear();
-            SetAsideNotice::setPoster(
+            SetAsideNoticeTestAccess::setPoster(
                 [this](const QString&, const QString& body) { notices_ << body; });
             const QString path = pathOf(store);
             ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));

@@ -3,6 +3,7 @@
 #include "model/VellaroSettings.h"
 #include "model/VellaroTheme.h"
 #include "platform/session/Appearance.h"
+#include "platform/session/AppearanceTestAccess.h"
 
 #include <QPointF>
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ public:
 
 TEST(VellaroThemeTest, IsDarkReadsTheSharedSettingsAndTheDesktop) {
     FixedAppearance appearance;
-    Appearance::setShared(&appearance);
+    AppearanceTestAccess::setShared(&appearance);
     SettingsStore::shared().setTheme(ThemeChoice::system);
     appearance.scheme = ColorScheme::dark;
     EXPECT_TRUE(VellaroTheme::isDark());
@@ -195,7 +196,7 @@ TEST(VellaroThemeTest, IsDarkReadsTheSharedSettingsAndTheDesktop) {
     SettingsStore::shared().setTheme(ThemeChoice::charcoal);
     EXPECT_TRUE(VellaroTheme::isDark());
     EXPECT_EQ(VellaroTheme::current(ColorScheme::light), VellaroTheme::charcoal());
-    Appearance::setShared(nullptr);
+    AppearanceTestAccess::setShared(nullptr);
 }
 
 } // namespace

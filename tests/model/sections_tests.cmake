@@ -15,3 +15,5 @@ vellaro_add_test(dial_colour_tests LABEL unit QT_MAIN
 target_compile_definitions(dial_colour_tests PRIVATE
     VELLARO_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output/model")
 
+# The shared appearance is swapped through the tests' friend of Appearance.
+target_include_directories(dial_colour_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

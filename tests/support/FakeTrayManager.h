@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/x11/X11ManagerSelection.h"
+#include "platform/x11/X11ManagerSelectionTestAccess.h"
 
 namespace vellaro::test {
 
@@ -14,7 +15,7 @@ public:
     FakeTrayManager& operator=(const FakeTrayManager&) = delete;
 
     // Whether this client took the selection.
-    bool owns() const { return selection_.isOwner(); }
+    bool owns() const { return inside(selection_).isOwner(); }
 
 private:
     X11ManagerSelection selection_;

@@ -49,13 +49,16 @@ public:
     ObserverId addObserver(Observer observer);
     void removeObserver(ObserverId id);
 
-    std::optional<AudioSink> defaultSink() const;
     std::optional<AudioSource> defaultSource() const;
 
 protected:
     void notify(const AudioEvent& event);
 
 private:
+    friend struct AudioSystemTestAccess;
+
+    std::optional<AudioSink> defaultSink() const;
+
     ObserverList<ObserverId, const AudioEvent&> observers_;
     ObserverId nextObserverId_ = 1;
 };

@@ -44,11 +44,14 @@ public:
     void writeImage(const QByteArray& data, const QString& imageType) override;
     void copyToPrimary() override;
 
-    // Whether changes are found by asking every few seconds (no XFixes).
-    bool polls() const;
     static constexpr std::chrono::seconds pollInterval{2};
 
 private:
+    friend struct X11PasteboardTestAccess;
+
+    // Whether changes are found by asking every few seconds (no XFixes).
+    bool polls() const;
+
     // Runs on the pool with the reader; what it returns runs back here.
     using ReaderJob = std::function<std::function<void()>(XcbSelectionReader&)>;
 

@@ -31,10 +31,14 @@ public:
                               QByteArrayView signature, qint64 limit);
 
     static std::optional<KeyPair> generate();
-    // The raw public key of a PKCS#8 private key; empty when it is not one.
-    static QByteArray publicKeyOf(const QByteArray& privateKeyPem);
     // Empty when the key is not a usable Ed25519 private key.
     static QByteArray sign(const QByteArray& privateKeyPem, QByteArrayView message);
+
+private:
+    friend struct Ed25519TestAccess;
+
+    // The raw public key of a PKCS#8 private key; empty when it is not one.
+    static QByteArray publicKeyOf(const QByteArray& privateKeyPem);
 };
 
 } // namespace vellaro

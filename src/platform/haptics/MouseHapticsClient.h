@@ -91,13 +91,14 @@ public:
     static QString pluginFolderPath(const QString& dataHome = {});
     static bool isPluginFolderPresent(const QString& dataHome = {});
 
-    Scheduler::TimePoint lastTick() const { return lastTick_; }
+private:
+    friend struct MouseHapticsClientTestAccess;
 
+    Scheduler::TimePoint lastTick() const { return lastTick_; }
     // Whether a socket is open or opening.
     bool hasSocket() const { return !socket_.isNull(); }
     bool isSocketOpen() const;
 
-private:
     QUrl socketURL() const;
     QUrl probeURL() const;
     QUrl endpointURL(const QString& scheme, const QString& path) const;

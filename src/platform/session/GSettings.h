@@ -12,8 +12,6 @@ namespace vellaro {
 // the key has another type. Main thread.
 class GSettings {
 public:
-    static bool hasKey(const QString& schema, const QString& key);
-
     static std::optional<QString> string(const QString& schema, const QString& key);
     static std::optional<QStringList> strings(const QString& schema, const QString& key);
     static std::optional<bool> boolean(const QString& schema, const QString& key);
@@ -21,6 +19,11 @@ public:
     // Writes and flushes the value; false when it could not be written.
     static bool setString(const QString& schema, const QString& key, const QString& value);
     static bool setBoolean(const QString& schema, const QString& key, bool value);
+
+private:
+    friend struct GSettingsTestAccess;
+
+    static bool hasKey(const QString& schema, const QString& key);
 };
 
 } // namespace vellaro

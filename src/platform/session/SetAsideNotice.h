@@ -20,6 +20,9 @@ public:
 
     static QString text(const QString& path, const QString& aside);
 
+private:
+    friend struct SetAsideNoticeTestAccess;
+
     // Replaces the desktop notification (tests) and forgets what was told;
     // an empty poster restores it.
     static void setPoster(Poster poster);

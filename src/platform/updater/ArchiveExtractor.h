@@ -26,14 +26,17 @@ public:
                            const std::function<void(double)>& progress,
                            const FreeSpace::Probe& freeSpace = {});
 
-    // The entry checks of extract() over a whole archive in memory, without
-    // writing anything. Empty when every entry may be unpacked.
-    static QString checkEntries(QByteArrayView archiveBytes);
-
     // Empty when `folder` holds exactly what the archive unpacks to: the
     // same entries, kinds, link targets, file modes and bytes, and nothing
     // more. Reads the whole archive; blocking.
     static QString compare(const QString& archivePath, const QString& folder);
+
+private:
+    friend struct ArchiveExtractorTestAccess;
+
+    // The entry checks of extract() over a whole archive in memory, without
+    // writing anything. Empty when every entry may be unpacked.
+    static QString checkEntries(QByteArrayView archiveBytes);
 };
 
 } // namespace vellaro

@@ -91,11 +91,14 @@ public:
     // to aboutToQuit). No relaunch.
     void installOnQuit();
 
-    bool isIdle() const { return step_ == Step::idle; }
-    bool hasUpdateForQuit() const { return waitingForQuit_.has_value(); }
     const HostInfo& host() const { return c_.host; }
 
 private:
+    friend struct UpdaterTestAccess;
+
+    bool isIdle() const { return step_ == Step::idle; }
+    bool hasUpdateForQuit() const { return waitingForQuit_.has_value(); }
+
     enum class Step {
         idle,
         checking,

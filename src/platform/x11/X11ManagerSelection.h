@@ -54,7 +54,6 @@ public:
     // free. Returns the owner afterwards: window() when taken, another
     // client's window, or 0 when the owner went meanwhile.
     std::uint32_t takeIfFree(std::uint32_t time);
-    bool isOwner() const { return owned_; }
 
     // Sends a client message to the window it is addressed to (the owner's)
     // and waits, bounded, for a client message of `answerType` back or for
@@ -74,6 +73,10 @@ Q_SIGNALS:
     void lost();
 
 private:
+    friend struct X11ManagerSelectionTestAccess;
+
+    bool isOwner() const { return owned_; }
+
     void readEvents();
     void handle(const xcb_generic_event_t& event);
     void answer(const xcb_selection_request_event_t& request);

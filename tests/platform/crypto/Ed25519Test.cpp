@@ -1,4 +1,5 @@
 #include "platform/crypto/Ed25519.h"
+#include "Ed25519TestAccess.h"
 
 #include <QFile>
 #include <QProcess>
@@ -71,7 +72,7 @@ protected:
 TEST_F(Ed25519Files, OpensslToolSignaturesVerifyOverTheMappedFile) {
     const auto pair = Ed25519::generate();
     ASSERT_TRUE(pair);
-    EXPECT_EQ(Ed25519::publicKeyOf(pair->privateKeyPem), pair->publicKey);
+    EXPECT_EQ(Ed25519TestAccess::publicKeyOf(pair->privateKeyPem), pair->publicKey);
     const QString keyPath = write("key.pem", pair->privateKeyPem);
     QByteArray payload(300000, 'v');
     payload[1234] = 'x';
@@ -114,7 +115,7 @@ TEST_F(Ed25519Files, OpensslToolSignaturesVerifyOverTheMappedFile) {
 
 TEST(Ed25519, SigningNeedsAnEd25519PrivateKey) {
     EXPECT_TRUE(Ed25519::sign("not a key", "message").isEmpty());
-    EXPECT_TRUE(Ed25519::publicKeyOf("not a key").isEmpty());
+    EXPECT_TRUE(Ed25519TestAccess::publicKeyOf("not a key").isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/haptics/MouseHapticsClient.h"
 
+#include "platform/haptics/MouseHapticsClientTestAccess.h"
 #include "support/ManualScheduler.h"
 #include "support/TestCertificates.h"
 #include "support/TlsTestServers.h"
@@ -65,7 +66,7 @@ TEST_F(HapticsNetwork, BurstArrivesAsFourTicksOnOneConnection) {
     // Opened first so that every pass finds the socket; a tick waiting for
     // the socket is covered below.
     client->connect();
-    ASSERT_TRUE(waitFor([&] { return client->isSocketOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return inside(*client).isSocketOpen(); }));
 
     client->sendTestBurst();
     for (qsizetype pass = 0; pass < 4; ++pass) {
@@ -82,7 +83,7 @@ TEST_F(HapticsNetwork, BurstArrivesAsFourTicksOnOneConnection) {
 
     EXPECT_EQ(server.payloads(), QByteArray(4, '\x06'));
     EXPECT_EQ(server.connectionPaths(), QStringList{"/ws"});
-    EXPECT_TRUE(client->isSocketOpen());
+    EXPECT_TRUE(inside(*client).isSocketOpen());
 }
 
 TEST_F(HapticsNetwork, TickBeforeTheSocketOpensWaitsAndOnlyTheNewestOneDoes) {
@@ -93,11 +94,11 @@ TEST_F(HapticsNetwork, TickBeforeTheSocketOpensWaitsAndOnlyTheNewestOneDoes) {
     client->tick(1);
     client->tick(2);
     client->tick(6);
-    EXPECT_FALSE(client->isSocketOpen());
+    EXPECT_FALSE(inside(*client).isSocketOpen());
 
     ASSERT_TRUE(waitFor([&] { return server.payloads().contains('\x06'); }));
     EXPECT_EQ(server.payloads(), QByteArray("\x06"));
-    EXPECT_TRUE(client->isSocketOpen());
+    EXPECT_TRUE(inside(*client).isSocketOpen());
 
     client->tick(6);
     ASSERT_TRUE(waitFor([&] { return server.messages().size() == 2; }));
@@ -112,7 +113,7 @@ TEST_F(HapticsNetwork, SocketClosedByThePluginIsReopenedByALaterTick) {
     ASSERT_TRUE(waitFor([&] { return server.messages().size() == 1; }));
 
     server.closeConnections();
-    ASSERT_TRUE(waitFor([&] { return !client->hasSocket(); }));
+    ASSERT_TRUE(waitFor([&] { return !inside(*client).hasSocket(); }));
     manual.advance(MouseHapticsClient::reconnectInterval);
     client->tick(6);
     ASSERT_TRUE(waitFor([&] { return server.messages().size() == 2; }));
@@ -136,7 +137,7 @@ TEST_P(HapticsTrust, OnlyThePluginNameOnATrustedChainGetsTicksAndCountsAsAnswer)
     if (GetParam().trusted) {
         EXPECT_TRUE(waitFor([&] { return tickServer.payloads() == "\x06"; }));
     } else {
-        ASSERT_TRUE(waitFor([&] { return !tickClient->hasSocket(); }));
+        ASSERT_TRUE(waitFor([&] { return !inside(*tickClient).hasSocket(); }));
         QTest::qWait(50);
         EXPECT_TRUE(tickServer.messages().isEmpty());
         EXPECT_TRUE(tickServer.connectionPaths().isEmpty());
@@ -216,7 +217,7 @@ TEST_F(HapticsNetwork, ALargeIncomingMessageClosesTheSocket) {
     client->tick(6);
     ASSERT_TRUE(waitFor([&] { return server.messages().size() == 1; }));
     server.sendToClients(QByteArray(MouseHapticsClient::maximumIncomingMessage + 1, 'x'));
-    EXPECT_TRUE(waitFor([&] { return !client->hasSocket(); }));
+    EXPECT_TRUE(waitFor([&] { return !inside(*client).hasSocket(); }));
 }
 
 TEST_F(HapticsNetwork, ProbeSaysFalseOnAClosedPort) {
@@ -259,12 +260,12 @@ TEST_F(HapticsNetwork, SocketThatNeverOpensIsGivenUp) {
     ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 1; }));
 
     manual.advance(MouseHapticsClient::openTimeout - 1ms);
-    EXPECT_TRUE(client->hasSocket());
+    EXPECT_TRUE(inside(*client).hasSocket());
     manual.advance(1ms);
-    EXPECT_FALSE(client->hasSocket());
+    EXPECT_FALSE(inside(*client).hasSocket());
 
     client->tick(6);
-    EXPECT_TRUE(client->hasSocket());
+    EXPECT_TRUE(inside(*client).hasSocket());
 }
 
 // A missing plug-in costs at most one socket attempt every five seconds.
@@ -280,8 +281,9 @@ TEST_F(HapticsNetwork, RefusedSocketIsRetriedOnlyAfterFiveSeconds) {
         manual.advance(step.at - elapsed);
         elapsed = step.at;
         client->tick(6);
-        EXPECT_EQ(client->hasSocket(), step.opens) << "tick at " << step.at.count() << " ms";
-        ASSERT_TRUE(waitFor([&] { return !client->hasSocket(); }));
+        EXPECT_EQ(inside(*client).hasSocket(), step.opens)
+            << "tick at " << step.at.count() << " ms";
+        ASSERT_TRUE(waitFor([&] { return !inside(*client).hasSocket(); }));
     }
 }
 
@@ -289,7 +291,7 @@ TEST_F(HapticsNetwork, BurstInsideTheRetryWindowSendsOnlyOnceItEnds) {
     const quint16 port = closedPort();
     auto client = clientFor(manual, port);
     client->tick(6); // refused: the next attempt may come five seconds later
-    ASSERT_TRUE(waitFor([&] { return !client->hasSocket(); }));
+    ASSERT_TRUE(waitFor([&] { return !inside(*client).hasSocket(); }));
 
     TickServer server(certificates->pluginLeaf());
     ASSERT_TRUE(server.listen(port));
@@ -297,9 +299,9 @@ TEST_F(HapticsNetwork, BurstInsideTheRetryWindowSendsOnlyOnceItEnds) {
     client->sendTestBurst();
     manual.advance(0ms);   // pass 1 at 4.80 s
     manual.advance(150ms); // pass 2 at 4.95 s
-    EXPECT_FALSE(client->hasSocket());
+    EXPECT_FALSE(inside(*client).hasSocket());
     manual.advance(150ms); // pass 3 at 5.10 s opens the socket
-    EXPECT_TRUE(client->hasSocket());
+    EXPECT_TRUE(inside(*client).hasSocket());
     ASSERT_TRUE(waitFor([&] { return server.messages().size() == 1; }));
     manual.advance(150ms); // pass 4 at 5.25 s uses it
     ASSERT_TRUE(waitFor([&] { return server.messages().size() == 2; }));
@@ -326,7 +328,7 @@ TEST(HapticsTickThrottle, OnlyTicksMoreThanFortyMillisecondsApartPass) {
         elapsed = step.at;
         EXPECT_EQ(client.tickIfDue(), step.passes) << "tick at " << step.at.count() << " ms";
     }
-    EXPECT_EQ(client.lastTick(), manual.now() - 0ms);
+    EXPECT_EQ(inside(client).lastTick(), manual.now() - 0ms);
 }
 
 struct MouseCase {

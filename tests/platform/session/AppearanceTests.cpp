@@ -1,3 +1,4 @@
+#include "platform/session/AppearanceTestAccess.h"
 #include "platform/session/PortalAppearance.h"
 #include "support/ManualScheduler.h"
 
@@ -198,9 +199,9 @@ TEST_F(PortalFixture, AGoneAppearanceLeavesNoTimeOutBehind) {
 
 TEST_F(PortalFixture, SharedIsTheInstalledOne) {
     auto appearance = makeAppearance();
-    Appearance::setShared(appearance.get());
+    AppearanceTestAccess::setShared(appearance.get());
     EXPECT_EQ(&Appearance::shared(), appearance.get());
-    Appearance::setShared(nullptr);
+    AppearanceTestAccess::setShared(nullptr);
     EXPECT_NE(&Appearance::shared(), appearance.get());
 }
 

@@ -3,6 +3,7 @@
 #include "model/LogCapture.h"
 #include "platform/session/KeptFile.h"
 #include "platform/session/SetAsideNotice.h"
+#include "platform/session/SetAsideNoticeTestAccess.h"
 #include "support/WriteTextFile.h"
 
 #include <QDir>
@@ -34,7 +35,7 @@ TEST(KeptFileTest, ARefusedFileIsSetAsideOnceByTheFirstWriteAndLoggedOnce) {
          0},
         {"a refused file removed on purpose is written over", Found::refusedThenForgotten, true, 0},
     };
-    SetAsideNotice::setPoster([](const QString&, const QString&) {});
+    SetAsideNoticeTestAccess::setPoster([](const QString&, const QString&) {});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir folder;
@@ -71,7 +72,7 @@ TEST(KeptFileTest, ARefusedFileIsSetAsideOnceByTheFirstWriteAndLoggedOnce) {
             EXPECT_EQ(log.count(aside.first()), 1);
         }
     }
-    SetAsideNotice::setPoster({});
+    SetAsideNoticeTestAccess::setPoster({});
 }
 
 TEST(KeptFileTest, WhileARefusedFileCannotBeMovedNothingIsWrittenAndTheMoveIsTriedAgain) {

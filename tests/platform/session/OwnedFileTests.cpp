@@ -2,6 +2,7 @@
 #include "platform/session/OwnedFile.h"
 #include "platform/session/OwnedFileWriter.h"
 #include "platform/session/SetAsideNotice.h"
+#include "platform/session/SetAsideNoticeTestAccess.h"
 #include "support/BadPaths.h"
 #include "support/WriteTextFile.h"
 
@@ -127,7 +128,7 @@ TEST(OwnedFile, NeverWritesAFileItsReaderWouldRefuse) {
 
 TEST(OwnedFile, MovesAsideUnderAFreshNameAndTellsThePersonOnce) {
     QStringList told;
-    SetAsideNotice::setPoster([&](const QString&, const QString& body) { told << body; });
+    SetAsideNoticeTestAccess::setPoster([&](const QString&, const QString& body) { told << body; });
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("f.json"));
     ASSERT_TRUE(test::writeTextFile(path, "first"));
@@ -137,7 +138,7 @@ TEST(OwnedFile, MovesAsideUnderAFreshNameAndTellsThePersonOnce) {
     ASSERT_TRUE(test::writeTextFile(target, "second"));
     ASSERT_TRUE(QFile::link(target, path));
     const QString two = OwnedFile::moveAside(path);
-    SetAsideNotice::setPoster({});
+    SetAsideNoticeTestAccess::setPoster({});
 
     ASSERT_FALSE(one.isEmpty());
     ASSERT_FALSE(two.isEmpty());

@@ -1,3 +1,4 @@
+#include "GSettingsTestAccess.h"
 #include "platform/session/GSettings.h"
 #include "platform/session/ScreenshotFolder.h"
 
@@ -43,7 +44,7 @@ protected:
 QTemporaryDir* ScreenshotFolderTest::schemas = nullptr;
 
 TEST_F(ScreenshotFolderTest, TheSettingThenPicturesScreenshotsThenDesktopThenHome) {
-    ASSERT_TRUE(GSettings::hasKey(schema, key));
+    ASSERT_TRUE(GSettingsTestAccess::hasKey(schema, key));
     QDir(home).mkpath("Shots Here");
     struct Case {
         const char* what;

@@ -2,6 +2,7 @@
 #include "UpdaterEndToEnd.h"
 
 #include "platform/session/FileLock.h"
+#include "platform/updater/UpdaterTestAccess.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -37,7 +38,7 @@ TEST_F(UpdaterEndToEnd, TwoCopiesOfOneInstallLeaveTheNewVersionInPlaceInEitherQu
         auto first = makeUpdater(tree.location);
         auto second = makeUpdater(tree.location);
         const auto checked = [](const Updater& updater) {
-            return waitUntil([&] { return updater.isIdle(); });
+            return waitUntil([&] { return inside(updater).isIdle(); });
         };
         ASSERT_TRUE(first->start());
         if (c.checkTogether) {
@@ -55,7 +56,7 @@ TEST_F(UpdaterEndToEnd, TwoCopiesOfOneInstallLeaveTheNewVersionInPlaceInEitherQu
             scheduler.advance(Updater::firstCheckDelay);
             ASSERT_TRUE(checked(*second));
         }
-        EXPECT_TRUE(first->hasUpdateForQuit() || second->hasUpdateForQuit());
+        EXPECT_TRUE(inside(*first).hasUpdateForQuit() || inside(*second).hasUpdateForQuit());
         if (c.firstQuitsFirst) {
             first->installOnQuit();
             second->installOnQuit();
@@ -166,7 +167,7 @@ TEST_F(UpdaterEndToEnd, WhileAnotherCopyHoldsTheInstallNothingIsInstalledOrClear
     ASSERT_TRUE(updater->start());
     checkAndDownload(*updater);
     driver.installReply(UpdateChoice::dismiss);
-    ASSERT_TRUE(updater->hasUpdateForQuit());
+    ASSERT_TRUE(inside(*updater).hasUpdateForQuit());
     tree.write("versions/.102.download", "another copy's download");
     const QString staged = tree.snapshot();
     {

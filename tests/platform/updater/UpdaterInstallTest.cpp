@@ -2,6 +2,7 @@
 #include "UpdaterEndToEnd.h"
 
 #include "platform/session/LoginItem.h"
+#include "platform/updater/UpdaterTestAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,7 +296,7 @@ TEST_F(UpdaterEndToEnd, LaterInstallsOnQuitAndAStagedCopyIsOfferedAsSuch) {
     waitFor("ready");
     driver.installReply(UpdateChoice::dismiss);
     EXPECT_EQ(driver.calls.last(), "dismiss");
-    EXPECT_TRUE(updater->hasUpdateForQuit());
+    EXPECT_TRUE(inside(*updater).hasUpdateForQuit());
 
     // Checking again finds the staged copy; its reply would install at once.
     driver.calls.clear();

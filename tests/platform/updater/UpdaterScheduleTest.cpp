@@ -1,5 +1,6 @@
 // Scheduled checks, and a copy that cannot update itself.
 #include "UpdaterEndToEnd.h"
+#include "platform/updater/UpdaterTestAccess.h"
 
 namespace vellaro::test {
 namespace {
@@ -41,7 +42,7 @@ TEST_F(UpdaterEndToEnd, ScheduledChecksRunDailyAndDownloadSilentlyWhenAllowed) {
     scheduler.advance(std::chrono::seconds(59));
     EXPECT_TRUE(server->requestedPaths().isEmpty());
     scheduler.advance(std::chrono::seconds(1));
-    ASSERT_TRUE(waitUntil([&] { return updater->hasUpdateForQuit(); }));
+    ASSERT_TRUE(waitUntil([&] { return inside(*updater).hasUpdateForQuit(); }));
     EXPECT_TRUE(driver.calls.isEmpty()) << driver.calls.join(", ").toStdString();
     EXPECT_EQ(QFileInfo(tree.path("current")).symLinkTarget(), tree.path("versions/100"));
     EXPECT_EQ(scheduler.pendingCount(), 1u);

@@ -4,6 +4,7 @@
 #include "platform/updater/Appcast.h"
 #include "platform/updater/FreeSpace.h"
 #include "platform/updater/HttpsTransfer.h"
+#include "platform/updater/UpdaterTestAccess.h"
 
 #include <QBuffer>
 #include <QHostAddress>
@@ -224,7 +225,7 @@ TEST_F(UpdaterEndToEnd, AFeedThatSendsNothingEndsTheCheckAndLaterChecksRun) {
     scheduler.advance(Updater::firstCheckDelay);
     ASSERT_TRUE(waitUntil([&] { return server->requestedPaths().size() == 1; }));
     scheduler.advance(HttpsTransfer::stallTimeout);
-    EXPECT_TRUE(updater->isIdle()) << "a stuck check does not hold later ones back";
+    EXPECT_TRUE(inside(*updater).isIdle()) << "a stuck check does not hold later ones back";
     updater->checkForUpdates();
     scheduler.advance(HttpsTransfer::stallTimeout);
     EXPECT_EQ(driver.calls, QStringList({"checking", "error"}));
@@ -326,7 +327,7 @@ TEST_F(UpdaterEndToEnd, CancellingWhileCheckingOrDownloadingLeavesNothingBehind)
     updater->checkForUpdates();
     driver.cancel();
     EXPECT_EQ(driver.calls, QStringList({"checking", "dismiss"}));
-    EXPECT_TRUE(updater->isIdle());
+    EXPECT_TRUE(inside(*updater).isIdle());
 
     driver.calls.clear();
     updater->checkForUpdates();
@@ -338,7 +339,7 @@ TEST_F(UpdaterEndToEnd, CancellingWhileCheckingOrDownloadingLeavesNothingBehind)
     };
     driver.updateReply(UpdateChoice::install);
     EXPECT_EQ(driver.calls.last(), "dismiss");
-    EXPECT_TRUE(updater->isIdle());
+    EXPECT_TRUE(inside(*updater).isIdle());
     EXPECT_EQ(tree.snapshot(), before);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11ManagerSelection.h"
+#include "platform/x11/X11ManagerSelectionTestAccess.h"
 #include "platform/x11/X11Reply.h"
 #include "support/WaitUntil.h"
 
@@ -118,7 +119,7 @@ TEST(X11ManagerSelection, TakesAnnouncesAnswersAndNoticesItsLoss) {
     const std::uint32_t time = first.serverTime();
     EXPECT_NE(time, 0u);
     EXPECT_EQ(first.takeIfFree(time), first.window());
-    EXPECT_TRUE(first.isOwner());
+    EXPECT_TRUE(inside(first).isOwner());
     const auto announced = onlooker.nextManagerMessage(manager);
     ASSERT_TRUE(announced);
     EXPECT_EQ(*announced, (std::array<std::uint32_t, 3>{time, selection, first.window()}));
@@ -137,7 +138,7 @@ TEST(X11ManagerSelection, TakesAnnouncesAnswersAndNoticesItsLoss) {
     X11ManagerSelection second;
     ASSERT_TRUE(second.open(QString(), prefix, "second"));
     EXPECT_EQ(second.takeIfFree(second.serverTime()), first.window());
-    EXPECT_FALSE(second.isOwner());
+    EXPECT_FALSE(inside(second).isOwner());
 
     // Another client takes it over: the first owner hears so once.
     // Stamped with server times as a taker would; CurrentTime can run ahead of
@@ -145,7 +146,7 @@ TEST(X11ManagerSelection, TakesAnnouncesAnswersAndNoticesItsLoss) {
     xcb_set_selection_owner(onlooker.c(), onlooker.window(), selection, time);
     xcb_flush(onlooker.c());
     ASSERT_TRUE(test::waitUntil([&] { return lost > 0; }));
-    EXPECT_FALSE(first.isOwner());
+    EXPECT_FALSE(inside(first).isOwner());
     EXPECT_EQ(lost, 1);
 
     // Once that client gives it up, the second taker gets it and says so.

@@ -1,6 +1,7 @@
 // The sound section against the session's PulseAudio (null sinks "Speakers"
 // and "Headphones", null source "Microphone"). Each test puts back what it
 // changed: the server is shared by the whole run.
+#include "platform/audio/AudioSystemTestAccess.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/time/QtScheduler.h"
 #include "providers/sound/SoundProvider.h"
@@ -40,7 +41,7 @@ protected:
         audio = std::make_unique<PulseAudioSystem>(scheduler);
         ASSERT_TRUE(waitUntil([&] {
             return audio->defaultSinkName() == "speakers" && audio->sinks().size() >= 2 &&
-                   audio->defaultSink()->volume == 0.5;
+                   inside(*audio).defaultSink()->volume == 0.5;
         }));
         sound = std::make_unique<SoundProvider>(*audio);
         sound->setOnChange([this] { ++changes; });

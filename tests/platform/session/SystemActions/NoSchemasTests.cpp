@@ -1,6 +1,7 @@
 #include "FakeSessionServices.h"
 #include "model/LogCapture.h"
 #include "platform/session/GSettings.h"
+#include "platform/session/GSettingsTestAccess.h"
 #include "platform/session/SystemActions/DarkModeToggle.h"
 #include "platform/session/SystemActions/DoNotDisturbRunner.h"
 #include "platform/session/SystemActions/ToolLauncher.h"
@@ -14,7 +15,7 @@ namespace {
 // A desktop without GNOME's schemas (the test runs with empty schema folders):
 // GIO would stop the process on an unknown schema; the actions only log.
 TEST(WithoutSchemasTest, DarkModeLogsAndCarriesOn) {
-    ASSERT_FALSE(GSettings::hasKey("org.gnome.desktop.interface", "color-scheme"));
+    ASSERT_FALSE(GSettingsTestAccess::hasKey("org.gnome.desktop.interface", "color-scheme"));
     test::LogCapture log("vellaro.actions");
     EXPECT_FALSE(DarkModeToggle::toggle());
     EXPECT_EQ(log.count("Dark Mode needs the desktop setting"), 1);
