@@ -64,10 +64,13 @@ public:
     // quitting. The bound covers the whole quit, the destructor's wait too. A history still loading
     // is merged first, so the write holds it. Also connected to the application's aboutToQuit.
     void flushForQuit(std::chrono::milliseconds bound = quitBound);
+
+private:
+    friend struct ClipboardStoreTestAccess;
+
     // Waits for the worker to be idle; for tests.
     bool waitForWorker(std::chrono::milliseconds bound);
 
-private:
     enum class LoadState { idle, loading, loaded, keyUnavailable };
 
     void startLoad();

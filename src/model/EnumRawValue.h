@@ -28,14 +28,4 @@ std::optional<E> fromRawValue(const QString& raw) {
     return std::nullopt;
 }
 
-// Every case, in declaration order.
-template <typename E>
-constexpr auto allCases() {
-    constexpr std::size_t count = EnumRawValues<E>::names.size();
-    std::array<E, count> cases{};
-    for (std::size_t i = 0; i < count; ++i)
-        cases[i] = static_cast<E>(i);
-    return cases;
-}
-
 } // namespace vellaro

@@ -13,9 +13,6 @@ namespace vellaro {
 // SVG drawn for the program where the theme has no fitting icon.
 class SymbolCatalog {
 public:
-    // Every symbol name the catalog knows.
-    static QStringList knownSymbols();
-
     // The symbol's icon; null for a name the catalog does not know or the
     // theme cannot find.
     static QIcon icon(const QString& symbol);
@@ -30,6 +27,12 @@ public:
     // A freedesktop icon by its own name (a MIME type's or a place's), in
     // full colour, from the same themes; null when no theme has it.
     static QImage themeImage(const QString& iconName, int pixelSize);
+
+private:
+    friend struct SymbolCatalogTestAccess;
+
+    // Every symbol name the catalog knows.
+    static QStringList knownSymbols();
 };
 
 } // namespace vellaro

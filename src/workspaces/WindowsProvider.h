@@ -49,13 +49,15 @@ public:
     // The monitor a frame overlaps most; the main monitor when it overlaps none.
     std::optional<Monitor> screen(const QRect& frame) const;
 
-    const std::optional<Applied>& lastApplied() const { return lastApplied_; }
-
     // Asks the trust again after the delay; the items change only when the
     // answer differs from the one they last reflected.
     void accessMayHaveChanged();
 
 private:
+    friend struct WindowsProviderTestAccess;
+
+    const std::optional<Applied>& lastApplied() const { return lastApplied_; }
+
     std::optional<qsizetype> mainMonitorIndex(const QList<Monitor>& monitors) const;
     void moveTo(WindowHandle window, const QRect& from, const QRect& target);
     void recheckTrust();

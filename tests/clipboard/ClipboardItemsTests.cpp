@@ -1,6 +1,7 @@
 #include "ProviderFixture.h"
 
 #include "model/SymbolCatalog.h"
+#include "model/SymbolCatalogTestAccess.h"
 #include "platform/input/MacKeyCodes.h"
 
 #include <X11/keysym.h>
@@ -164,7 +165,8 @@ TEST(ClipboardItems, EverySymbolIsInTheCatalog) {
     for (const MenuItem& item : f.provider->items())
         symbols << item.icon().symbolName();
     for (const QString& symbol : symbols)
-        EXPECT_TRUE(SymbolCatalog::knownSymbols().contains(symbol)) << symbol.toStdString();
+        EXPECT_TRUE(SymbolCatalogTestAccess::knownSymbols().contains(symbol))
+            << symbol.toStdString();
     EXPECT_TRUE(symbols.contains("photo"));
 }
 

@@ -1,6 +1,7 @@
 #include "FakeSecretStore.h"
 #include "GnomeKeyring.h"
 #include "ProviderFixture.h"
+#include "clipboard/ClipboardStoreTestAccess.h"
 #include "platform/clipboard/X11PasteboardTestAccess.h"
 #include "support/XcbTestClient.h"
 
@@ -78,7 +79,7 @@ struct Session {
                                         settings, scheduler, keys, trust, [] {}},
             std::make_unique<ClipboardStore>(dataFolder, std::move(secrets),
                                              root.filePath("key.lock"), scheduler));
-        waitUntil([&] { return provider->store().waitForWorker(std::chrono::seconds(0)); });
+        waitUntil([&] { return inside(provider->store()).waitForWorker(std::chrono::seconds(0)); });
     }
 
     // Keys in a file, the store in the folder.

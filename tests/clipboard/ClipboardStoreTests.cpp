@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "clipboard/ClipboardStoreTestAccess.h"
 #include "model/LogCapture.h"
 
 #include "support/WaitUntil.h"
@@ -258,7 +259,7 @@ TEST(ClipboardStore, WithoutADataFolderNothingIsWrittenAnywhere) {
     {
         ClipboardStore store({}, std::make_unique<test::FakeSecretStore>(), {}, scheduler);
         store.load({});
-        ASSERT_TRUE(store.waitForWorker(10s));
+        ASSERT_TRUE(inside(store).waitForWorker(10s));
         QCoreApplication::processEvents();
         test::LogCapture log("vellaro.clipboard-store");
         store.save(texts({"nowhere"}));

@@ -2,6 +2,7 @@
 
 #include "FakePasteboard.h"
 #include "StoreFixture.h"
+#include "clipboard/ClipboardStoreTestAccess.h"
 
 #include "clipboard/ClipboardProvider.h"
 #include "clipboard/ClipboardStore.h"
@@ -129,7 +130,7 @@ struct ProviderFixture {
 
     void settle() {
         for (int i = 0; i < 3; ++i) {
-            provider->store().waitForWorker(std::chrono::seconds(10));
+            inside(provider->store()).waitForWorker(std::chrono::seconds(10));
             QCoreApplication::processEvents();
         }
     }

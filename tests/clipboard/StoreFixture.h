@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeSecretStore.h"
+#include "clipboard/ClipboardStoreTestAccess.h"
 #include "support/ManualScheduler.h"
 
 #include "clipboard/ClipboardStore.h"
@@ -59,7 +60,7 @@ struct StoreFixture {
     // Lets the worker finish and its results arrive.
     void settle() {
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(store->waitForWorker(std::chrono::seconds(10)));
+            ASSERT_TRUE(inside(*store).waitForWorker(std::chrono::seconds(10)));
             QCoreApplication::processEvents();
         }
     }

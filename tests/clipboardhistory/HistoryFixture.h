@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProviderFixture.h"
+#include "clipboard/ClipboardStoreTestAccess.h"
 
 #include "clipboardhistory/ClipboardHistoryView.h"
 #include "clipboardhistory/ClipboardHistoryViewTestAccess.h"
@@ -63,7 +64,7 @@ struct HistoryFixture {
     }
     void settle() {
         for (int i = 0; i < 3; ++i) {
-            provider->store().waitForWorker(std::chrono::seconds(10));
+            inside(provider->store()).waitForWorker(std::chrono::seconds(10));
             QCoreApplication::processEvents();
         }
     }

@@ -18,6 +18,16 @@ namespace {
 
 using test::jsonObject;
 
+// Every case of a stored enumeration, in declaration order.
+template <typename E>
+constexpr auto allCases() {
+    constexpr std::size_t count = EnumRawValues<E>::names.size();
+    std::array<E, count> cases{};
+    for (std::size_t i = 0; i < count; ++i)
+        cases[i] = static_cast<E>(i);
+    return cases;
+}
+
 struct DecodeCase {
     const char* name;
     const char* json;

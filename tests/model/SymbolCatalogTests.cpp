@@ -1,3 +1,4 @@
+#include "SymbolCatalogTestAccess.h"
 #include "model/SectionKind.h"
 #include "model/SymbolCatalog.h"
 
@@ -45,7 +46,7 @@ TEST(SymbolCatalogTest, EverySectionSymbolResolves) {
 }
 
 TEST(SymbolCatalogTest, EveryKnownSymbolResolves) {
-    const QStringList known = SymbolCatalog::knownSymbols();
+    const QStringList known = SymbolCatalogTestAccess::knownSymbols();
     for (SectionKind kind : allSectionKinds)
         EXPECT_TRUE(known.contains(sectionSymbol(kind)));
     // The dial's back sign, the add items' sign, the microphone explainer's icon and

@@ -4,6 +4,7 @@
 #include "platform/windows/WindowAccessTrust.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
+#include "workspaces/WindowsProviderTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -105,8 +106,8 @@ TEST_P(WindowsProviderMoveTest, MovesTheActiveWindow) {
     fake.frameOf.insert(xterm, c.start);
     choose(QString::fromUtf8(c.label));
     EXPECT_EQ(frame(), c.expected);
-    ASSERT_TRUE(provider->lastApplied());
-    EXPECT_EQ(provider->lastApplied()->frame, c.start);
+    ASSERT_TRUE(inside(*provider).lastApplied());
+    EXPECT_EQ(inside(*provider).lastApplied()->frame, c.start);
     EXPECT_EQ(fake.requests.first(), QStringLiteral("unminimize 7")) << "restored before it moves";
 }
 
@@ -155,7 +156,7 @@ TEST_F(WindowsProviderTest, NextDisplayNeedsTwoMonitors) {
     fake.monitorList = {left};
     choose(QStringLiteral("Next Display"));
     EXPECT_TRUE(fake.requests.isEmpty());
-    EXPECT_FALSE(provider->lastApplied());
+    EXPECT_FALSE(inside(*provider).lastApplied());
 }
 
 TEST_F(WindowsProviderTest, AFrameOnNoMonitorUsesTheMainMonitor) {
@@ -191,7 +192,7 @@ TEST_F(WindowsProviderTest, NoWindowToSnapIsLoggedAndNothingIsWritten) {
         choose(QStringLiteral("Next Display"));
         EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Layout Center: no focused window")});
         EXPECT_TRUE(fake.requests.isEmpty());
-        EXPECT_FALSE(provider->lastApplied());
+        EXPECT_FALSE(inside(*provider).lastApplied());
         fake = saved;
     }
 }

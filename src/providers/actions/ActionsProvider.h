@@ -40,9 +40,11 @@ public:
     // The hidden actions as (id, label), in the user's order then catalog order.
     std::vector<std::pair<QString, QString>> hiddenActionList() override;
 
+private:
+    friend struct ActionsProviderTestAccess;
+
     bool micMuted() const { return micMuted_; }
 
-private:
     struct Entry {
         QString id;
         MenuItem item;

@@ -49,7 +49,6 @@ public:
     // The default output's volume, 1 = 100 % (the server goes above);
     // absent without a default output.
     std::optional<double> volume() const { return volume_; }
-    bool isMuted() const { return muted_; }
 
     // 0.5 reads "50 %"; halves round away from zero.
     static QString volumeText(double volume);
@@ -58,6 +57,10 @@ public:
     static QString deviceSymbol(const QString& name, const AudioSink& device = {});
 
 private:
+    friend struct SoundProviderTestAccess;
+
+    bool isMuted() const { return muted_; }
+
     void audioChanged(const AudioEvent& event);
     // Refreshes and calls onChange once `writes` completions have come back.
     std::function<void(int)> afterWrites(int writes, const char* what);

@@ -51,7 +51,6 @@ public:
     const std::optional<LibraryDragInfo>& libraryDrag() const { return libraryDrag_; }
     bool showCoach() const { return showCoach_; }
     const std::vector<Sections>& arrangementHistory() const { return history_; }
-    const std::optional<DialPreset>& builtinContext() const { return builtinContext_; }
 
     // Not owned; none (or a handle whose dial is gone) leaves drags moving
     // only the chip.
@@ -91,6 +90,10 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
+    friend struct ConsoleModelTestAccess;
+
+    const std::optional<DialPreset>& builtinContext() const { return builtinContext_; }
+
     // Says once, in the toast, that changes cannot be kept and why.
     void tellSaveFailure();
     void refresh();

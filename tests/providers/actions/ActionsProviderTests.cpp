@@ -2,8 +2,10 @@
 #include "model/LogCapture.h"
 #include "model/SettingsStore.h"
 #include "model/SymbolCatalog.h"
+#include "model/SymbolCatalogTestAccess.h"
 #include "platform/session/Notifications.h"
 #include "providers/actions/ActionsProvider.h"
+#include "providers/actions/ActionsProviderTestAccess.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -218,7 +220,7 @@ TEST_F(ActionsProviderTest, ItemsRunTheirRunners) {
     // Every symbol, the muted microphone's too, is one the catalog draws.
     input.state = true;
     provider.refresh();
-    const QStringList known = SymbolCatalog::knownSymbols();
+    const QStringList known = SymbolCatalogTestAccess::knownSymbols();
     for (const MenuItem& entry : provider.items())
         EXPECT_TRUE(known.contains(entry.icon().symbolName())) << entry.label().toStdString();
 }
@@ -294,7 +296,7 @@ TEST_F(ActionsProviderTest, RefreshReadsTheMirrorOnlyWhenAuthorised) {
         input.state = c.device;
         changes = 0;
         provider.refresh();
-        EXPECT_EQ(provider.micMuted(), c.muted);
+        EXPECT_EQ(inside(provider).micMuted(), c.muted);
         EXPECT_EQ(changes, c.changes);
     }
 }

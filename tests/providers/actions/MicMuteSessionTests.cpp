@@ -4,6 +4,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/session/Notifications.h"
 #include "providers/actions/ActionsProvider.h"
+#include "providers/actions/ActionsProviderTestAccess.h"
 #include "support/ToolOutput.h"
 #include "support/WaitUntil.h"
 
@@ -75,7 +76,7 @@ TEST_F(MicMuteSession, AMutedMicrophoneIsReadWhenTheDialOpens) {
     pactl({"set-source-mute", "microphone", "1"});
     ASSERT_TRUE(waitUntil([&] {
         provider.refresh();
-        return provider.micMuted();
+        return inside(provider).micMuted();
     }));
     EXPECT_EQ(mic().label(), QStringLiteral("Unmute Mic"));
 }

@@ -1,6 +1,8 @@
 #include "model/MenuDataSource.h"
 #include "model/SymbolCatalog.h"
+#include "model/SymbolCatalogTestAccess.h"
 #include "providers/sound/SoundProvider.h"
+#include "providers/sound/SoundProviderTestAccess.h"
 #include "support/FakeAudioSystem.h"
 #include "support/ItemLabels.h"
 #include "support/OneSectionDataSource.h"
@@ -217,7 +219,8 @@ TEST_F(SoundFixture, EverySymbolTheSectionShowsResolves) {
     for (const char* name : {"AirPods", "MacBook", "TV", "Headphones", "Speakers"})
         shown << SoundProvider::deviceSymbol(name) << SoundProvider::deviceSymbol("x", headset);
     for (const QString& symbol : shown) {
-        EXPECT_TRUE(SymbolCatalog::knownSymbols().contains(symbol)) << symbol.toStdString();
+        EXPECT_TRUE(SymbolCatalogTestAccess::knownSymbols().contains(symbol))
+            << symbol.toStdString();
         EXPECT_FALSE(SymbolCatalog::icon(symbol).isNull()) << symbol.toStdString();
     }
 }
@@ -307,7 +310,7 @@ TEST_F(SoundFixture, MuteTogglesAndAnnouncesOnceConfirmed) {
     provider->toggleMute();
     EXPECT_EQ(changes, 0);
     audio.answerAll();
-    EXPECT_TRUE(provider->isMuted());
+    EXPECT_TRUE(inside(*provider).isMuted());
     EXPECT_GE(changes, 1);
     EXPECT_EQ(provider->items()[2].label(), "Unmute");
     // Two quick taps end where they started.

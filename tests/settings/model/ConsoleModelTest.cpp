@@ -1,6 +1,7 @@
 #include "ConsoleModelFixture.h"
 
 #include "model/EffectiveSections.h"
+#include "settings/model/ConsoleModelTestAccess.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ struct ModelTest : ::testing::Test, ConsoleModelFixture {
 TEST_F(ModelTest, EditingABuiltInLandsInItsEditedCopy) {
     model->applyPreset(builtIn(1)); // Writer's Focus
     EXPECT_EQ(toastText(), "Applied “Writer's Focus”");
-    ASSERT_EQ(model->builtinContext(), builtIn(1));
+    ASSERT_EQ(inside(*model).builtinContext(), builtIn(1));
 
     store.setCustomSections({ac, ws, cl, fi});
     settle();
@@ -57,7 +58,7 @@ TEST_F(ModelTest, EditingABuiltInLandsInItsEditedCopy) {
     // Back to exactly the built-in: it is the context again and nothing is written.
     const int before = saves;
     store.setCustomSections(builtIn(2).sections);
-    EXPECT_EQ(model->builtinContext(), builtIn(2));
+    EXPECT_EQ(inside(*model).builtinContext(), builtIn(2));
     EXPECT_EQ(saves, before + 1);
     EXPECT_EQ(presetNames().size(), 1u);
 }
@@ -78,9 +79,9 @@ TEST_F(ModelTest, AUserPresetEqualToABuiltInTakesItsContext) {
     store.addPreset("Mine", builtIn(1).sections);
     store.setCustomSections({ap, wi});
     relaunch();
-    EXPECT_FALSE(model->builtinContext());
+    EXPECT_FALSE(inside(*model).builtinContext());
     model->applyPreset(store.settings().userPresets[0]);
-    EXPECT_EQ(model->builtinContext(), builtIn(1));
+    EXPECT_EQ(inside(*model).builtinContext(), builtIn(1));
 }
 
 TEST_F(ModelTest, HistoryRecordsArrangementChangesOnly) {

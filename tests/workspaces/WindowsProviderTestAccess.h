@@ -1,0 +1,22 @@
+#pragma once
+
+// The last move the provider made, which tests check; the provider names this
+// its friend. `inside(*provider).lastApplied()`.
+
+#include "workspaces/WindowsProvider.h"
+
+namespace vellaro {
+
+struct WindowsProviderTestAccess {
+    const WindowsProvider& provider;
+
+    const std::optional<WindowsProvider::Applied>& lastApplied() const {
+        return provider.lastApplied();
+    }
+};
+
+inline WindowsProviderTestAccess inside(const WindowsProvider& provider) {
+    return {provider};
+}
+
+} // namespace vellaro
