@@ -59,13 +59,16 @@ public:
     void openAtPointer();
     QString hintText() const;
 
-    OverlayController* overlay() const { return overlay_.get(); }
     StatusItem* statusItem() const { return statusItem_.get(); }
 
     // The overlay's view of the settings.
     static OverlayController::DialSettings dialSettings(const SettingsStore& store);
 
 private:
+    friend struct AppDelegateTestAccess;
+
+    OverlayController* overlay() const { return overlay_.get(); }
+
     void registerTriggers();
     // A notification, written to the log as well.
     void tellDesktop(const QString& text);

@@ -38,8 +38,6 @@ public:
     // 0 when this combination is registered, else why its last registration
     // was refused (taken, when it was never tried).
     std::int32_t statusOf(std::uint32_t keyCode, std::uint32_t modifiers) const;
-    // The id the next successful registration gets; advances once per success.
-    std::uint32_t nextRegistrationId() const { return nextRegistrationId_; }
 
     // Until resume(), presses of the hot key open nothing and reach the
     // focused window like any key; the registration stays in force.
@@ -57,6 +55,11 @@ public:
     std::function<void()> onHotKeyUp;
 
 private:
+    friend struct HotKeyCenterTestAccess;
+
+    // The id the next successful registration gets; advances once per success.
+    std::uint32_t nextRegistrationId() const { return nextRegistrationId_; }
+
     HotKeyGrabber& grabber_;
     std::optional<std::uint32_t> hotKeyRef_;
     std::optional<std::uint32_t> registeredCode_;

@@ -33,9 +33,12 @@ public:
     void applicationDidBecomeActive();
 
     MicrophoneExplainerView* window() const { return window_; }
-    bool hasPendingAction() const { return static_cast<bool>(pendingAction_); }
 
 private:
+    friend struct MicrophonePermissionTestAccess;
+
+    bool hasPendingAction() const { return static_cast<bool>(pendingAction_); }
+
     void grantAndRun();
     void clearObservers();
 

@@ -41,7 +41,6 @@ public:
     bool isArmed() const { return armed_; }
     // Another program held the button at the last try.
     bool isTaken() const { return taken_; }
-    bool isSuspended() const { return suspended_; }
 
     // MouseButtonText::buttonName.
     static QString buttonName(long long button);
@@ -56,6 +55,10 @@ public:
     std::function<void(int button)> onRefused;
 
 private:
+    friend struct MouseTriggerCenterTestAccess;
+
+    bool isSuspended() const { return suspended_; }
+
     void refused(int button);
 
     ButtonGrabber& grabber_;

@@ -19,13 +19,15 @@ public:
     StatusAreaWatcher(const StatusAreaWatcher&) = delete;
     StatusAreaWatcher& operator=(const StatusAreaWatcher&) = delete;
 
-    // Whether a tray manager owns the selection now.
-    bool isPresent() const { return present_; }
-
 Q_SIGNALS:
     void changed(bool present);
 
 private:
+    friend struct StatusAreaWatcherTestAccess;
+
+    // Whether a tray manager owns the selection now.
+    bool isPresent() const { return present_; }
+
     void ownerChanged();
 
     X11SelectionWatcher* watcher_ = nullptr;

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppDelegateTestAccess.h"
 #include "app/HapticsNudgeService.h"
 #include "app/HotKeyCenter.h"
 #include "app/MouseTriggerCenter.h"
@@ -169,9 +170,9 @@ TEST_F(AppDelegateTest, LaunchRunsInOrder) {
 TEST_F(AppDelegateTest, TriggersReachTheOverlayAndSettingsChangesReachBoth) {
     auto delegate = launch({});
     hotKeyGrabber.press(1);
-    EXPECT_TRUE(delegate->overlay()->isShown());
+    EXPECT_TRUE(inside(*delegate).overlay()->isShown());
     buttonGrabber.press(); // a press while open closes the dial
-    EXPECT_FALSE(delegate->overlay()->isShown());
+    EXPECT_FALSE(inside(*delegate).overlay()->isShown());
     buttonGrabber.release();
 
     hotKeyGrabber.calls.clear();

@@ -1,5 +1,6 @@
 #include "app/MicrophonePermission.h"
 #include "app/MicrophoneExplainerView.h"
+#include "app/MicrophonePermissionTestAccess.h"
 #include "platform/audio/MicrophoneAuthorization.h"
 
 #include "FakeSettingsPanes.h"
@@ -60,7 +61,7 @@ TEST_F(MicrophonePermissionTest, PromptGrantedRunsThePendingActionOnceAndCloses)
     authorization.answer(true);
     EXPECT_EQ(ran, std::vector<int>{1});
     EXPECT_EQ(permission.window(), nullptr);
-    EXPECT_FALSE(permission.hasPendingAction());
+    EXPECT_FALSE(inside(permission).hasPendingAction());
     permission.applicationDidBecomeActive();
     EXPECT_EQ(ran, std::vector<int>{1}); // once only
 }
@@ -74,7 +75,7 @@ TEST_F(MicrophonePermissionTest, PromptRefusedShowsTheDeniedTextThenSettingsAndA
     EXPECT_EQ(permission.window()->body()->text(),
               MicrophoneExplainerView::statusText(MicrophoneAuthorization::denied));
     EXPECT_EQ(mainButton(), "Open Settings");
-    EXPECT_TRUE(permission.hasPendingAction());
+    EXPECT_TRUE(inside(permission).hasPendingAction());
 
     permission.window()->defaultButton()->click();
     EXPECT_EQ(panes.microphoneOpened, 1);
@@ -103,7 +104,7 @@ TEST_F(MicrophonePermissionTest, NotNowAndCloseButtonDropTheAction) {
         permission.perform(countingAction(7));
         c.leave(permission.window());
         EXPECT_EQ(permission.window(), nullptr);
-        EXPECT_FALSE(permission.hasPendingAction());
+        EXPECT_FALSE(inside(permission).hasPendingAction());
         authorization.current = MicrophoneAuthorization::authorized;
         permission.applicationDidBecomeActive();
         EXPECT_TRUE(ran.empty());

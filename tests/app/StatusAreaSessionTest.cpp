@@ -1,6 +1,7 @@
 // A panel's status area started and stopped while Vellaro runs, on the
 // session's X server: the status item's timer runs only while one is there.
 #include "app/StatusAreaWatcher.h"
+#include "app/StatusAreaWatcherTestAccess.h"
 #include "app/StatusItem.h"
 
 #include "MissingWindows.h"
@@ -17,14 +18,14 @@ namespace {
 
 TEST(StatusAreaSession, TheMarksTimerFollowsATrayThatComesAndGoes) {
     StatusAreaWatcher watcher;
-    ASSERT_FALSE(watcher.isPresent()); // the session has no panel
+    ASSERT_FALSE(inside(watcher).isPresent()); // the session has no panel
     test::ManualScheduler scheduler;
     test::MissingConsole console;
     test::MissingSetupAssistant setup;
     test::MissingUpdates updates;
     StatusItem item({scheduler, console, setup, updates, [] {}, [] { return QString(); },
                      [] { return false; }, [] { return false; },
-                     [&watcher] { return watcher.isPresent(); }});
+                     [&watcher] { return inside(watcher).isPresent(); }});
     QObject::connect(&watcher, &StatusAreaWatcher::changed, &item, &StatusItem::statusAreaChanged);
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 

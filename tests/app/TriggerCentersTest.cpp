@@ -1,3 +1,5 @@
+#include "HotKeyCenterTestAccess.h"
+#include "MouseTriggerCenterTestAccess.h"
 #include "app/HintLine.h"
 #include "app/HotKeyCenter.h"
 #include "app/MouseTriggerCenter.h"
@@ -25,7 +27,7 @@ TEST(HotKeyCenter, RegistersOnceAndKeepsTheOldKeyWhenRefused) {
     EXPECT_EQ(center.registerHotKey(49, 2048), 0);
     EXPECT_EQ(center.registerHotKey(49, 2048), 0); // same key: nothing to do
     EXPECT_EQ(grabber.calls, QStringList{"register 49/2048"});
-    EXPECT_EQ(center.nextRegistrationId(), 2u);
+    EXPECT_EQ(inside(center).nextRegistrationId(), 2u);
 
     // A new key replaces the old one only once it holds.
     EXPECT_EQ(center.registerHotKey(40, 6400), 0);
@@ -38,7 +40,7 @@ TEST(HotKeyCenter, RegistersOnceAndKeepsTheOldKeyWhenRefused) {
     EXPECT_EQ(grabber.calls, QStringList{"register 49/2048"});
     EXPECT_TRUE(center.isRegistered(40, 6400));
     EXPECT_FALSE(center.isRegistered(49, 2048));
-    EXPECT_EQ(center.nextRegistrationId(), 3u);
+    EXPECT_EQ(inside(center).nextRegistrationId(), 3u);
 }
 
 TEST(HotKeyCenter, FailedFirstRegistrationIsTriedAgain) {
@@ -175,7 +177,7 @@ TEST_F(MouseTriggerCenterTest, RefusedGrabIsTriedAgainOnTheNextApply) {
 TEST_F(MouseTriggerCenterTest, SaveWhileRecordingDoesNotRearmTheTrigger) {
     center.apply();
     center.suspend();
-    EXPECT_TRUE(center.isSuspended());
+    EXPECT_TRUE(inside(center).isSuspended());
     configured = 4; // the console saved a new button while recording
     takeCalls();
     center.apply();
