@@ -9,6 +9,7 @@
 #include "overlay/MaterialBackdrop.h"
 #include "overlay/RadialMenuViewTestAccess.h"
 #include "platform/layers/LayerHostWidget.h"
+#include "platform/layers/LayerHostWidgetTestAccess.h"
 #include "platform/layers/LayerRendererTestAccess.h"
 #include "platform/layers/ShapeCoverageCache.h"
 
@@ -64,7 +65,7 @@ public:
             QPainter painter(&backing_);
             host_.renderer().render(painter, *host_.rootLayer(), now);
         }
-        host_.tree().settleAnimations(now);
+        inside(host_).tree().settleAnimations(now);
         return backing_;
     }
 

@@ -19,9 +19,6 @@ public:
     PulseAudioSystem(const PulseAudioSystem&) = delete;
     PulseAudioSystem& operator=(const PulseAudioSystem&) = delete;
 
-    // Whether the server answered and the mirror is being kept.
-    bool isConnected() const;
-
     std::vector<AudioSink> sinks() const override;
     std::vector<AudioSource> sources() const override;
     QString defaultSinkName() const override;
@@ -33,6 +30,11 @@ public:
     void setSourceMute(const QString& name, bool muted, Completion done) override;
 
 private:
+    friend struct PulseAudioSystemTestAccess;
+
+    // Whether the server answered and the mirror is being kept.
+    bool isConnected() const;
+
     // The mirror, the writes in flight and the connection, kept out of this
     // header so its readers need no libpulse.
     struct Parts;

@@ -17,7 +17,6 @@ public:
     explicit LayerHostWidget(Scheduler& scheduler, QWidget* parent = nullptr);
     ~LayerHostWidget() override;
 
-    LayerTree& tree() { return tree_; }
     const Layer::Ptr& rootLayer() const { return tree_.root(); }
     LayerRenderer& renderer() { return renderer_; }
 
@@ -32,6 +31,7 @@ protected:
 private:
     friend struct LayerHostWidgetTestAccess;
 
+    LayerTree& tree() { return tree_; }
     // Whether a frame tick is pending because animations are running.
     bool isTicking() const { return tick_.has_value(); }
 

@@ -1,6 +1,7 @@
 // The audio system when its server goes away and comes back, against a
 // PulseAudio of the test's own on a private socket.
 #include "platform/audio/PulseAudioSystem.h"
+#include "platform/audio/PulseAudioSystemTestAccess.h"
 #include "support/ManualScheduler.h"
 #include "support/PrivatePulseAudio.h"
 #include "support/WaitUntil.h"
@@ -39,7 +40,7 @@ TEST(PulseAudioReconnectTest, TheMirrorEmptiesWhileTheServerIsGoneAndFillsAgainO
             server.kill();
         else
             server.stop();
-        ASSERT_TRUE(waitUntil([&] { return !audio.isConnected(); }));
+        ASSERT_TRUE(waitUntil([&] { return !inside(audio).isConnected(); }));
         EXPECT_EQ(resets, 1);
         EXPECT_TRUE(audio.sinks().empty());
         EXPECT_TRUE(audio.defaultSinkName().isEmpty());
@@ -74,7 +75,7 @@ TEST(PulseAudioReconnectTest, AServerNotThereYetIsTriedAgainWithGrowingPauses) {
     // The next one two seconds after that.
     ASSERT_TRUE(server.start());
     scheduler.advance(1999ms);
-    EXPECT_FALSE(audio.isConnected());
+    EXPECT_FALSE(inside(audio).isConnected());
     scheduler.advance(1ms);
     EXPECT_TRUE(waitUntil([&] { return audio.sinks().size() == 1; }));
 }
@@ -95,7 +96,7 @@ TEST(PulseAudioReconnectTest, AServerBackWithoutTheBusIsReachedThroughItsSocket)
         auto mirrored = [&] { return audio.defaultSinkName() == "only"; };
         ASSERT_TRUE(waitUntil(mirrored));
         server.kill();
-        ASSERT_TRUE(waitUntil([&] { return !audio.isConnected(); }));
+        ASSERT_TRUE(waitUntil([&] { return !inside(audio).isConnected(); }));
         // The attempt planned after the loss finds no server; libpulse then
         // waits for one to be announced on the bus instead of failing.
         scheduler.advance(1s);

@@ -1,19 +1,21 @@
 #pragma once
 
-// Whether the host widget waits on a frame tick, which only tests ask; the
-// widget names this its friend. `inside(widget).isTicking()`.
+// The host widget's tree and whether it waits on a frame tick, which tests
+// and the dial's benchmark reach; the widget names this its friend.
+// `inside(widget).isTicking()`.
 
 #include "platform/layers/LayerHostWidget.h"
 
 namespace vellaro {
 
 struct LayerHostWidgetTestAccess {
-    const LayerHostWidget& widget;
+    LayerHostWidget& widget;
 
+    LayerTree& tree() const { return widget.tree(); }
     bool isTicking() const { return widget.isTicking(); }
 };
 
-inline LayerHostWidgetTestAccess inside(const LayerHostWidget& widget) {
+inline LayerHostWidgetTestAccess inside(LayerHostWidget& widget) {
     return {widget};
 }
 
