@@ -68,10 +68,6 @@ void HotKeyCenter::resume() {
     grabber_.setMatchingPaused(false);
 }
 
-bool HotKeyCenter::isSuspended() const {
-    return grabber_.isMatchingPaused();
-}
-
 std::int32_t HotKeyCenter::statusOf(std::uint32_t keyCode, std::uint32_t modifiers) const {
     if (isRegistered(keyCode, modifiers))
         return statusOk;

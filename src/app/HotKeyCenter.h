@@ -43,7 +43,6 @@ public:
     // focused window like any key; the registration stays in force.
     void suspend();
     void resume();
-    bool isSuspended() const;
 
     static QString spacedDisplayString(const QString& display);
 

@@ -50,7 +50,6 @@ public:
     static UpdaterCenter& shared();
 
     UpdateViewModel& model() { return model_; }
-    Updater& updater() { return *updater_; }
     QUrl websiteUrl() const { return host_.websiteUrl; }
 
     void checkForUpdates() override;

@@ -11,11 +11,8 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // The installed desktop; the freedesktop one unless another was
-    // installed first. Tests install fakes this way.
+    // The freedesktop desktop; tests hand their fakes in directly.
     static Desktop& shared();
-    // Installs `desktop` (not owned); nullptr goes back to the real one.
-    static void setShared(Desktop* desktop);
 
     // Opens a file or web address with its default program.
     virtual void open(const QUrl& url) = 0;

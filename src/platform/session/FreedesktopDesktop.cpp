@@ -15,11 +15,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(desktopLog, "vellaro.desktop")
 
-Desktop*& installed() {
-    static Desktop* desktop = nullptr;
-    return desktop;
-}
-
 constexpr int revealTimeoutMs = 2000;
 
 // xdg-open started by us, so the program it opens gets the child environment
@@ -40,14 +35,8 @@ void openUrl(const QUrl& url) {
 } // namespace
 
 Desktop& Desktop::shared() {
-    if (Desktop* desktop = installed())
-        return *desktop;
     static FreedesktopDesktop real;
     return real;
-}
-
-void Desktop::setShared(Desktop* desktop) {
-    installed() = desktop;
 }
 
 FreedesktopDesktop::FreedesktopDesktop(QDBusConnection bus) : bus_(std::move(bus)) {}

@@ -16,7 +16,6 @@ public:
     // False when there is no display or it lacks the extension.
     bool suspend();
     void resume();
-    bool isSuspended() const { return connection_ != nullptr; }
 
 private:
     struct Connection;
