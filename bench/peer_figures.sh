@@ -12,6 +12,10 @@
 # BUILD is a release build folder holding src/app/vellaro and
 # bench/peer_latency. PEER_FIGURES_ROUNDS and PEER_FIGURES_RUNS change the
 # three rounds and 30 presses; PEER_FIGURES_LOADS="loaded" skips the quiet set.
+# PEER_FIGURES_LOAD_SESSION=own starts stress-ng in a session of its own, as
+# a build started from a terminal is: with the kernel's autogroups on
+# (/proc/sys/kernel/sched_autogroup_enabled) it then shares the processors
+# with the menus as one group instead of as one thread per core.
 # Gnome-Pie runs in a home of its own with one pie of six slices bound to the
 # same key. Needs gnome-pie and stress-ng (scripts/bootstrap peer).
 set -euo pipefail
@@ -46,7 +50,11 @@ EOF
     for load in ${PEER_FIGURES_LOADS:-quiet loaded}; do
         stress=""
         if [ "$load" = loaded ]; then
-            stress-ng --cpu "$(nproc)" --quiet &
+            if [ "${PEER_FIGURES_LOAD_SESSION:-}" = own ]; then
+                setsid stress-ng --cpu "$(nproc)" --quiet &
+            else
+                stress-ng --cpu "$(nproc)" --quiet &
+            fi
             stress=$!
             sleep 2
         fi
