@@ -117,7 +117,7 @@ TestCertificates::DatedChain TestCertificates::chainValidOnlyBetween(const QStri
                     "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n",
                     notBefore, notAfter) ||
         !issueDated(base, authority, leafExtensions(name), notBefore, notAfter))
-        return {};
+        return DatedChain();
     return {load(authority).certificate, load(base)};
 }
 
