@@ -3,8 +3,8 @@
 #include "FakeSecretStore.h"
 #include "ProviderFixture.h"
 
-#include "clipboard/ClipboardProvider.h"
-#include "clipboard/ClipboardStore.h"
+#include "features/clipboard/ClipboardProvider.h"
+#include "features/clipboard/ClipboardStore.h"
 #include "platform/clipboard/X11Pasteboard.h"
 #include "platform/time/QtScheduler.h"
 #include "support/WaitUntil.h"

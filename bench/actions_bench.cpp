@@ -2,10 +2,10 @@
 // turning, and the refresh the section gets each time the dial opens.
 // Prints figures; asserts nothing.
 #include "FakeActionServices.h"
+#include "features/actions/ActionsProvider.h"
 #include "model/SettingsStore.h"
 #include "platform/session/Notifications.h"
-#include "platform/session/SystemActions/TrashEmptier.h"
-#include "providers/actions/ActionsProvider.h"
+#include "platform/systemactions/TrashEmptier.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // the worker, and what the main thread pays), a picker keystroke over 2,000
 // names, the picker's first paint once the list arrives, and the section's
 // refresh when the dial opens. Prints figures only.
-#include "apppicker/AddAppPickerView.h"
-#include "apppicker/AppPickerModel.h"
+#include "features/apps/AppsProvider.h"
+#include "features/apps/InstalledAppsIndex.h"
 #include "platform/apps/AppCatalog.h"
-#include "providers/apps/AppsProvider.h"
-#include "providers/apps/InstalledAppsIndex.h"
+#include "windows/apppicker/AddAppPickerView.h"
+#include "windows/apppicker/AppPickerModel.h"
 
-#include "providers/apps/AppsProviderFixture.h" // tests/
+#include "features/apps/AppsProviderFixture.h" // tests/
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 // but the last need an X display (scripts/test-session).
 #include "ClipboardBenchHistory.h"
 
-#include "clipboard/ClipboardProvider.h"
-#include "clipboard/ClipboardStore.h"
-#include "clipboard/SealedHistoryFile.h"
+#include "features/clipboard/ClipboardProvider.h"
+#include "features/clipboard/ClipboardStore.h"
+#include "features/clipboard/SealedHistoryFile.h"
 #include "platform/clipboard/X11Pasteboard.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/time/QtScheduler.h"

@@ -3,11 +3,11 @@
 // step of a library drag over the preview. Frames are drawn as the window
 // draws them, into one backing image that is reused. Prints figures only.
 
-#include "settings/console/ConsoleWindowFixture.h"
+#include "windows/settings/console/ConsoleWindowFixture.h"
 
-#include "settings/console/ConsoleRootViewTestAccess.h"
-#include "settings/kit/FloatingLabel.h"
-#include "settings/presets/PresetBarView.h"
+#include "windows/settings/console/ConsoleRootViewTestAccess.h"
+#include "windows/settings/kit/FloatingLabel.h"
+#include "windows/settings/presets/PresetBarView.h"
 
 #include <QApplication>
 #include <QPainter>

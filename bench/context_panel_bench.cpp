@@ -1,11 +1,11 @@
 // The settings console's context panel: a slider step from the pointer to
 // the saved file and the redrawn panel, a switch between its two bodies,
 // and one keystroke in the library's search field.
-#include "settings/library/LibrarySearchFieldTestAccess.h"
-#include "settings/library/LibrarySectionTestAccess.h"
-#include "settings/library/LibraryTileTestAccess.h"
-#include "settings/panel/ContextPanelFixture.h"
-#include "settings/panel/DialWidePanelTestAccess.h"
+#include "windows/settings/library/LibrarySearchFieldTestAccess.h"
+#include "windows/settings/library/LibrarySectionTestAccess.h"
+#include "windows/settings/library/LibraryTileTestAccess.h"
+#include "windows/settings/panel/ContextPanelFixture.h"
+#include "windows/settings/panel/DialWidePanelTestAccess.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 // time. Prints figures only.
 
 #include "DialFixture.h"
-#include "overlay/MaterialBackdrop.h"
-#include "overlay/RadialMenuViewTestAccess.h"
+#include "features/dial/MaterialBackdrop.h"
+#include "features/dial/RadialMenuViewTestAccess.h"
 #include "platform/layers/LayerHostWidget.h"
 #include "platform/layers/LayerHostWidgetTestAccess.h"
 #include "platform/layers/LayerRendererTestAccess.h"

@@ -6,7 +6,7 @@
 #
 #   bench/dial_figures.sh BEFORE_BUILD AFTER_BUILD [LOG_DIR]
 #
-# Both are release build folders holding src/app/vellaro; the benchmarks of
+# Both are release build folders holding src/app/shell/vellaro; the benchmarks of
 # AFTER_BUILD (bench/trigger_latency, bench/dial_soak) drive both programs.
 # About 20 minutes: each trigger run is about 75 s (the idle minute in it
 # included), each soak about 70 s. DIAL_FIGURES_CPUS="6,7" pins the runs to
@@ -21,7 +21,7 @@ mkdir -p "$logs"
 root=$(cd "$(dirname "$0")/.." && pwd)
 probe=$after/bench/trigger_latency
 soak=$after/bench/dial_soak
-for file in "$before/src/app/vellaro" "$after/src/app/vellaro" "$probe" "$soak"; do
+for file in "$before/src/app/shell/vellaro" "$after/src/app/shell/vellaro" "$probe" "$soak"; do
     [ -x "$file" ] || { echo "$0: $file is not built" >&2; exit 1; }
 done
 command -v stress-ng >/dev/null || { echo "$0: stress-ng missing (scripts/bootstrap load)" >&2; exit 1; }
@@ -35,7 +35,7 @@ run() {
     local name=$1 build=$2
     shift 2
     echo "$(date +%T) $name" >&2
-    "${pin[@]}" bash "$root/scripts/test-session" "$@" --binary "$build/src/app/vellaro" \
+    "${pin[@]}" bash "$root/scripts/test-session" "$@" --binary "$build/src/app/shell/vellaro" \
         >"$logs/$name.txt" 2>"$logs/$name.err" || echo "$name failed: see $logs/$name.err" >&2
 }
 

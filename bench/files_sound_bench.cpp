@@ -3,9 +3,9 @@
 //   picking on the worker, and the longest main-thread slice while a
 //   FilesProvider takes the result in;
 // - the sound section's refresh when the dial opens.
+#include "features/files/FilesProvider.h"
+#include "features/sound/SoundProvider.h"
 #include "platform/files/RecentlyUsedXbel.h"
-#include "providers/files/FilesProvider.h"
-#include "providers/sound/SoundProvider.h"
 #include "support/FakeAudioSystem.h"
 #include "support/FakeDesktop.h"
 #include "support/XbelFixture.h"

@@ -9,7 +9,7 @@
 #
 #   bench/peer_figures.sh BUILD [LOG_DIR]
 #
-# BUILD is a release build folder holding src/app/vellaro and
+# BUILD is a release build folder holding src/app/shell/vellaro and
 # bench/peer_latency. PEER_FIGURES_ROUNDS and PEER_FIGURES_RUNS change the
 # three rounds and 30 presses; PEER_FIGURES_LOADS="loaded" skips the quiet set.
 # PEER_FIGURES_LOAD_SESSION=own starts stress-ng in a session of its own, as
@@ -61,7 +61,7 @@ EOF
         uptime >"$logs/$load-uptime-before.txt"
         for round in $(seq "$rounds"); do
             echo "$(date +%T) $load round $round" >&2
-            "$build/bench/peer_latency" --runs "$runs" --vellaro "$build/src/app/vellaro" \
+            "$build/bench/peer_latency" --runs "$runs" --vellaro "$build/src/app/shell/vellaro" \
                 >"$logs/$load-vellaro-$round.txt" 2>"$logs/$load-vellaro-$round.err" || true
             HOME=$peer_home XDG_CONFIG_HOME=$peer_home/.config \
                 "$build/bench/peer_latency" --runs "$runs" -- gnome-pie \
@@ -78,7 +78,7 @@ build=$(cd "$1" && pwd)
 logs=${2:-$(mktemp -d "${TMPDIR:-/tmp}/peer-figures.XXXXXX")}
 mkdir -p "$logs"
 logs=$(cd "$logs" && pwd)
-for file in "$build/src/app/vellaro" "$build/bench/peer_latency"; do
+for file in "$build/src/app/shell/vellaro" "$build/bench/peer_latency"; do
     [ -x "$file" ] || { echo "$0: $file is not built" >&2; exit 1; }
 done
 for tool in gnome-pie stress-ng; do

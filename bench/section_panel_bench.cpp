@@ -1,12 +1,12 @@
 // The section panel: a keystroke in the apps search over 2,000 installed
 // apps, the "All Apps" menu of 500 apps coming on screen, and selecting a
 // section, each with its repaint, on the tests' panel fixture.
-#include "settings/panes/SectionPanelFixture.h"
+#include "windows/settings/panes/SectionPanelFixture.h"
 
-#include "settings/kit/NameField.h"
-#include "settings/panes/AppSearchBox.h"
-#include "settings/panes/AppsPane.h"
-#include "settings/panes/AppsPaneTestAccess.h"
+#include "windows/settings/kit/NameField.h"
+#include "windows/settings/panes/AppSearchBox.h"
+#include "windows/settings/panes/AppsPane.h"
+#include "windows/settings/panes/AppsPaneTestAccess.h"
 
 #include <QMenu>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 
 #include "model/SettingsStore.h"
 #include "platform/input/MacKeyCodes.h"
-#include "platform/session/UserFolders.h"
+#include "platform/keptfiles/UserFolders.h"
 
 #include <QDir>
 #include <QFile>

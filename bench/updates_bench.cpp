@@ -2,7 +2,7 @@
 // the signature check over a large package. Printed, never asserted.
 #include "platform/crypto/Ed25519.h"
 #include "platform/updater/Appcast.h"
-#include "updates/ReleaseNotes.h"
+#include "windows/updates/ReleaseNotes.h"
 
 #include <benchmark/benchmark.h>
 

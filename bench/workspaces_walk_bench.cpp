@@ -2,11 +2,11 @@
 // 200 titled windows of 20 programs, mapped by a client of this process and
 // managed by the window manager, read through the program's window access.
 // Run inside scripts/test-session; prints figures, asserts nothing.
+#include "features/workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/WindowAccess.h"
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Screen.h"
-#include "workspaces/DesktopWindowAccess.h"
-#include "workspaces/WindowAccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

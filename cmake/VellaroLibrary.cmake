@@ -1,10 +1,16 @@
 include(${CMAKE_CURRENT_LIST_DIR}/LeakCheck.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/MemcheckTest.cmake)
 
-# One static library per source folder, named vellaro_<folder>. Sources are
-# every .cpp/.h below the folder, so adding a file needs no CMake edit.
+# One static library per source folder, named vellaro_<folder> after its path
+# under src/ (features/dial: vellaro_features_dial). Sources are every
+# .cpp/.h below the folder, so adding a file needs no CMake edit.
 function(vellaro_library folder)
     cmake_parse_arguments(L "" "" "PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" expected "${path}")
+    if(NOT folder STREQUAL expected)
+        message(FATAL_ERROR "src/${path}: vellaro_library(${folder}) is named vellaro_${expected}, after its folder")
+    endif()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
          ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)

@@ -7,9 +7,9 @@
 #include "model/PresetEdits.h"
 #include "model/SectionEdits.h"
 #include "model/SettingsFileMerge.h"
-#include "platform/session/JsonFile.h"
+#include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/UserFolders.h"
 #include "platform/session/Notifications.h"
-#include "platform/session/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>

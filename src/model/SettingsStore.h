@@ -3,7 +3,7 @@
 #include "core/ObserverList.h"
 #include "model/KeyStroke.h"
 #include "model/VellaroSettings.h"
-#include "platform/session/KeptFile.h"
+#include "platform/keptfiles/KeptFile.h"
 
 #include <QJsonObject>
 #include <QObject>

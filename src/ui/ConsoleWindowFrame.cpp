@@ -1,8 +1,8 @@
 #include "ui/ConsoleWindowFrame.h"
 
 #include "model/WindowAppearance.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Appearance.h"
-#include "platform/session/Defaults.h"
 #include "ui/GtkThemeVariant.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "model/Pal.h"
 #include "model/SettingsStore.h"
+#include "platform/keptfiles/FrameAutosave.h"
 #include "platform/session/ColorScheme.h"
-#include "platform/session/FrameAutosave.h"
 
 #include <QWidget>
 

@@ -1,5 +1,6 @@
 # Checks who may include whom under a source tree against the layers file:
-#   cmake -DSOURCE=<src> -DLAYERS=<layers.txt> -DLINKS=<links.txt> -P CheckDependencies.cmake
+#   cmake -DSOURCE=<src> -DLAYERS=<layers.txt> -DLINKS=<links.txt> -DFOLDERS=<folders.txt>
+#         -P CheckDependencies.cmake
 # SOURCE is read whole, line by line, for include directives however they are
 # spaced or indented, for forward declarations at namespace scope (`class X;`
 # naming a type another folder defines; a class's own nested declarations are
@@ -12,9 +13,9 @@
 # and the rule it breaks; the script fails when there is one.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var SOURCE LAYERS LINKS)
+foreach(var SOURCE LAYERS LINKS FOLDERS)
     if(NOT DEFINED ${var})
-        message(FATAL_ERROR "usage: cmake -DSOURCE=... -DLAYERS=... -DLINKS=... -P ${CMAKE_CURRENT_LIST_FILE}")
+        message(FATAL_ERROR "usage: cmake -DSOURCE=... -DLAYERS=... -DLINKS=... -DFOLDERS=... -P ${CMAKE_CURRENT_LIST_FILE}")
     endif()
 endforeach()
 get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
@@ -250,6 +251,17 @@ foreach(t IN LISTS targets)
     endforeach()
 endforeach()
 
+# Every CMakeLists.txt of the tree is one CMake read.
+file(STRINGS "${FOLDERS}" read_folders)
+file(GLOB_RECURSE cmake_lists RELATIVE "${SOURCE}" "${SOURCE}/*/CMakeLists.txt")
+list(SORT cmake_lists)
+foreach(lists IN LISTS cmake_lists)
+    get_filename_component(dir "${lists}" DIRECTORY)
+    if(NOT dir IN_LIST read_folders)
+        report("${SOURCE}/${lists}:1: CMake never reads this file: the folder above does not add ${dir}, so its sources would be built into another folder's library")
+    endif()
+endforeach()
+
 # --- arrows ----------------------------------------------------------------
 # Checks one arrow from unit `from` to unit `to`, seen in `file` at `line`.
 function(check_arrow file line from to what)
@@ -463,7 +475,7 @@ foreach(unit IN LISTS unit_list)
             if(NOT DEFINED folder_of_target_${d} OR d IN_LIST targets_in_${unit})
                 continue()
             endif()
-            # An aggregate target (vellaro_settings) is used when anything it
+            # An aggregate target (vellaro_windows_settings) is used when anything it
             # brings is included.
             set(brought ${d})
             if(NOT "${folder_of_target_${d}}" IN_LIST unit_list)

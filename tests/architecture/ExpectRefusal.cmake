@@ -4,7 +4,7 @@
 # broken arrow through. UNEXPECTED, when given, must not match: a look-alike
 # of the fault that is fine.
 execute_process(
-    COMMAND ${CMAKE_COMMAND} -DLAYERS=${LAYERS} -DSOURCE=${SOURCE} -DLINKS=${LINKS} -P ${CHECK}
+    COMMAND ${CMAKE_COMMAND} -DLAYERS=${LAYERS} -DSOURCE=${SOURCE} -DLINKS=${LINKS} -DFOLDERS=${FOLDERS} -P ${CHECK}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 string(APPEND out "${err}")
 if(status EQUAL 0)

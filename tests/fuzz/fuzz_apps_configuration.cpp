@@ -1,7 +1,7 @@
 // apps.json's decoder on any bytes: it never crashes, and what it accepts
 // is written and read back unchanged.
 #include "FuzzCheck.h"
-#include "providers/apps/AppsConfiguration.h"
+#include "features/apps/AppsConfiguration.h"
 
 #include <QJsonDocument>
 #include <cstddef>

@@ -5,8 +5,8 @@
 // it: loaded, changed, saved and loaded again; a file that cannot be used is
 // kept aside byte for byte, and what was saved loads back.
 #include "FuzzStoreFolder.h"
-#include "platform/session/Defaults.h"
-#include "platform/session/IniText.h"
+#include "platform/keptfiles/Defaults.h"
+#include "platform/keptfiles/IniText.h"
 #include "support/IniReadByQSettings.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 // refused, or a rectangle within X's 16-bit geometry whose text form reads
 // back as the same rectangle. The sanitizers catch a sum that overflows.
 #include "FuzzCheck.h"
-#include "platform/session/FrameAutosave.h"
+#include "platform/keptfiles/FrameAutosave.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // bytes another X client could send: it never crashes, asks only for known
 // actions, and what it reads comes out the same once written back.
 #include "FuzzCheck.h"
-#include "app/HandOverMessage.h"
-#include "app/LaunchRequest.h"
+#include "app/shell/HandOverMessage.h"
+#include "app/shell/LaunchRequest.h"
 
 #include <xcb/xcb.h>
 

@@ -4,7 +4,7 @@
 // input's lines gave nor is lost, and a mount point written in the kernel's
 // escapes reads back as it was.
 #include "FuzzCheck.h"
-#include "platform/session/SystemActions/TrashFolders.h"
+#include "platform/systemactions/TrashFolders.h"
 #include "platform/updater/AppImageMount.h"
 
 #include <QFile>

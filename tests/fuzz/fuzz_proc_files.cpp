@@ -3,8 +3,8 @@
 // arguments joined again give the bytes back, and a launched desktop file is
 // only taken for the process it was launched as.
 #include "FuzzCheck.h"
+#include "features/workspaces/ProcessCommandLine.h"
 #include "platform/apps/AppIdentity.h"
-#include "workspaces/ProcessCommandLine.h"
 
 #include <cstddef>
 #include <cstdint>

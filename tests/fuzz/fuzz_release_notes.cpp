@@ -2,7 +2,7 @@
 // empty version when the fallback is not empty, and its cleaned texts carry
 // no tags and no surrounding white space.
 #include "FuzzCheck.h"
-#include "updates/ReleaseNotes.h"
+#include "windows/updates/ReleaseNotes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // every cycle gives the same records (text the coder cannot carry, such as
 // a lone surrogate, is replaced once).
 #include "FuzzCheck.h"
-#include "clipboard/StoredEntry.h"
+#include "features/clipboard/StoredEntry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // loads again the same, or is refused and kept aside byte for byte by the
 // next write.
 #include "FuzzStoreFolder.h"
-#include "clipboard/SealedHistoryFile.h"
+#include "features/clipboard/SealedHistoryFile.h"
 #include "platform/crypto/Aead.h"
 
 #include <cstddef>

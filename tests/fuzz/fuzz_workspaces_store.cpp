@@ -2,7 +2,7 @@
 // Nothing is lost: a file the store cannot use is moved aside byte for byte
 // before the save, and what was saved loads back as the configuration held.
 #include "FuzzStoreFolder.h"
-#include "workspaces/WorkspacesStore.h"
+#include "features/workspaces/WorkspacesStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // defaults.ini or the clipboard key: it starts, and it quits when asked.
 // Leftovers of interrupted saves are gone once it is up; what a person keeps
 // beside the files stays.
-#include "platform/session/TemporaryName.h"
+#include "platform/keptfiles/TemporaryName.h"
 #include "support/BadPaths.h"
 #include "support/LoggedProgram.h"
 

@@ -1,8 +1,8 @@
 #include "LogCapture.h"
 #include "model/SettingsStore.h"
-#include "platform/session/JsonFile.h"
+#include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/TemporaryName.h"
 #include "platform/session/Notifications.h"
-#include "platform/session/TemporaryName.h"
 
 #include <QDir>
 #include <QFile>

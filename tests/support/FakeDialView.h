@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/OverlayDialView.h"
+#include "features/dial/OverlayDialView.h"
 
 #include <QStringList>
 #include <QWidget>

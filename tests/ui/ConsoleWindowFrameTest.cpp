@@ -1,6 +1,6 @@
 #include "ui/ConsoleWindowFrame.h"
 #include "model/WindowAppearance.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "support/FakeAppearance.h"
 

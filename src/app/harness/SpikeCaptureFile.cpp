@@ -1,9 +1,9 @@
-#include "harness/SpikeCaptureFile.h"
+#include "app/harness/SpikeCaptureFile.h"
 
-#include "harness/SpikeText.h"
-#include "platform/session/FileDescriptor.h"
-#include "platform/session/JsonFile.h"
-#include "platform/session/OwnedFile.h"
+#include "app/harness/SpikeText.h"
+#include "core/FileDescriptor.h"
+#include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/OwnedFile.h"
 
 #include <QDir>
 #include <QFile>

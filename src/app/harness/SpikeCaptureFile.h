@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harness/SpikeCapture.h"
+#include "app/harness/SpikeCapture.h"
 
 #include <QByteArray>
 #include <QJsonObject>

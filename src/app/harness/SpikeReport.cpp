@@ -1,6 +1,6 @@
-#include "harness/SpikeReport.h"
+#include "app/harness/SpikeReport.h"
 
-#include "harness/SpikeText.h"
+#include "app/harness/SpikeText.h"
 
 #include <QSet>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/harness/SpikeCapture.h"
 #include "core/MatchReport.h"
-#include "harness/SpikeCapture.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
-#include "harness/SpikeRunner.h"
+#include "app/harness/SpikeRunner.h"
 
+#include "app/harness/SpikeCaptureFile.h"
+#include "app/harness/SpikeReport.h"
+#include "app/harness/SpikeStatus.h"
+#include "app/harness/SpikeText.h"
 #include "core/WindowMatcher.h"
-#include "harness/SpikeCaptureFile.h"
-#include "harness/SpikeReport.h"
-#include "harness/SpikeStatus.h"
-#include "harness/SpikeText.h"
+#include "features/workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/WindowAccess.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "platform/windows/X11WindowSystem.h"
-#include "workspaces/DesktopWindowAccess.h"
-#include "workspaces/WindowAccess.h"
 
 #include <QDateTime>
 

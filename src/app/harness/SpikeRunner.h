@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/harness/SpikeCapture.h"
+#include "app/harness/SpikeHarness.h"
 #include "core/CapturedWindow.h"
-#include "harness/SpikeCapture.h"
-#include "harness/SpikeHarness.h"
 
 #include <vector>
 

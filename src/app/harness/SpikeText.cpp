@@ -1,4 +1,4 @@
-#include "harness/SpikeText.h"
+#include "app/harness/SpikeText.h"
 
 namespace vellaro {
 

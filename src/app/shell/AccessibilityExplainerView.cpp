@@ -1,4 +1,4 @@
-#include "app/AccessibilityExplainerView.h"
+#include "app/shell/AccessibilityExplainerView.h"
 
 #include <QGuiApplication>
 #include <QLabel>

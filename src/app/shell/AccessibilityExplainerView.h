@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExplainerWindow.h"
+#include "app/shell/ExplainerWindow.h"
 #include "platform/time/Scheduler.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
-#include "app/AccessibilityPermission.h"
+#include "app/shell/AccessibilityPermission.h"
 
-#include "app/AccessibilityExplainerView.h"
-#include "app/Logging.h"
-#include "app/SettingsPanes.h"
+#include "app/shell/AccessibilityExplainerView.h"
+#include "app/shell/Logging.h"
+#include "app/shell/SettingsPanes.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 

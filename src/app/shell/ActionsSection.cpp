@@ -1,14 +1,14 @@
-#include "app/ActionsSection.h"
+#include "app/shell/ActionsSection.h"
 
-#include "app/MicrophoneExplainerView.h"
-#include "app/MicrophonePermission.h"
+#include "app/shell/MicrophoneExplainerView.h"
+#include "app/shell/MicrophonePermission.h"
+#include "features/actions/ActionsProvider.h"
+#include "features/actions/SystemActionRunners.h"
 #include "model/SettingsStore.h"
 #include "platform/audio/AudioInputMute.h"
 #include "platform/audio/MicrophoneAuthorization.h"
 #include "platform/session/ScreenshotFolder.h"
-#include "platform/session/SystemActions/SystemActions.h"
-#include "providers/actions/ActionsProvider.h"
-#include "providers/actions/SystemActionRunners.h"
+#include "platform/systemactions/SystemActions.h"
 
 namespace vellaro {
 

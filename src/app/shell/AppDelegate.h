@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/LaunchRequest.h"
-#include "app/RefusedTriggerNotice.h"
-#include "overlay/OverlayController.h"
+#include "app/shell/LaunchRequest.h"
+#include "app/shell/RefusedTriggerNotice.h"
+#include "features/dial/OverlayController.h"
 
 #include <QObject>
 #include <cstdint>

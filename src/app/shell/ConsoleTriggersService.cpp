@@ -1,7 +1,7 @@
-#include "app/ConsoleTriggersService.h"
+#include "app/shell/ConsoleTriggersService.h"
 
-#include "app/HotKeyCenter.h"
-#include "app/MouseTriggerCenter.h"
+#include "app/shell/HotKeyCenter.h"
+#include "app/shell/MouseTriggerCenter.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 
 namespace vellaro {

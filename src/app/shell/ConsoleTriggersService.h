@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/model/ConsoleTriggers.h"
+#include "windows/settings/model/ConsoleTriggers.h"
 
 namespace vellaro {
 

@@ -1,9 +1,9 @@
-#include "app/ConsoleWindowService.h"
+#include "app/shell/ConsoleWindowService.h"
 
-#include "app/AccessibilityExplainerView.h"
-#include "app/AccessibilityPermission.h"
-#include "app/ConsoleTriggersService.h"
-#include "apppicker/AppPickerSheet.h"
+#include "app/shell/AccessibilityExplainerView.h"
+#include "app/shell/AccessibilityPermission.h"
+#include "app/shell/ConsoleTriggersService.h"
+#include "features/apps/AppsProvider.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
 #include "platform/haptics/MouseHapticsClient.h"
@@ -14,10 +14,10 @@
 #include "platform/time/QtScheduler.h"
 #include "platform/updater/InstallLocation.h"
 #include "platform/windows/X11WindowAccessTrust.h"
-#include "providers/apps/AppsProvider.h"
-#include "settings/console/SettingsWindowController.h"
-#include "settings/topbar/TopBar.h"
-#include "updates/UpdaterCenter.h"
+#include "windows/apppicker/AppPickerSheet.h"
+#include "windows/settings/console/SettingsWindowController.h"
+#include "windows/settings/topbar/TopBar.h"
+#include "windows/updates/UpdaterCenter.h"
 
 namespace vellaro {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/SettingsConsole.h"
-#include "settings/model/ContextPanelServices.h"
+#include "app/shell/SettingsConsole.h"
+#include "windows/settings/model/ContextPanelServices.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "app/DesktopSettingsPanes.h"
+#include "app/shell/DesktopSettingsPanes.h"
 
-#include "app/Logging.h"
+#include "app/shell/Logging.h"
 #include "platform/session/ChildEnvironment.h"
 #include "platform/session/Desktop.h"
 

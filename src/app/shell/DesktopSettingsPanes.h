@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsPanes.h"
+#include "app/shell/SettingsPanes.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/ExplainerWindow.h"
+#include "app/shell/ExplainerWindow.h"
 
 #include "model/SymbolCatalog.h"
 

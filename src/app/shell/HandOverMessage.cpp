@@ -1,6 +1,6 @@
-#include "app/HandOverMessage.h"
+#include "app/shell/HandOverMessage.h"
 
-#include "app/LaunchRequest.h"
+#include "app/shell/LaunchRequest.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
-#include "app/HapticsNudgeAdapter.h"
+#include "app/shell/HapticsNudgeAdapter.h"
 
-#include "onboarding/HapticsNudge.h"
+#include "windows/onboarding/HapticsNudge.h"
 
 namespace vellaro {
 

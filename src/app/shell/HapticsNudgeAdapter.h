@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/HapticsNudgeService.h"
+#include "app/shell/HapticsNudgeService.h"
 
 namespace vellaro {
 

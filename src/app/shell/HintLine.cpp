@@ -1,7 +1,7 @@
-#include "app/HintLine.h"
+#include "app/shell/HintLine.h"
 
-#include "app/HotKeyCenter.h"
-#include "app/MouseTriggerCenter.h"
+#include "app/shell/HotKeyCenter.h"
+#include "app/shell/MouseTriggerCenter.h"
 #include "model/HotKeyText.h"
 #include "platform/input/HotKeyGrabber.h"
 

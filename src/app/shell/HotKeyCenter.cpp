@@ -1,6 +1,6 @@
-#include "app/HotKeyCenter.h"
+#include "app/shell/HotKeyCenter.h"
 
-#include "app/Logging.h"
+#include "app/shell/Logging.h"
 #include "model/HotKeyText.h"
 #include "platform/input/HotKeyGrabber.h"
 #include "platform/input/XcbHotKeyGrabber.h"

@@ -1,7 +1,7 @@
-#include "app/InstanceSelection.h"
+#include "app/shell/InstanceSelection.h"
 
-#include "app/HandOverMessage.h"
-#include "app/Logging.h"
+#include "app/shell/HandOverMessage.h"
+#include "app/shell/Logging.h"
 #include "platform/windows/X11ClientPid.h"
 
 namespace vellaro {

@@ -1,4 +1,4 @@
-#include "app/LaunchRequest.h"
+#include "app/shell/LaunchRequest.h"
 
 #include <array>
 #include <utility>

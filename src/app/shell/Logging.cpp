@@ -1,4 +1,4 @@
-#include "app/Logging.h"
+#include "app/shell/Logging.h"
 
 namespace vellaro {
 Q_LOGGING_CATEGORY(appLog, "vellaro.app")

@@ -1,4 +1,4 @@
-#include "app/MicrophoneExplainerView.h"
+#include "app/shell/MicrophoneExplainerView.h"
 
 #include "platform/audio/MicrophoneAuthorization.h"
 

@@ -1,7 +1,7 @@
-#include "app/MicrophonePermission.h"
+#include "app/shell/MicrophonePermission.h"
 
-#include "app/MicrophoneExplainerView.h"
-#include "app/SettingsPanes.h"
+#include "app/shell/MicrophoneExplainerView.h"
+#include "app/shell/SettingsPanes.h"
 #include "platform/audio/MicrophoneAuthorization.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "app/MouseTriggerCenter.h"
+#include "app/shell/MouseTriggerCenter.h"
 
-#include "app/Logging.h"
+#include "app/shell/Logging.h"
 #include "model/MouseButtonText.h"
 #include "model/SettingsStore.h"
 #include "platform/input/ButtonGrabber.h"

@@ -1,6 +1,6 @@
-#include "app/OnboardingSetupAssistant.h"
+#include "app/shell/OnboardingSetupAssistant.h"
 
-#include "onboarding/OnboardingWindowController.h"
+#include "windows/onboarding/OnboardingWindowController.h"
 
 namespace vellaro {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SetupAssistant.h"
+#include "app/shell/SetupAssistant.h"
 
 namespace vellaro {
 

@@ -1,10 +1,10 @@
-#include "app/OnboardingShellServices.h"
+#include "app/shell/OnboardingShellServices.h"
 
-#include "app/AccessibilityExplainerView.h"
-#include "app/AccessibilityPermission.h"
-#include "app/HotKeyCenter.h"
-#include "app/MouseTriggerCenter.h"
-#include "app/SettingsConsole.h"
+#include "app/shell/AccessibilityExplainerView.h"
+#include "app/shell/AccessibilityPermission.h"
+#include "app/shell/HotKeyCenter.h"
+#include "app/shell/MouseTriggerCenter.h"
+#include "app/shell/SettingsConsole.h"
 #include "model/SettingsStore.h"
 
 #include <QSystemTrayIcon>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "onboarding/OnboardingShell.h"
+#include "windows/onboarding/OnboardingShell.h"
 
 namespace vellaro {
 

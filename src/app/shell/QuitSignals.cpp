@@ -1,6 +1,6 @@
-#include "app/QuitSignals.h"
+#include "app/shell/QuitSignals.h"
 
-#include "app/Logging.h"
+#include "app/shell/Logging.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
-#include "app/RadialDialView.h"
+#include "app/shell/RadialDialView.h"
 
-#include "app/Logging.h"
+#include "app/shell/Logging.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "overlay/OverlayDialView.h"
-#include "overlay/RadialMenuView.h"
+#include "features/dial/OverlayDialView.h"
+#include "features/dial/RadialMenuView.h"
 
 #include <QPointer>
 

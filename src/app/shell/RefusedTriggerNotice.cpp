@@ -1,6 +1,6 @@
-#include "app/RefusedTriggerNotice.h"
+#include "app/shell/RefusedTriggerNotice.h"
 
-#include "app/HintLine.h"
+#include "app/shell/HintLine.h"
 #include "model/MouseButtonText.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/DialGate.h"
+#include "features/dial/DialGate.h"
 
 namespace vellaro {
 

@@ -1,6 +1,6 @@
-#include "app/StatusAreaWatcher.h"
+#include "app/shell/StatusAreaWatcher.h"
 
-#include "app/Logging.h"
+#include "app/shell/Logging.h"
 #include "platform/x11/X11SelectionWatcher.h"
 
 namespace vellaro {

@@ -1,10 +1,10 @@
-#include "app/StatusItem.h"
+#include "app/shell/StatusItem.h"
 
-#include "app/Logging.h"
-#include "app/SettingsConsole.h"
-#include "app/SetupAssistant.h"
-#include "app/StatusMark.h"
-#include "app/UpdateService.h"
+#include "app/shell/Logging.h"
+#include "app/shell/SettingsConsole.h"
+#include "app/shell/SetupAssistant.h"
+#include "app/shell/StatusMark.h"
+#include "app/shell/UpdateService.h"
 
 #include <QAction>
 #include <QApplication>

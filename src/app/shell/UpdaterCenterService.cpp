@@ -1,4 +1,4 @@
-#include "app/UpdaterCenterService.h"
+#include "app/shell/UpdaterCenterService.h"
 
 #include "model/UpdateControls.h"
 

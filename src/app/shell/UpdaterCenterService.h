@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UpdateService.h"
+#include "app/shell/UpdateService.h"
 
 namespace vellaro {
 

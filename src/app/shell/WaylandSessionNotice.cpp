@@ -1,4 +1,4 @@
-#include "app/WaylandSessionNotice.h"
+#include "app/shell/WaylandSessionNotice.h"
 
 #include "platform/windows/XWaylandServer.h"
 #include "platform/x11/X11Connection.h"

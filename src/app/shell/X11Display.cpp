@@ -1,4 +1,4 @@
-#include "app/X11Display.h"
+#include "app/shell/X11Display.h"
 
 #include "platform/windows/XWaylandServer.h"
 #include "platform/x11/X11Connection.h"

@@ -1,4 +1,4 @@
-#include "providers/actions/ActionAlerts.h"
+#include "features/actions/ActionAlerts.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/session/SystemActions/ScreenshotKind.h"
+#include "platform/systemactions/ScreenshotKind.h"
 
 #include <QString>
 #include <functional>

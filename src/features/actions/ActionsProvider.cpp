@@ -1,10 +1,10 @@
-#include "providers/actions/ActionsProvider.h"
+#include "features/actions/ActionsProvider.h"
 
 #include "model/SettingsStore.h"
 #include "platform/audio/InputMute.h"
 #include "platform/audio/MicrophoneAuthorization.h"
-#include "platform/session/SystemActions/ActionsLog.h"
-#include "platform/session/SystemActions/KeepAwake.h"
+#include "platform/systemactions/ActionsLog.h"
+#include "platform/systemactions/KeepAwake.h"
 
 #include <QSet>
 

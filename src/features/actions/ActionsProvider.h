@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/actions/ActionRunners.h"
 #include "model/ActionsPaneSource.h"
 #include "model/SectionProvider.h"
-#include "providers/actions/ActionRunners.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "providers/actions/SystemActionRunners.h"
+#include "features/actions/SystemActionRunners.h"
 
-#include "platform/session/SystemActions/SystemActions.h"
-#include "providers/actions/ActionAlerts.h"
-#include "providers/alerts/FailureAlert.h"
+#include "features/actions/ActionAlerts.h"
+#include "platform/alerts/FailureAlert.h"
+#include "platform/systemactions/SystemActions.h"
 
 namespace vellaro {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/actions/ActionRunners.h"
+#include "features/actions/ActionRunners.h"
 
 namespace vellaro {
 

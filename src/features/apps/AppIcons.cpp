@@ -1,4 +1,4 @@
-#include "providers/apps/AppIcons.h"
+#include "features/apps/AppIcons.h"
 
 #include "model/SymbolCatalog.h"
 #include "platform/images/BoundedImage.h"

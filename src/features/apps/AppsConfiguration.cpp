@@ -1,4 +1,4 @@
-#include "providers/apps/AppsConfiguration.h"
+#include "features/apps/AppsConfiguration.h"
 
 #include "model/JsonValues.h"
 

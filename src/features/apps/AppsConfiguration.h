@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/apps/PinnedApp.h"
+#include "features/apps/PinnedApp.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "providers/apps/AppsProvider.h"
+#include "features/apps/AppsProvider.h"
 
 #include "model/MenuDataSource.h"
 #include "platform/apps/AppLauncher.h"

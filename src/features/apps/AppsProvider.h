@@ -1,13 +1,13 @@
 #pragma once
 
+#include "features/apps/AppsConfiguration.h"
+#include "features/apps/AppsStore.h"
+#include "features/apps/InstalledAppsIndex.h"
 #include "model/AppsPaneSource.h"
 #include "model/InstalledApp.h"
 #include "model/SectionProvider.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/DesktopEntry.h"
-#include "providers/apps/AppsConfiguration.h"
-#include "providers/apps/AppsStore.h"
-#include "providers/apps/InstalledAppsIndex.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,13 +1,13 @@
-#include "providers/apps/AppsStore.h"
+#include "features/apps/AppsStore.h"
 
 #include "core/KeyedListMerge.h"
 #include "model/Logging.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/DesktopFavorites.h"
-#include "platform/session/JsonFile.h"
-#include "platform/session/MergingJsonSave.h"
-#include "platform/session/UserFolders.h"
-#include "platform/session/VersionedJsonRead.h"
+#include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/MergingJsonSave.h"
+#include "platform/keptfiles/UserFolders.h"
+#include "platform/keptfiles/VersionedJsonRead.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/session/KeptFile.h"
-#include "providers/apps/AppsConfiguration.h"
+#include "features/apps/AppsConfiguration.h"
+#include "platform/keptfiles/KeptFile.h"
 
 #include <QString>
 #include <functional>

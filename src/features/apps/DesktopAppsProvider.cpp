@@ -1,10 +1,10 @@
-#include "providers/apps/DesktopAppsProvider.h"
+#include "features/apps/DesktopAppsProvider.h"
 
+#include "features/apps/AppIcons.h"
+#include "platform/alerts/FailureAlert.h"
 #include "platform/apps/ProcessAppLauncher.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/session/Desktop.h"
-#include "providers/alerts/FailureAlert.h"
-#include "providers/apps/AppIcons.h"
 
 namespace vellaro {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/apps/AppsProvider.h"
+#include "features/apps/AppsProvider.h"
 
 #include <functional>
 #include <memory>

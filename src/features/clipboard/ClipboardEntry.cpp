@@ -1,4 +1,4 @@
-#include "clipboard/ClipboardEntry.h"
+#include "features/clipboard/ClipboardEntry.h"
 
 #include "model/SymbolCatalog.h"
 #include "platform/clipboard/CopiedText.h"

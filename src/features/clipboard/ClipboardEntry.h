@@ -1,7 +1,7 @@
 #pragma once
 
-#include "clipboard/ClipboardKind.h"
-#include "clipboard/StoredEntry.h"
+#include "features/clipboard/ClipboardKind.h"
+#include "features/clipboard/StoredEntry.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "clipboard/ClipboardHistoryFilter.h"
+#include "features/clipboard/ClipboardHistoryFilter.h"
 
 #include "core/SpaceTrimming.h"
 

@@ -1,4 +1,4 @@
-#include "clipboard/ClipboardHistoryModel.h"
+#include "features/clipboard/ClipboardHistoryModel.h"
 
 namespace vellaro {
 

@@ -1,8 +1,8 @@
-#include "clipboard/ClipboardProvider.h"
+#include "features/clipboard/ClipboardProvider.h"
 
-#include "clipboard/ClipboardStore.h"
-#include "clipboard/FrontApplication.h"
-#include "clipboard/Logging.h"
+#include "features/clipboard/ClipboardStore.h"
+#include "features/clipboard/FrontApplication.h"
+#include "features/clipboard/Logging.h"
 #include "model/SettingsStore.h"
 #include "platform/clipboard/Pasteboard.h"
 #include "platform/input/KeySender.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clipboard/ClipboardEntry.h"
-#include "clipboard/ClipboardKind.h"
-#include "clipboard/SourceApplication.h"
+#include "features/clipboard/ClipboardEntry.h"
+#include "features/clipboard/ClipboardKind.h"
+#include "features/clipboard/SourceApplication.h"
 #include "model/ClipboardPaneSource.h"
 #include "model/SectionProvider.h"
 #include "platform/clipboard/CopiedText.h"

@@ -1,9 +1,9 @@
-#include "clipboard/ClipboardStore.h"
+#include "features/clipboard/ClipboardStore.h"
 
-#include "clipboard/Logging.h"
-#include "clipboard/SealedHistoryFile.h"
+#include "features/clipboard/Logging.h"
+#include "features/clipboard/SealedHistoryFile.h"
+#include "platform/keptfiles/UserFolders.h"
 #include "platform/secrets/PinnedSecretStore.h"
-#include "platform/session/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

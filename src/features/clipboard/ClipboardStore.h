@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipboard/StoredEntry.h"
+#include "features/clipboard/StoredEntry.h"
 #include "platform/time/Scheduler.h"
 
 #include <QDeadlineTimer>

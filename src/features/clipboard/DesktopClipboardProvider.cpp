@@ -1,7 +1,7 @@
-#include "clipboard/DesktopClipboardProvider.h"
+#include "features/clipboard/DesktopClipboardProvider.h"
 
-#include "clipboard/ClipboardStore.h"
-#include "clipboard/RunningAppsFrontApplication.h"
+#include "features/clipboard/ClipboardStore.h"
+#include "features/clipboard/RunningAppsFrontApplication.h"
 #include "model/SettingsStore.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/X11RunningApps.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipboard/ClipboardProvider.h"
+#include "features/clipboard/ClipboardProvider.h"
 
 #include <functional>
 #include <memory>

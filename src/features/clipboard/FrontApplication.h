@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipboard/SourceApplication.h"
+#include "features/clipboard/SourceApplication.h"
 
 #include <QObject>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "clipboard/HistoryMerge.h"
+#include "features/clipboard/HistoryMerge.h"
 
 #include <algorithm>
 

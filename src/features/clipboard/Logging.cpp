@@ -1,4 +1,4 @@
-#include "clipboard/Logging.h"
+#include "features/clipboard/Logging.h"
 
 namespace vellaro {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipboard/FrontApplication.h"
+#include "features/clipboard/FrontApplication.h"
 
 #include <QHash>
 #include <functional>

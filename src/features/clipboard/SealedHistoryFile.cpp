@@ -1,13 +1,13 @@
-#include "clipboard/SealedHistoryFile.h"
+#include "features/clipboard/SealedHistoryFile.h"
 
-#include "clipboard/HistoryMerge.h"
-#include "clipboard/Logging.h"
+#include "features/clipboard/HistoryMerge.h"
+#include "features/clipboard/Logging.h"
 #include "platform/clipboard/CopiedText.h"
 #include "platform/crypto/Aead.h"
 #include "platform/crypto/AeadSealer.h"
+#include "platform/keptfiles/OwnedFile.h"
+#include "platform/keptfiles/OwnedFileWriter.h"
 #include "platform/secrets/SecretStore.h"
-#include "platform/session/OwnedFile.h"
-#include "platform/session/OwnedFileWriter.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

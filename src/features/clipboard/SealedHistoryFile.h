@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clipboard/StoredEntry.h"
+#include "features/clipboard/StoredEntry.h"
+#include "platform/keptfiles/KeptFile.h"
 #include "platform/secrets/SecretStore.h"
-#include "platform/session/KeptFile.h"
 
 #include <QString>
 #include <chrono>

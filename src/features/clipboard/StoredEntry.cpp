@@ -1,4 +1,4 @@
-#include "clipboard/StoredEntry.h"
+#include "features/clipboard/StoredEntry.h"
 
 #include "model/JsonValues.h"
 

@@ -1,4 +1,4 @@
-#include "overlay/ArrangementEdit.h"
+#include "features/dial/ArrangementEdit.h"
 
 #include "core/RingSlots.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/dial/LibraryDrop.h"
+#include "features/dial/WedgeDragEnd.h"
 #include "model/SectionKind.h"
-#include "overlay/LibraryDrop.h"
-#include "overlay/WedgeDragEnd.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "overlay/BoxBlur.h"
+#include "features/dial/BoxBlur.h"
 
 #include <algorithm>
 #include <vector>

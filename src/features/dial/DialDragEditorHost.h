@@ -4,10 +4,10 @@
 #include "core/MenuState.h"
 #include "core/RadialHit.h"
 #include "core/RadialLayout.h"
+#include "features/dial/RadialSurface.h"
 #include "model/MenuAction.h"
 #include "model/MenuItem.h"
 #include "model/SectionKind.h"
-#include "overlay/RadialSurface.h"
 
 #include <QColor>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "overlay/DialDragLook.h"
+#include "features/dial/DialDragLook.h"
 
 #include "platform/layers/ShapeLayer.h"
 

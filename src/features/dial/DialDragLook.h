@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/RadialSurface.h"
+#include "features/dial/RadialSurface.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "overlay/DialSlots.h"
+#include "features/dial/DialSlots.h"
 
 #include <algorithm>
 

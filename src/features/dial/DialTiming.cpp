@@ -1,4 +1,4 @@
-#include "overlay/DialTiming.h"
+#include "features/dial/DialTiming.h"
 
 #include "model/VellaroTheme.h"
 

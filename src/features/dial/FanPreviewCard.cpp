@@ -1,8 +1,8 @@
-#include "overlay/FanPreviewCard.h"
+#include "features/dial/FanPreviewCard.h"
 
+#include "features/dial/PreviewCardGeometry.h"
 #include "model/DialFont.h"
 #include "model/MenuItem.h"
-#include "overlay/PreviewCardGeometry.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "overlay/FanReorder.h"
+#include "features/dial/FanReorder.h"
 
 #include <algorithm>
 

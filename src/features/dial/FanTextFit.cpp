@@ -1,4 +1,4 @@
-#include "overlay/FanTextFit.h"
+#include "features/dial/FanTextFit.h"
 
 #include <algorithm>
 #include <array>

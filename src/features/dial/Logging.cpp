@@ -1,4 +1,4 @@
-#include "overlay/Logging.h"
+#include "features/dial/Logging.h"
 
 namespace vellaro {
 

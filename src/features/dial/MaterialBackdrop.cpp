@@ -1,9 +1,9 @@
-#include "overlay/MaterialBackdrop.h"
+#include "features/dial/MaterialBackdrop.h"
 
-#include "overlay/BoxBlur.h"
-#include "overlay/DialTiming.h"
-#include "overlay/Logging.h"
-#include "overlay/ScreenGrab.h"
+#include "features/dial/BoxBlur.h"
+#include "features/dial/DialTiming.h"
+#include "features/dial/Logging.h"
+#include "features/dial/ScreenGrab.h"
 #include "platform/layers/CoverageRasterizer.h"
 #include "platform/windows/CompositingManager.h"
 

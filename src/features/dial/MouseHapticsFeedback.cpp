@@ -1,4 +1,4 @@
-#include "overlay/MouseHapticsFeedback.h"
+#include "features/dial/MouseHapticsFeedback.h"
 
 #include "platform/haptics/MouseHapticsClient.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/DialHaptics.h"
+#include "features/dial/DialHaptics.h"
 
 namespace vellaro {
 

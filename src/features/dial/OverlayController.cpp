@@ -1,7 +1,7 @@
-#include "overlay/OverlayController.h"
+#include "features/dial/OverlayController.h"
 
-#include "overlay/DialGate.h"
-#include "overlay/OverlayPanel.h"
+#include "features/dial/DialGate.h"
+#include "features/dial/OverlayPanel.h"
 
 #include <QGuiApplication>
 #include <QScreen>

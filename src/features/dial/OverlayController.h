@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/dial/DialPlacement.h"
+#include "features/dial/OverlayDialView.h"
 #include "model/SectionKind.h"
-#include "overlay/DialPlacement.h"
-#include "overlay/OverlayDialView.h"
 #include "platform/time/Scheduler.h"
 
 #include <QObject>

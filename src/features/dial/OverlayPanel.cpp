@@ -1,4 +1,4 @@
-#include "overlay/OverlayPanel.h"
+#include "features/dial/OverlayPanel.h"
 
 #include "platform/x11/X11InputGrab.h"
 

@@ -1,4 +1,4 @@
-#include "overlay/PainterPath.h"
+#include "features/dial/PainterPath.h"
 
 #include <QtMath>
 #include <type_traits>

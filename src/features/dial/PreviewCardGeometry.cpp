@@ -1,4 +1,4 @@
-#include "overlay/PreviewCardGeometry.h"
+#include "features/dial/PreviewCardGeometry.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "overlay/RadialBehavior.h"
+#include "features/dial/RadialBehavior.h"
 
 #include "core/MenuMachine.h"
+#include "features/dial/DialHaptics.h"
+#include "features/dial/Logging.h"
 #include "model/SettingsStore.h"
-#include "overlay/DialHaptics.h"
-#include "overlay/Logging.h"
 
 namespace vellaro {
 

@@ -3,12 +3,12 @@
 #include "core/MenuEvent.h"
 #include "core/MenuState.h"
 #include "core/RadialLayout.h"
+#include "features/dial/DialDragEditorHost.h"
+#include "features/dial/MaterialBackdrop.h"
+#include "features/dial/RadialBehavior.h"
+#include "features/dial/RadialScene.h"
+#include "features/dial/RadialSurface.h"
 #include "model/SectionKind.h"
-#include "overlay/DialDragEditorHost.h"
-#include "overlay/MaterialBackdrop.h"
-#include "overlay/RadialBehavior.h"
-#include "overlay/RadialScene.h"
-#include "overlay/RadialSurface.h"
 #include "platform/time/Scheduler.h"
 
 #include <QPointF>

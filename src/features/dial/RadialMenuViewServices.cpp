@@ -1,8 +1,8 @@
-#include "overlay/RadialMenuView.h"
+#include "features/dial/RadialMenuView.h"
 
+#include "features/dial/MouseHapticsFeedback.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
-#include "overlay/MouseHapticsFeedback.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Appearance.h"
 #include "platform/time/QtScheduler.h"

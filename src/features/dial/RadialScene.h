@@ -2,10 +2,10 @@
 
 #include "core/Point.h"
 #include "core/RadialLayout.h"
+#include "features/dial/RadialSurface.h"
 #include "model/MenuItem.h"
 #include "model/SectionKind.h"
 #include "model/VellaroTheme.h"
-#include "overlay/RadialSurface.h"
 
 #include <QImage>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "overlay/ScreenGrab.h"
+#include "features/dial/ScreenGrab.h"
 
 #include "platform/x11/X11RootImage.h"
 

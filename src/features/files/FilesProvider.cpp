@@ -1,4 +1,4 @@
-#include "providers/files/FilesProvider.h"
+#include "features/files/FilesProvider.h"
 
 #include "model/MenuDataSource.h"
 #include "model/SymbolCatalog.h"

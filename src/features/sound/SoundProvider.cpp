@@ -1,4 +1,4 @@
-#include "providers/sound/SoundProvider.h"
+#include "features/sound/SoundProvider.h"
 
 #include "model/MenuDataSource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/WindowRecord.h"
+#include "features/workspaces/WindowRecord.h"
 
 #include <QByteArray>
 #include <QList>

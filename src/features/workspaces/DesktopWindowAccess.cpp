@@ -1,10 +1,10 @@
-#include "workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/DesktopWindowAccess.h"
 
+#include "features/workspaces/WindowAccess.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/AppIdentity.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
-#include "workspaces/WindowAccess.h"
 
 #include <QCoreApplication>
 

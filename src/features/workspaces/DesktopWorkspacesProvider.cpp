@@ -1,13 +1,13 @@
-#include "workspaces/DesktopWorkspacesProvider.h"
+#include "features/workspaces/DesktopWorkspacesProvider.h"
 
+#include "features/workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/RestoreEngine.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/ProcessAppLauncher.h"
 #include "platform/apps/X11RunningApps.h"
-#include "platform/session/UserFolders.h"
+#include "platform/keptfiles/UserFolders.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
-#include "workspaces/DesktopWindowAccess.h"
-#include "workspaces/RestoreEngine.h"
 
 namespace vellaro {
 

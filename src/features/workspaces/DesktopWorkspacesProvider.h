@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/WorkspacesProvider.h"
+#include "features/workspaces/WorkspacesProvider.h"
 
 #include <functional>
 #include <memory>

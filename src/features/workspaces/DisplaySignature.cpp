@@ -1,4 +1,4 @@
-#include "workspaces/DisplaySignature.h"
+#include "features/workspaces/DisplaySignature.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/CapturedWindow.h"
-#include "workspaces/WindowHandle.h"
+#include "features/workspaces/WindowHandle.h"
 
 #include <QUrl>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "workspaces/Logging.h"
+#include "features/workspaces/Logging.h"
 
 namespace vellaro {
 

@@ -1,7 +1,7 @@
-#include "workspaces/MainMonitor.h"
+#include "features/workspaces/MainMonitor.h"
 
+#include "features/workspaces/WindowTargets.h"
 #include "platform/windows/WindowSystem.h"
-#include "workspaces/WindowTargets.h"
 
 namespace vellaro {
 

@@ -1,4 +1,4 @@
-#include "workspaces/PointerScreen.h"
+#include "features/workspaces/PointerScreen.h"
 
 #include <QCursor>
 #include <QGuiApplication>

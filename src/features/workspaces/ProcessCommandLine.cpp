@@ -1,4 +1,4 @@
-#include "workspaces/ProcessCommandLine.h"
+#include "features/workspaces/ProcessCommandLine.h"
 
 #include <QFile>
 #include <unistd.h>

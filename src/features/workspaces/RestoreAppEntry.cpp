@@ -1,4 +1,4 @@
-#include "workspaces/RestoreAppEntry.h"
+#include "features/workspaces/RestoreAppEntry.h"
 
 #include "platform/apps/AppCatalog.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/workspaces/AppRecord.h"
 #include "platform/apps/DesktopEntry.h"
-#include "workspaces/AppRecord.h"
 
 #include <optional>
 

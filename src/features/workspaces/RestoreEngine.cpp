@@ -1,6 +1,6 @@
-#include "workspaces/RestoreEngine.h"
+#include "features/workspaces/RestoreEngine.h"
 
-#include "workspaces/RestoreRun.h"
+#include "features/workspaces/RestoreRun.h"
 
 namespace vellaro {
 

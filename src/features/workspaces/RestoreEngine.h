@@ -1,7 +1,7 @@
 #pragma once
 
-#include "workspaces/RestoreServices.h"
-#include "workspaces/Workspace.h"
+#include "features/workspaces/RestoreServices.h"
+#include "features/workspaces/Workspace.h"
 
 #include <memory>
 

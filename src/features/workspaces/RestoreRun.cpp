@@ -1,11 +1,11 @@
-#include "workspaces/RestoreRun.h"
+#include "features/workspaces/RestoreRun.h"
 
 #include "core/WindowMatcher.h"
+#include "features/workspaces/Logging.h"
+#include "features/workspaces/RestoreAppEntry.h"
+#include "features/workspaces/WindowAccess.h"
 #include "platform/apps/AppLauncher.h"
 #include "platform/apps/RunningApps.h"
-#include "workspaces/Logging.h"
-#include "workspaces/RestoreAppEntry.h"
-#include "workspaces/WindowAccess.h"
 
 #include <QFileInfo>
 

@@ -2,9 +2,9 @@
 
 #include "core/CapturedWindow.h"
 #include "core/MatchReport.h"
+#include "features/workspaces/RestoreServices.h"
+#include "features/workspaces/Workspace.h"
 #include "platform/time/Scheduler.h"
-#include "workspaces/RestoreServices.h"
-#include "workspaces/Workspace.h"
 
 #include <QList>
 #include <QRect>

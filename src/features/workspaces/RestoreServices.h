@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/WindowWalk.h"
+#include "features/workspaces/WindowWalk.h"
 
 #include <QString>
 #include <cstdint>

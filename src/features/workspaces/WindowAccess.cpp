@@ -1,7 +1,7 @@
-#include "workspaces/WindowAccess.h"
+#include "features/workspaces/WindowAccess.h"
 
-#include "workspaces/Logging.h"
-#include "workspaces/ProcessCommandLine.h"
+#include "features/workspaces/Logging.h"
+#include "features/workspaces/ProcessCommandLine.h"
 
 #include <QFile>
 

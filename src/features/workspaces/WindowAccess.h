@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/workspaces/LiveWindow.h"
+#include "features/workspaces/SweepTarget.h"
+#include "features/workspaces/WindowHandle.h"
 #include "platform/windows/WindowSystem.h"
-#include "workspaces/LiveWindow.h"
-#include "workspaces/SweepTarget.h"
-#include "workspaces/WindowHandle.h"
 
 #include <QList>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "workspaces/WindowLayout.h"
+#include "features/workspaces/WindowLayout.h"
 
 #include <algorithm>
 

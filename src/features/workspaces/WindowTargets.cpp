@@ -1,4 +1,4 @@
-#include "workspaces/WindowTargets.h"
+#include "features/workspaces/WindowTargets.h"
 
 #include <algorithm>
 

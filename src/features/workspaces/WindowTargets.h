@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/workspaces/WindowLayout.h"
 #include "platform/windows/Monitor.h"
-#include "workspaces/WindowLayout.h"
 
 #include <QList>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "workspaces/WindowWalk.h"
+#include "features/workspaces/WindowWalk.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/WindowAccess.h"
+#include "features/workspaces/WindowAccess.h"
 
 #include <QList>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "workspaces/WindowsProvider.h"
+#include "features/workspaces/WindowsProvider.h"
 
+#include "features/workspaces/WindowTargets.h"
 #include "platform/windows/Logging.h"
 #include "platform/windows/WindowAccessTrust.h"
-#include "workspaces/WindowTargets.h"
 
 namespace vellaro {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "features/workspaces/WindowAccess.h"
+#include "features/workspaces/WindowLayout.h"
 #include "model/WindowsSectionProvider.h"
 #include "platform/time/Scheduler.h"
-#include "workspaces/WindowAccess.h"
-#include "workspaces/WindowLayout.h"
 
 #include <QMetaObject>
 #include <QRect>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/AppRecord.h"
+#include "features/workspaces/AppRecord.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "workspaces/WorkspacesCoding.h"
+#include "features/workspaces/WorkspacesCoding.h"
 
 #include "core/FrameCoding.h"
 

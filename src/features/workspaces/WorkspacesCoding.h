@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/WorkspacesConfiguration.h"
+#include "features/workspaces/WorkspacesConfiguration.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "workspaces/Workspace.h"
+#include "features/workspaces/Workspace.h"
 
 #include <cstdint>
 #include <vector>

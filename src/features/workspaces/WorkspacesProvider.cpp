@@ -1,9 +1,9 @@
-#include "workspaces/WorkspacesProvider.h"
+#include "features/workspaces/WorkspacesProvider.h"
 
 #include "core/SpaceTrimming.h"
-#include "workspaces/DisplaySignature.h"
-#include "workspaces/Logging.h"
-#include "workspaces/WindowAccess.h"
+#include "features/workspaces/DisplaySignature.h"
+#include "features/workspaces/Logging.h"
+#include "features/workspaces/WindowAccess.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "features/workspaces/RestoreServices.h"
+#include "features/workspaces/WindowWalk.h"
+#include "features/workspaces/WorkspacesConfiguration.h"
+#include "features/workspaces/WorkspacesStore.h"
 #include "model/SectionProvider.h"
 #include "model/WorkspacesPaneSource.h"
-#include "workspaces/RestoreServices.h"
-#include "workspaces/WindowWalk.h"
-#include "workspaces/WorkspacesConfiguration.h"
-#include "workspaces/WorkspacesStore.h"
 
 #include <QDateTime>
 #include <QUuid>

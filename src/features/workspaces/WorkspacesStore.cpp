@@ -1,11 +1,11 @@
-#include "workspaces/WorkspacesStore.h"
+#include "features/workspaces/WorkspacesStore.h"
 
 #include "core/KeyedListMerge.h"
+#include "features/workspaces/WorkspacesCoding.h"
 #include "model/Logging.h"
-#include "platform/session/JsonFile.h"
-#include "platform/session/MergingJsonSave.h"
-#include "platform/session/VersionedJsonRead.h"
-#include "workspaces/WorkspacesCoding.h"
+#include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/MergingJsonSave.h"
+#include "platform/keptfiles/VersionedJsonRead.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/session/KeptFile.h"
-#include "workspaces/WorkspacesConfiguration.h"
+#include "features/workspaces/WorkspacesConfiguration.h"
+#include "platform/keptfiles/KeptFile.h"
 
 #include <QString>
 

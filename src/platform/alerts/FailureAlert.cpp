@@ -1,4 +1,4 @@
-#include "providers/alerts/FailureAlert.h"
+#include "platform/alerts/FailureAlert.h"
 
 #include <QMessageBox>
 

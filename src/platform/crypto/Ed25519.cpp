@@ -1,7 +1,7 @@
 #include "platform/crypto/Ed25519.h"
 
-#include "platform/session/FileErrorText.h"
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/FileErrorText.h"
+#include "platform/keptfiles/OwnedFile.h"
 
 #include <cerrno>
 #include <memory>

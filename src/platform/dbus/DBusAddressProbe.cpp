@@ -1,6 +1,6 @@
-#include "platform/session/DBusAddressProbe.h"
+#include "platform/dbus/DBusAddressProbe.h"
 
-#include "platform/session/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>

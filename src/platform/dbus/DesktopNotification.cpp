@@ -1,6 +1,6 @@
-#include "platform/session/DesktopNotification.h"
+#include "platform/dbus/DesktopNotification.h"
 
-#include "platform/session/SessionBus.h"
+#include "platform/dbus/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>

@@ -1,6 +1,6 @@
-#include "platform/session/SessionBus.h"
+#include "platform/dbus/SessionBus.h"
 
-#include "platform/session/DBusAddressProbe.h"
+#include "platform/dbus/DBusAddressProbe.h"
 
 #include <QCoreApplication>
 #include <QDBusError>

@@ -1,8 +1,8 @@
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 
-#include "platform/session/IniText.h"
-#include "platform/session/OwnedFile.h"
-#include "platform/session/UserFolders.h"
+#include "platform/keptfiles/IniText.h"
+#include "platform/keptfiles/OwnedFile.h"
+#include "platform/keptfiles/UserFolders.h"
 
 #include <QLoggingCategory>
 

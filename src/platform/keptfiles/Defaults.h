@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/session/IniText.h"
-#include "platform/session/KeptFile.h"
+#include "platform/keptfiles/IniText.h"
+#include "platform/keptfiles/KeptFile.h"
 
 #include <QSet>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/session/FileErrorText.h"
+#include "platform/keptfiles/FileErrorText.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/session/FileLock.h"
+#include "platform/keptfiles/FileLock.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "platform/session/FrameAutosave.h"
+#include "platform/keptfiles/FrameAutosave.h"
 
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "platform/session/IniText.h"
+#include "platform/keptfiles/IniText.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,7 @@
-#include "platform/session/JsonFile.h"
+#include "platform/keptfiles/JsonFile.h"
 
-#include "platform/session/KeptFile.h"
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/KeptFile.h"
+#include "platform/keptfiles/OwnedFile.h"
 
 namespace vellaro {
 

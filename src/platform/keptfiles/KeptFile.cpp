@@ -1,4 +1,4 @@
-#include "platform/session/KeptFile.h"
+#include "platform/keptfiles/KeptFile.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>

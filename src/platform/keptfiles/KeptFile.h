@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/session/FileLock.h"
-#include "platform/session/OwnedFile.h"
-#include "platform/session/OwnedFileWriter.h"
+#include "platform/keptfiles/FileLock.h"
+#include "platform/keptfiles/OwnedFile.h"
+#include "platform/keptfiles/OwnedFileWriter.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "platform/session/MergingJsonSave.h"
+#include "platform/keptfiles/MergingJsonSave.h"
 
-#include "platform/session/JsonFile.h"
-#include "platform/session/KeptFile.h"
+#include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/KeptFile.h"
 
 #include <QLoggingCategory>
 

@@ -1,11 +1,11 @@
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/OwnedFile.h"
 
-#include "platform/session/FileDescriptor.h"
-#include "platform/session/FileErrorText.h"
-#include "platform/session/FileLock.h"
-#include "platform/session/OwnedFileWriter.h"
-#include "platform/session/SetAsideNotice.h"
-#include "platform/session/TemporaryName.h"
+#include "core/FileDescriptor.h"
+#include "platform/keptfiles/FileErrorText.h"
+#include "platform/keptfiles/FileLock.h"
+#include "platform/keptfiles/OwnedFileWriter.h"
+#include "platform/keptfiles/SetAsideNotice.h"
+#include "platform/keptfiles/TemporaryName.h"
 
 #include <QDateTime>
 #include <QDir>

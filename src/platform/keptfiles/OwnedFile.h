@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/session/FileDescriptor.h"
+#include "core/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QString>

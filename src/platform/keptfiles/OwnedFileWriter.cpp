@@ -1,8 +1,8 @@
-#include "platform/session/OwnedFileWriter.h"
+#include "platform/keptfiles/OwnedFileWriter.h"
 
-#include "platform/session/FileErrorText.h"
-#include "platform/session/OwnedFile.h"
-#include "platform/session/TemporaryName.h"
+#include "platform/keptfiles/FileErrorText.h"
+#include "platform/keptfiles/OwnedFile.h"
+#include "platform/keptfiles/TemporaryName.h"
 
 #include <QFile>
 #include <QFileInfo>

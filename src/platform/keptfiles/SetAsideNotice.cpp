@@ -1,6 +1,6 @@
-#include "platform/session/SetAsideNotice.h"
+#include "platform/keptfiles/SetAsideNotice.h"
 
-#include "platform/session/DesktopNotification.h"
+#include "platform/dbus/DesktopNotification.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/session/TemporaryName.h"
+#include "platform/keptfiles/TemporaryName.h"
 
-#include "platform/session/FileLock.h"
+#include "platform/keptfiles/FileLock.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/session/JsonFile.h"
-#include "platform/session/KeptFile.h"
+#include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/KeptFile.h"
 
 #include <QJsonObject>
 #include <QString>

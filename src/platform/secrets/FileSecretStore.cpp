@@ -1,9 +1,9 @@
 #include "platform/secrets/FileSecretStore.h"
 
+#include "core/FileDescriptor.h"
+#include "platform/keptfiles/OwnedFile.h"
+#include "platform/keptfiles/OwnedFileWriter.h"
 #include "platform/secrets/Logging.h"
-#include "platform/session/FileDescriptor.h"
-#include "platform/session/OwnedFile.h"
-#include "platform/session/OwnedFileWriter.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/secrets/LibsecretSecretStore.h"
 #include "platform/secrets/Logging.h"
 
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/OwnedFile.h"
 
 #include <QStandardPaths>
 

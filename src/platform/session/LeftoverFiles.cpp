@@ -1,8 +1,8 @@
 #include "platform/session/LeftoverFiles.h"
 
+#include "platform/keptfiles/OwnedFile.h"
+#include "platform/keptfiles/UserFolders.h"
 #include "platform/session/LoginItem.h"
-#include "platform/session/OwnedFile.h"
-#include "platform/session/UserFolders.h"
 
 #include <QDir>
 #include <QFile>

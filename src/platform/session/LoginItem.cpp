@@ -1,6 +1,6 @@
 #include "platform/session/LoginItem.h"
 
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/OwnedFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/session/PortalAppearance.h"
 
+#include "platform/dbus/SessionBus.h"
 #include "platform/session/ChildEnvironment.h"
-#include "platform/session/SessionBus.h"
 #include "platform/time/QtScheduler.h"
 #include <QDBusArgument>
 #include <QDBusMessage>

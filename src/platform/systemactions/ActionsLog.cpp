@@ -1,4 +1,4 @@
-#include "platform/session/SystemActions/ActionsLog.h"
+#include "platform/systemactions/ActionsLog.h"
 
 namespace vellaro {
 

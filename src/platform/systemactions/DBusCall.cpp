@@ -1,4 +1,4 @@
-#include "platform/session/SystemActions/DBusCall.h"
+#include "platform/systemactions/DBusCall.h"
 
 #include <QDBusPendingCallWatcher>
 

@@ -1,7 +1,7 @@
-#include "platform/session/SystemActions/DarkModeToggle.h"
+#include "platform/systemactions/DarkModeToggle.h"
 
 #include "platform/session/GSettings.h"
-#include "platform/session/SystemActions/ActionsLog.h"
+#include "platform/systemactions/ActionsLog.h"
 
 namespace vellaro {
 

@@ -1,9 +1,9 @@
-#include "platform/session/SystemActions/DoNotDisturbRunner.h"
+#include "platform/systemactions/DoNotDisturbRunner.h"
 
 #include "platform/session/GSettings.h"
-#include "platform/session/SystemActions/ActionsLog.h"
-#include "platform/session/SystemActions/DBusCall.h"
-#include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/systemactions/ActionsLog.h"
+#include "platform/systemactions/DBusCall.h"
+#include "platform/systemactions/ToolLauncher.h"
 
 #include <QDBusServiceWatcher>
 

@@ -1,8 +1,8 @@
-#include "platform/session/SystemActions/ScreenLocker.h"
+#include "platform/systemactions/ScreenLocker.h"
 
-#include "platform/session/SystemActions/ActionsLog.h"
-#include "platform/session/SystemActions/DBusCall.h"
-#include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/systemactions/ActionsLog.h"
+#include "platform/systemactions/DBusCall.h"
+#include "platform/systemactions/ToolLauncher.h"
 
 #include <QDBusVariant>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/session/SystemActions/ScreenshotCommand.h"
+#include "platform/systemactions/ScreenshotCommand.h"
 
 namespace vellaro::ScreenshotCommand {
 

@@ -1,4 +1,4 @@
-#include "platform/session/SystemActions/ScreenshotNames.h"
+#include "platform/systemactions/ScreenshotNames.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "platform/session/SystemActions/ScreenshotRunner.h"
+#include "platform/systemactions/ScreenshotRunner.h"
 
-#include "platform/session/SystemActions/ActionsLog.h"
-#include "platform/session/SystemActions/ScreenshotCommand.h"
-#include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/systemactions/ActionsLog.h"
+#include "platform/systemactions/ScreenshotCommand.h"
+#include "platform/systemactions/ToolLauncher.h"
 
 #include "platform/time/AbandonablePool.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/session/SystemActions/ScreenshotKind.h"
-#include "platform/session/SystemActions/ScreenshotNames.h"
+#include "platform/systemactions/ScreenshotKind.h"
+#include "platform/systemactions/ScreenshotNames.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "platform/session/SystemActions/SessionKeepAwake.h"
+#include "platform/systemactions/SessionKeepAwake.h"
 
-#include "platform/session/SystemActions/ActionsLog.h"
-#include "platform/session/SystemActions/DBusCall.h"
+#include "platform/systemactions/ActionsLog.h"
+#include "platform/systemactions/DBusCall.h"
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>

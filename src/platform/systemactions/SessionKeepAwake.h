@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/session/SystemActions/KeepAwake.h"
-#include "platform/session/SystemActions/XScreenSaverSuspend.h"
+#include "platform/systemactions/KeepAwake.h"
+#include "platform/systemactions/XScreenSaverSuspend.h"
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>

@@ -1,6 +1,6 @@
-#include "platform/session/SystemActions/SystemActions.h"
+#include "platform/systemactions/SystemActions.h"
 
-#include "platform/session/SystemActions/DarkModeToggle.h"
+#include "platform/systemactions/DarkModeToggle.h"
 
 namespace vellaro {
 

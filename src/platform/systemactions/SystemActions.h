@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/session/SystemActions/DoNotDisturbRunner.h"
-#include "platform/session/SystemActions/ScreenLocker.h"
-#include "platform/session/SystemActions/ScreenshotRunner.h"
-#include "platform/session/SystemActions/SessionKeepAwake.h"
-#include "platform/session/SystemActions/ToolLauncher.h"
-#include "platform/session/SystemActions/TrashEmptier.h"
+#include "platform/systemactions/DoNotDisturbRunner.h"
+#include "platform/systemactions/ScreenLocker.h"
+#include "platform/systemactions/ScreenshotRunner.h"
+#include "platform/systemactions/SessionKeepAwake.h"
+#include "platform/systemactions/ToolLauncher.h"
+#include "platform/systemactions/TrashEmptier.h"
 #include "platform/time/QtScheduler.h"
 
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
-#include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/systemactions/ToolLauncher.h"
 
 #include "platform/session/ChildEnvironment.h"
-#include "platform/session/SystemActions/ActionsLog.h"
+#include "platform/systemactions/ActionsLog.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "platform/session/SystemActions/TrashEmptier.h"
+#include "platform/systemactions/TrashEmptier.h"
 
-#include "platform/session/SystemActions/ActionsLog.h"
+#include "platform/systemactions/ActionsLog.h"
 #include "platform/time/AbandonablePool.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/session/SystemActions/TrashFolders.h"
+#include "platform/systemactions/TrashFolders.h"
 
 #include <QMetaObject>
 #include <QString>

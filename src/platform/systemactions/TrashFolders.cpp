@@ -1,4 +1,4 @@
-#include "platform/session/SystemActions/TrashFolders.h"
+#include "platform/systemactions/TrashFolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "platform/session/SystemActions/XScreenSaverSuspend.h"
+#include "platform/systemactions/XScreenSaverSuspend.h"
 
-#include "platform/session/SystemActions/ActionsLog.h"
+#include "platform/systemactions/ActionsLog.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Extensions.h"
 #include "platform/x11/X11Reply.h"

@@ -1,7 +1,7 @@
 #include "platform/updater/ArchiveExtractor.h"
 
-#include "platform/session/FileErrorText.h"
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/FileErrorText.h"
+#include "platform/keptfiles/OwnedFile.h"
 #include "platform/updater/ArchiveEntryRules.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/updater/UpdateInstaller.h"
 
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/OwnedFile.h"
 #include "platform/updater/InstalledCopy.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/updater/UpdateManifest.h"
 
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/OwnedFile.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "platform/updater/UpdateStaging.h"
 
 #include "platform/crypto/Ed25519.h"
-#include "platform/session/OwnedFile.h"
+#include "platform/keptfiles/OwnedFile.h"
 #include "platform/updater/ArchiveExtractor.h"
 #include "platform/updater/InstalledCopy.h"
 #include "platform/updater/VersionProbe.h"

@@ -1,8 +1,8 @@
 #include "platform/updater/Updater.h"
 
 #include "core/VersionComparator.h"
-#include "platform/session/Defaults.h"
-#include "platform/session/FileLock.h"
+#include "platform/keptfiles/Defaults.h"
+#include "platform/keptfiles/FileLock.h"
 #include "platform/updater/Appcast.h"
 #include "platform/updater/FreeSpace.h"
 #include "platform/updater/HttpsTransfer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/session/FileLock.h"
+#include "platform/keptfiles/FileLock.h"
 #include "platform/time/Scheduler.h"
 #include "platform/updater/AppcastItem.h"
 #include "platform/updater/FreeSpace.h"

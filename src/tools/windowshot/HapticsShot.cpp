@@ -4,16 +4,16 @@
 
 #include "model/SettingsStore.h"
 #include "model/WindowAppearance.h"
-#include "onboarding/HapticsNudge.h"
-#include "onboarding/HapticsSetupView.h"
-#include "onboarding/HapticsSetupWindowController.h"
 #include "platform/haptics/MouseHapticsClient.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Desktop.h"
 #include "platform/session/Notifications.h"
 #include "platform/time/ManualScheduler.h"
 #include "platform/time/QtScheduler.h"
 #include "ui/KitAccentButton.h"
+#include "windows/onboarding/HapticsNudge.h"
+#include "windows/onboarding/HapticsSetupView.h"
+#include "windows/onboarding/HapticsSetupWindowController.h"
 
 #include <QApplication>
 #include <QDir>

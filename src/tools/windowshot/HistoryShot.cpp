@@ -1,12 +1,12 @@
 #include "HistoryShot.h"
 
-#include "clipboardhistory/ClipboardHistoryView.h"
-#include "clipboardhistory/ClipboardHistoryWindowController.h"
 #include "model/SettingsStore.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "tools/samples/FixedAppearance.h"
 #include "ui/ConsoleWindowFrame.h"
+#include "windows/clipboardhistory/ClipboardHistoryView.h"
+#include "windows/clipboardhistory/ClipboardHistoryWindowController.h"
 
 #include <QCoreApplication>
 #include <QDir>

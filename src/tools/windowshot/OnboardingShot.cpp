@@ -4,17 +4,17 @@
 #include "ShotHome.h"
 
 #include "model/SettingsStore.h"
-#include "onboarding/GrantPage.h"
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/OnboardingRootView.h"
-#include "onboarding/OnboardingShell.h"
-#include "onboarding/OnboardingWindowController.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Appearance.h"
-#include "platform/session/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "platform/time/ManualScheduler.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "ui/KitAccentButton.h"
+#include "windows/onboarding/GrantPage.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingRootView.h"
+#include "windows/onboarding/OnboardingShell.h"
+#include "windows/onboarding/OnboardingWindowController.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,15 +5,15 @@
 #include "SampleAppsSource.h"
 #include "SampleClipboardSource.h"
 #include "SampleWorkspacesSource.h"
-#include "settings/console/ConsoleRootView.h"
-#include "settings/console/SettingsWindowController.h"
-#include "settings/kit/NameField.h"
-#include "settings/panel/ContextPanel.h"
-#include "settings/panes/AppSearchBox.h"
-#include "settings/panes/AppsPane.h"
-#include "settings/panes/ClipboardPane.h"
-#include "settings/panes/SectionPanel.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/console/ConsoleRootView.h"
+#include "windows/settings/console/SettingsWindowController.h"
+#include "windows/settings/kit/NameField.h"
+#include "windows/settings/panel/ContextPanel.h"
+#include "windows/settings/panes/AppSearchBox.h"
+#include "windows/settings/panes/AppsPane.h"
+#include "windows/settings/panes/ClipboardPane.h"
+#include "windows/settings/panes/SectionPanel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "tools/samples/FixedAppearance.h"
 
 #include "model/SettingsStore.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 
 #include <QCoreApplication>

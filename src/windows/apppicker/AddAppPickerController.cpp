@@ -1,8 +1,8 @@
-#include "apppicker/AddAppPickerController.h"
+#include "windows/apppicker/AddAppPickerController.h"
 
-#include "apppicker/AddAppPickerView.h"
+#include "features/apps/AppsProvider.h"
 #include "model/MenuDataSource.h"
-#include "providers/apps/AppsProvider.h"
+#include "windows/apppicker/AddAppPickerView.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,9 +1,9 @@
-#include "apppicker/AddAppPickerView.h"
+#include "windows/apppicker/AddAppPickerView.h"
 
-#include "apppicker/AppPickerListModel.h"
-#include "apppicker/AppPickerRowDelegate.h"
+#include "features/apps/AppIcons.h"
 #include "platform/apps/DesktopEntry.h"
-#include "providers/apps/AppIcons.h"
+#include "windows/apppicker/AppPickerListModel.h"
+#include "windows/apppicker/AppPickerRowDelegate.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

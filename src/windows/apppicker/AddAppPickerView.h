@@ -1,7 +1,7 @@
 #pragma once
 
-#include "apppicker/AppPickerModel.h"
 #include "model/InstalledApp.h"
+#include "windows/apppicker/AppPickerModel.h"
 
 #include <QIcon>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "apppicker/AppPickerListModel.h"
+#include "windows/apppicker/AppPickerListModel.h"
 
 namespace vellaro {
 

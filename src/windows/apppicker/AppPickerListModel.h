@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apppicker/AppPickerModel.h"
+#include "windows/apppicker/AppPickerModel.h"
 
 #include <QAbstractListModel>
 #include <QHash>

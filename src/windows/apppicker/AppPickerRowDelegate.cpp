@@ -1,6 +1,6 @@
-#include "apppicker/AppPickerRowDelegate.h"
+#include "windows/apppicker/AppPickerRowDelegate.h"
 
-#include "apppicker/AppPickerListModel.h"
+#include "windows/apppicker/AppPickerListModel.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "apppicker/AppPickerSheet.h"
+#include "windows/apppicker/AppPickerSheet.h"
 
-#include "apppicker/AddAppPickerView.h"
-#include "providers/apps/AppsProvider.h"
+#include "features/apps/AppsProvider.h"
+#include "windows/apppicker/AddAppPickerView.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "capturename/CaptureNamePrompt.h"
+#include "windows/capturename/CaptureNamePrompt.h"
 
-#include "capturename/CaptureNameView.h"
 #include "core/SpaceTrimming.h"
-#include "workspaces/PointerScreen.h"
+#include "features/workspaces/PointerScreen.h"
+#include "windows/capturename/CaptureNameView.h"
 
 namespace vellaro {
 

@@ -1,4 +1,4 @@
-#include "capturename/CaptureNameView.h"
+#include "windows/capturename/CaptureNameView.h"
 
 #include "core/SpaceTrimming.h"
 

@@ -1,6 +1,6 @@
-#include "clipboardhistory/ClipboardHistoryRowDelegate.h"
+#include "windows/clipboardhistory/ClipboardHistoryRowDelegate.h"
 
-#include "clipboard/ClipboardHistoryModel.h"
+#include "features/clipboard/ClipboardHistoryModel.h"
 #include "model/SymbolCatalog.h"
 #include "ui/KitPaint.h"
 

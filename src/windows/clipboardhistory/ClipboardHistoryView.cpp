@@ -1,11 +1,11 @@
-#include "clipboardhistory/ClipboardHistoryView.h"
+#include "windows/clipboardhistory/ClipboardHistoryView.h"
 
-#include "clipboard/ClipboardHistoryFilter.h"
-#include "clipboard/ClipboardHistoryModel.h"
-#include "clipboardhistory/ClipboardHistoryRowDelegate.h"
+#include "features/clipboard/ClipboardHistoryFilter.h"
+#include "features/clipboard/ClipboardHistoryModel.h"
 #include "model/SymbolCatalog.h"
 #include "ui/ConsoleWindowFrame.h"
 #include "ui/KitPaint.h"
+#include "windows/clipboardhistory/ClipboardHistoryRowDelegate.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipboard/ClipboardEntry.h"
+#include "features/clipboard/ClipboardEntry.h"
 #include "model/Pal.h"
 
 #include <QDateTime>

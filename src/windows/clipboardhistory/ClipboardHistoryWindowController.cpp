@@ -1,10 +1,10 @@
-#include "clipboardhistory/ClipboardHistoryWindowController.h"
+#include "windows/clipboardhistory/ClipboardHistoryWindowController.h"
 
-#include "clipboard/ClipboardProvider.h"
-#include "clipboardhistory/ClipboardHistoryView.h"
+#include "features/clipboard/ClipboardProvider.h"
 #include "model/MenuDataSource.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/time/QtScheduler.h"
+#include "windows/clipboardhistory/ClipboardHistoryView.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clipboard/ClipboardEntry.h"
+#include "features/clipboard/ClipboardEntry.h"
 #include "platform/time/Scheduler.h"
 #include "platform/windows/WindowFocus.h"
 #include "ui/ConsoleWindowFrame.h"

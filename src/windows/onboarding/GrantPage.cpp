@@ -1,12 +1,12 @@
-#include "onboarding/GrantPage.h"
+#include "windows/onboarding/GrantPage.h"
 
 #include "model/DialFont.h"
-#include "onboarding/OnboardingKit.h"
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/OnboardingShell.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "ui/KitAccentButton.h"
+#include "windows/onboarding/OnboardingKit.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingShell.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

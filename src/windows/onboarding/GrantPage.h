@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Pal.h"
-#include "onboarding/OnboardingServices.h"
-#include "onboarding/PageTasks.h"
+#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/PageTasks.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "onboarding/HapticsBadge.h"
+#include "windows/onboarding/HapticsBadge.h"
 
 #include <QEasingCurve>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "onboarding/HapticsChecklist.h"
+#include "windows/onboarding/HapticsChecklist.h"
 
 namespace vellaro::HapticsChecklist {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "onboarding/HapticsSetupState.h"
+#include "windows/onboarding/HapticsSetupState.h"
 
 #include <QString>
 #include <array>

@@ -1,4 +1,4 @@
-#include "onboarding/HapticsMouseSymbol.h"
+#include "windows/onboarding/HapticsMouseSymbol.h"
 
 #include "model/SymbolCatalog.h"
 

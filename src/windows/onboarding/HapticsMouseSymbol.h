@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Pal.h"
-#include "onboarding/PageTasks.h"
 #include "platform/time/Scheduler.h"
+#include "windows/onboarding/PageTasks.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "onboarding/HapticsNudge.h"
+#include "windows/onboarding/HapticsNudge.h"
 
 #include "model/DialFont.h"
 #include "model/SettingsStore.h"
 #include "model/SymbolCatalog.h"
 #include "platform/haptics/MouseHapticsClient.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/windows/CompositingManager.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "onboarding/HapticsSetupRow.h"
+#include "windows/onboarding/HapticsSetupRow.h"
 
 #include "ui/KitPaint.h"
 #include "ui/VelChipButton.h"

@@ -1,15 +1,15 @@
-#include "onboarding/HapticsSetupView.h"
+#include "windows/onboarding/HapticsSetupView.h"
 
-#include "onboarding/HapticsBadge.h"
-#include "onboarding/HapticsChecklist.h"
-#include "onboarding/HapticsMouseSymbol.h"
-#include "onboarding/HapticsSetupRow.h"
-#include "onboarding/OnboardingKit.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Desktop.h"
 #include "platform/session/Notifications.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitPaint.h"
+#include "windows/onboarding/HapticsBadge.h"
+#include "windows/onboarding/HapticsChecklist.h"
+#include "windows/onboarding/HapticsMouseSymbol.h"
+#include "windows/onboarding/HapticsSetupRow.h"
+#include "windows/onboarding/OnboardingKit.h"
 
 #include <QCoreApplication>
 #include <QDir>

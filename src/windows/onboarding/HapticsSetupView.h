@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/Pal.h"
-#include "onboarding/HapticsSetupServices.h"
-#include "onboarding/HapticsSetupState.h"
 #include "platform/time/Scheduler.h"
+#include "windows/onboarding/HapticsSetupServices.h"
+#include "windows/onboarding/HapticsSetupState.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "onboarding/HapticsSetupWindowController.h"
+#include "windows/onboarding/HapticsSetupWindowController.h"
 
 #include "model/WindowAppearance.h"
-#include "onboarding/HapticsSetupView.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Appearance.h"
+#include "windows/onboarding/HapticsSetupView.h"
 
 #include <QVBoxLayout>
 

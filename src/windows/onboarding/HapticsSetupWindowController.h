@@ -1,8 +1,8 @@
 #pragma once
 
-#include "onboarding/HapticsSetupServices.h"
-#include "onboarding/HapticsSetupView.h"
 #include "ui/ConsoleWindowFrame.h"
+#include "windows/onboarding/HapticsSetupServices.h"
+#include "windows/onboarding/HapticsSetupView.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "model/Pal.h"
 #include "model/SettingsStore.h"
-#include "onboarding/OnboardingServices.h"
-#include "onboarding/PageTasks.h"
 #include "platform/session/Notifications.h"
+#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/PageTasks.h"
 
 #include <QWidget>
 #include <functional>

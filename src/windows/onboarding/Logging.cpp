@@ -1,4 +1,4 @@
-#include "onboarding/Logging.h"
+#include "windows/onboarding/Logging.h"
 
 namespace vellaro {
 

@@ -1,4 +1,4 @@
-#include "onboarding/OnboardingKit.h"
+#include "windows/onboarding/OnboardingKit.h"
 
 #include "model/DialFont.h"
 #include "ui/KitAccentButton.h"

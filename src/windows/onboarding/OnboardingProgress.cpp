@@ -1,6 +1,6 @@
-#include "onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingProgress.h"
 
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 
 namespace vellaro {
 

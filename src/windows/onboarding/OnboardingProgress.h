@@ -1,6 +1,6 @@
 #pragma once
 
-#include "onboarding/OnboardingStep.h"
+#include "windows/onboarding/OnboardingStep.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
-#include "onboarding/OnboardingRootView.h"
+#include "windows/onboarding/OnboardingRootView.h"
 
 #include "model/DialFont.h"
-#include "onboarding/GrantPage.h"
-#include "onboarding/HotkeyPage.h"
-#include "onboarding/Logging.h"
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/ReadyPage.h"
-#include "onboarding/WelcomePage.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "ui/WaypointMark.h"
+#include "windows/onboarding/GrantPage.h"
+#include "windows/onboarding/HotkeyPage.h"
+#include "windows/onboarding/Logging.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/ReadyPage.h"
+#include "windows/onboarding/WelcomePage.h"
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/Pal.h"
-#include "onboarding/OnboardingServices.h"
-#include "onboarding/OnboardingStep.h"
-#include "onboarding/PageTasks.h"
 #include "platform/time/Scheduler.h"
+#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingStep.h"
+#include "windows/onboarding/PageTasks.h"
 
 #include <QPointer>
 #include <QWidget>

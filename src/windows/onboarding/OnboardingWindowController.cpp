@@ -1,11 +1,11 @@
-#include "onboarding/OnboardingWindowController.h"
+#include "windows/onboarding/OnboardingWindowController.h"
 
-#include "onboarding/Logging.h"
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/OnboardingRootView.h"
-#include "onboarding/OnboardingShell.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Appearance.h"
-#include "platform/session/Defaults.h"
+#include "windows/onboarding/Logging.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingRootView.h"
+#include "windows/onboarding/OnboardingShell.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

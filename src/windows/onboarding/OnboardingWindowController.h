@@ -1,9 +1,9 @@
 #pragma once
 
-#include "onboarding/OnboardingRootView.h"
-#include "onboarding/OnboardingServices.h"
-#include "onboarding/OnboardingStep.h"
 #include "ui/ConsoleWindowFrame.h"
+#include "windows/onboarding/OnboardingRootView.h"
+#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingStep.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "onboarding/PageTasks.h"
+#include "windows/onboarding/PageTasks.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,16 +1,16 @@
-#include "onboarding/ReadyPage.h"
+#include "windows/onboarding/ReadyPage.h"
 
 #include "model/DialFont.h"
 #include "model/HotKeyText.h"
 #include "model/SettingsStore.h"
 #include "model/UpdateControls.h"
-#include "onboarding/OnboardingKit.h"
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/OnboardingShell.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/LoginItem.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitSwitch.h"
+#include "windows/onboarding/OnboardingKit.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingShell.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Pal.h"
-#include "onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingServices.h"
 
 #include <QWidget>
 #include <functional>

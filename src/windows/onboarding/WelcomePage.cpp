@@ -1,7 +1,7 @@
-#include "onboarding/WelcomePage.h"
+#include "windows/onboarding/WelcomePage.h"
 
-#include "onboarding/OnboardingKit.h"
 #include "ui/KitAccentButton.h"
+#include "windows/onboarding/OnboardingKit.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "restorereport/RestoreReportContent.h"
+#include "windows/restorereport/RestoreReportContent.h"
 
 namespace vellaro {
 

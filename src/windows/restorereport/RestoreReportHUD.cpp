@@ -1,11 +1,11 @@
-#include "restorereport/RestoreReportHUD.h"
+#include "windows/restorereport/RestoreReportHUD.h"
 
+#include "features/workspaces/MainMonitor.h"
+#include "features/workspaces/PointerScreen.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/CompositingManager.h"
 #include "platform/windows/X11WindowSystem.h"
-#include "restorereport/RestoreReportView.h"
-#include "workspaces/MainMonitor.h"
-#include "workspaces/PointerScreen.h"
+#include "windows/restorereport/RestoreReportView.h"
 
 namespace vellaro {
 

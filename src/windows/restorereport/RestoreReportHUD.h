@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/time/Scheduler.h"
-#include "restorereport/RestoreReportContent.h"
+#include "windows/restorereport/RestoreReportContent.h"
 
 #include <QRect>
 #include <cstdint>

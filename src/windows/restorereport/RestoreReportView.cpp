@@ -1,4 +1,4 @@
-#include "restorereport/RestoreReportView.h"
+#include "windows/restorereport/RestoreReportView.h"
 
 #include "model/SymbolCatalog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "restorereport/RestoreReportContent.h"
+#include "windows/restorereport/RestoreReportContent.h"
 
 #include <QWidget>
 

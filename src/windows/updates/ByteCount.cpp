@@ -1,4 +1,4 @@
-#include "updates/ByteCount.h"
+#include "windows/updates/ByteCount.h"
 
 #include <array>
 #include <cmath>

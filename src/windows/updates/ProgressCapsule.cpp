@@ -1,4 +1,4 @@
-#include "updates/ProgressCapsule.h"
+#include "windows/updates/ProgressCapsule.h"
 
 #include <QPainter>
 

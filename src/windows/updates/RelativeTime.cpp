@@ -1,4 +1,4 @@
-#include "updates/RelativeTime.h"
+#include "windows/updates/RelativeTime.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "updates/ReleaseNotesCard.h"
+#include "windows/updates/ReleaseNotesCard.h"
 
-#include "updates/UpdateLabel.h"
+#include "windows/updates/UpdateLabel.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Pal.h"
-#include "updates/ReleaseNotes.h"
+#include "windows/updates/ReleaseNotes.h"
 
 #include <QWidget>
 

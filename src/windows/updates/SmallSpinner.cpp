@@ -1,4 +1,4 @@
-#include "updates/SmallSpinner.h"
+#include "windows/updates/SmallSpinner.h"
 
 #include <QPainter>
 #include <utility>

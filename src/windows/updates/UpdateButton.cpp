@@ -1,4 +1,4 @@
-#include "updates/UpdateButton.h"
+#include "windows/updates/UpdateButton.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

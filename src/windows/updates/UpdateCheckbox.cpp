@@ -1,4 +1,4 @@
-#include "updates/UpdateCheckbox.h"
+#include "windows/updates/UpdateCheckbox.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

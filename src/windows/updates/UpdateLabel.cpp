@@ -1,4 +1,4 @@
-#include "updates/UpdateLabel.h"
+#include "windows/updates/UpdateLabel.h"
 
 #include <QLabel>
 

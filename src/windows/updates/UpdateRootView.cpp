@@ -1,17 +1,17 @@
-#include "updates/UpdateRootView.h"
+#include "windows/updates/UpdateRootView.h"
 
 #include "model/UpdateControls.h"
 #include "model/WindowAppearance.h"
 #include "ui/ConsoleWindowFrame.h"
 #include "ui/WaypointMark.h"
-#include "updates/ByteCount.h"
-#include "updates/ProgressCapsule.h"
-#include "updates/ReleaseNotesCard.h"
-#include "updates/SmallSpinner.h"
-#include "updates/UpdateButton.h"
-#include "updates/UpdateCheckbox.h"
-#include "updates/UpdateLabel.h"
-#include "updates/UpdateViewModel.h"
+#include "windows/updates/ByteCount.h"
+#include "windows/updates/ProgressCapsule.h"
+#include "windows/updates/ReleaseNotesCard.h"
+#include "windows/updates/SmallSpinner.h"
+#include "windows/updates/UpdateButton.h"
+#include "windows/updates/UpdateCheckbox.h"
+#include "windows/updates/UpdateLabel.h"
+#include "windows/updates/UpdateViewModel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

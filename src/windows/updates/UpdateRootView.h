@@ -3,7 +3,7 @@
 #include "model/Pal.h"
 #include "platform/session/ColorScheme.h"
 #include "platform/time/Scheduler.h"
-#include "updates/UpdatePhase.h"
+#include "windows/updates/UpdatePhase.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "updates/UpdateViewModel.h"
+#include "windows/updates/UpdateViewModel.h"
 
 namespace vellaro {
 

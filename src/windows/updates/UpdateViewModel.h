@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/updater/UpdateUserDriver.h"
-#include "updates/ReleaseNotes.h"
-#include "updates/UpdatePhase.h"
+#include "windows/updates/ReleaseNotes.h"
+#include "windows/updates/UpdatePhase.h"
 
 #include <QList>
 #include <QObject>

@@ -1,11 +1,11 @@
-#include "updates/UpdateWindowController.h"
+#include "windows/updates/UpdateWindowController.h"
 
 #include "model/UpdateControls.h"
 #include "model/WindowAppearance.h"
 #include "platform/session/Appearance.h"
 #include "platform/time/QtScheduler.h"
-#include "updates/UpdateRootView.h"
-#include "updates/UpdateViewModel.h"
+#include "windows/updates/UpdateRootView.h"
+#include "windows/updates/UpdateViewModel.h"
 
 #include <QGuiApplication>
 #include <QPointer>

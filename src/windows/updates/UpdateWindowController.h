@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/SettingsStore.h"
-#include "updates/UpdateWindowPresenter.h"
+#include "windows/updates/UpdateWindowPresenter.h"
 
 #include <QObject>
 #include <QUrl>

@@ -1,10 +1,10 @@
-#include "updates/UpdaterCenter.h"
+#include "windows/updates/UpdaterCenter.h"
 
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/updater/UpdateCandidates.h"
-#include "updates/RelativeTime.h"
-#include "updates/UpdateWindowController.h"
+#include "windows/updates/RelativeTime.h"
+#include "windows/updates/UpdateWindowController.h"
 
 #include "core/VersionComparator.h"
 

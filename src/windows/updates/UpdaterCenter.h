@@ -4,9 +4,9 @@
 #include "platform/updater/HostInfo.h"
 #include "platform/updater/InstallLocation.h"
 #include "platform/updater/Updater.h"
-#include "updates/UpdateViewModel.h"
-#include "updates/UpdateWindowPresenter.h"
-#include "updates/VellaroUserDriver.h"
+#include "windows/updates/UpdateViewModel.h"
+#include "windows/updates/UpdateWindowPresenter.h"
+#include "windows/updates/VellaroUserDriver.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "updates/VellaroUserDriver.h"
+#include "windows/updates/VellaroUserDriver.h"
 
-#include "updates/UpdateViewModel.h"
-#include "updates/UpdateWindowPresenter.h"
+#include "windows/updates/UpdateViewModel.h"
+#include "windows/updates/UpdateWindowPresenter.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 // xterm, xeyes and xclock are captured, then matched again after a move, a
 // new title and a program that quit.
 #include "HarnessRun.h"
-#include "harness/SpikeCaptureFile.h"
+#include "app/harness/SpikeCaptureFile.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "support/PrivateXSession.h"

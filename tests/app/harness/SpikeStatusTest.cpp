@@ -2,7 +2,7 @@
 // a display, without a window manager, with paths it cannot use, and with a
 // write that fails half-way.
 #include "HarnessRun.h"
-#include "harness/SpikeCaptureFile.h"
+#include "app/harness/SpikeCaptureFile.h"
 #include "support/PrivateXSession.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 // What tests read inside the accessibility explainer, which production code has no use for; it
 // names this its friend. `inside(view).requested()`.
 
-#include "app/AccessibilityExplainerView.h"
+#include "app/shell/AccessibilityExplainerView.h"
 
 namespace vellaro {
 

@@ -1,8 +1,8 @@
-#include "app/AccessibilityPermission.h"
-#include "app/AccessibilityExplainerView.h"
+#include "app/shell/AccessibilityPermission.h"
+#include "app/shell/AccessibilityExplainerView.h"
 
 #include "FakeSettingsPanes.h"
-#include "app/AccessibilityExplainerViewTestAccess.h"
+#include "app/shell/AccessibilityExplainerViewTestAccess.h"
 #include "support/ManualScheduler.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 // The delegate's overlay, which tests look at after a launch; the delegate
 // names this its friend. `inside(*delegate).overlay()`.
 
-#include "app/AppDelegate.h"
+#include "app/shell/AppDelegate.h"
 
 namespace vellaro {
 

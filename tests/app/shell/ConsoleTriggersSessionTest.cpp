@@ -4,22 +4,22 @@
 // dark land in the build folder.
 
 #include "FakeGrabbers.h"
-#include "app/ConsoleTriggersService.h"
-#include "app/HotKeyCenter.h"
-#include "app/MouseTriggerCenter.h"
+#include "app/shell/ConsoleTriggersService.h"
+#include "app/shell/HotKeyCenter.h"
+#include "app/shell/MouseTriggerCenter.h"
 #include "model/EffectiveSections.h"
 #include "platform/input/XcbButtonGrabber.h"
 #include "platform/input/XcbButtonMonitor.h"
 #include "platform/input/XcbHotKeyGrabber.h"
 #include "platform/input/XcbRecorderKeyboard.h"
-#include "settings/console/ConsoleWindowFixture.h"
-#include "settings/model/ConsoleModel.h"
-#include "settings/topbar/TopBar.h"
-#include "settings/topbar/TopBarTestAccess.h"
 #include "support/WaitUntil.h"
 #include "support/XcbTestClient.h"
 #include "ui/KitWidget.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/console/ConsoleWindowFixture.h"
+#include "windows/settings/model/ConsoleModel.h"
+#include "windows/settings/topbar/TopBar.h"
+#include "windows/settings/topbar/TopBarTestAccess.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Whether the running copy still acts on a later launch's request: not once
 // the launch has given up waiting for the answer.
-#include "app/HandOverMessage.h"
-#include "app/LaunchRequest.h"
+#include "app/shell/HandOverMessage.h"
+#include "app/shell/LaunchRequest.h"
 
 #include <xcb/xcb.h>
 

@@ -3,7 +3,7 @@
 // The id the next registration gets, which tests count with; the center names
 // this its friend. `inside(center).nextRegistrationId()`.
 
-#include "app/HotKeyCenter.h"
+#include "app/shell/HotKeyCenter.h"
 
 namespace vellaro {
 

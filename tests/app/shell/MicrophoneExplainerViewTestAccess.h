@@ -3,7 +3,7 @@
 // What tests read inside the microphone explainer, which production code has no use for; it
 // names this its friend. `inside(view).authorizationStatus()`.
 
-#include "app/MicrophoneExplainerView.h"
+#include "app/shell/MicrophoneExplainerView.h"
 
 namespace vellaro {
 

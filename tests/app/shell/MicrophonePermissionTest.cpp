@@ -1,10 +1,10 @@
-#include "app/MicrophonePermission.h"
-#include "app/MicrophoneExplainerView.h"
-#include "app/MicrophonePermissionTestAccess.h"
+#include "app/shell/MicrophonePermission.h"
+#include "app/shell/MicrophoneExplainerView.h"
+#include "app/shell/MicrophonePermissionTestAccess.h"
 #include "platform/audio/MicrophoneAuthorization.h"
 
 #include "FakeSettingsPanes.h"
-#include "app/MicrophoneExplainerViewTestAccess.h"
+#include "app/shell/MicrophoneExplainerViewTestAccess.h"
 
 #include <QLabel>
 #include <QPushButton>

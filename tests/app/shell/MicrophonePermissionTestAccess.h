@@ -3,7 +3,7 @@
 // Whether an action waits on the grant, which only tests ask; the permission
 // names this its friend. `inside(permission).hasPendingAction()`.
 
-#include "app/MicrophonePermission.h"
+#include "app/shell/MicrophonePermission.h"
 
 namespace vellaro {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/SettingsConsole.h"
-#include "app/SetupAssistant.h"
-#include "app/UpdateService.h"
+#include "app/shell/SettingsConsole.h"
+#include "app/shell/SetupAssistant.h"
+#include "app/shell/UpdateService.h"
 
 namespace vellaro::test {
 

@@ -3,7 +3,7 @@
 // Whether the mouse trigger is held back while the console records, which
 // only tests ask; the center names this its friend. `inside(center).isSuspended()`.
 
-#include "app/MouseTriggerCenter.h"
+#include "app/shell/MouseTriggerCenter.h"
 
 namespace vellaro {
 

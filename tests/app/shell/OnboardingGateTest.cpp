@@ -1,14 +1,14 @@
-#include "app/OnboardingSetupAssistant.h"
-#include "onboarding/HotkeyPage.h"
-#include "onboarding/OnboardingFixture.h"
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/OnboardingRootView.h"
-#include "onboarding/OnboardingWindowController.h"
-#include "onboarding/OnboardingWindowControllerTestAccess.h"
-#include "overlay/OverlayController.h"
-#include "overlay/OverlayPanel.h"
+#include "app/shell/OnboardingSetupAssistant.h"
+#include "features/dial/OverlayController.h"
+#include "features/dial/OverlayPanel.h"
 #include "support/FakeDialView.h"
 #include "ui/KitAccentButton.h"
+#include "windows/onboarding/HotkeyPage.h"
+#include "windows/onboarding/OnboardingFixture.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingRootView.h"
+#include "windows/onboarding/OnboardingWindowController.h"
+#include "windows/onboarding/OnboardingWindowControllerTestAccess.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,8 +1,8 @@
 // A panel's status area started and stopped while Vellaro runs, on the
 // session's X server: the status item's timer runs only while one is there.
-#include "app/StatusAreaWatcher.h"
-#include "app/StatusAreaWatcherTestAccess.h"
-#include "app/StatusItem.h"
+#include "app/shell/StatusAreaWatcher.h"
+#include "app/shell/StatusAreaWatcherTestAccess.h"
+#include "app/shell/StatusItem.h"
 
 #include "MissingWindows.h"
 #include "support/FakeTrayManager.h"

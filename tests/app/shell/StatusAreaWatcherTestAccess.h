@@ -3,7 +3,7 @@
 // Whether a tray manager is there now, which the program learns only from the
 // signal; the watcher names this its friend. `inside(watcher).isPresent()`.
 
-#include "app/StatusAreaWatcher.h"
+#include "app/shell/StatusAreaWatcher.h"
 
 namespace vellaro {
 

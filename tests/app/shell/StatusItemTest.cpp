@@ -1,10 +1,10 @@
-#include "app/StatusItem.h"
-#include "app/ConsoleWindowService.h"
-#include "app/SetupAssistant.h"
-#include "app/UpdateService.h"
+#include "app/shell/StatusItem.h"
+#include "app/shell/ConsoleWindowService.h"
+#include "app/shell/SetupAssistant.h"
+#include "app/shell/UpdateService.h"
 
 #include "MissingWindows.h"
-#include "app/StatusItemTestAccess.h"
+#include "app/shell/StatusItemTestAccess.h"
 #include "support/ManualScheduler.h"
 
 #include <QAction>

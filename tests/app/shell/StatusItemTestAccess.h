@@ -3,7 +3,7 @@
 // What tests read inside the status item, which production code has no use for; it
 // names this its friend. `inside(item).markAngle()`.
 
-#include "app/StatusItem.h"
+#include "app/shell/StatusItem.h"
 
 namespace vellaro {
 

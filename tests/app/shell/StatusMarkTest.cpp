@@ -1,4 +1,4 @@
-#include "app/StatusMark.h"
+#include "app/shell/StatusMark.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The dial's workspaces section as the program makes it: "Capture Setup"
 // brings up the name prompt, Capture walks the session's windows, and the
 // report panel and the new fan item follow.
-#include "app/SectionProviderFactory.h"
-#include "capturename/CaptureNameView.h"
-#include "restorereport/RestoreReportHUD.h"
-#include "restorereport/RestoreReportView.h"
+#include "app/shell/SectionProviderFactory.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
+#include "windows/capturename/CaptureNameView.h"
+#include "windows/restorereport/RestoreReportHUD.h"
+#include "windows/restorereport/RestoreReportView.h"
 
 #include <QApplication>
 #include <QPushButton>

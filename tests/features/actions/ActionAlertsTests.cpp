@@ -1,5 +1,5 @@
-#include "providers/actions/ActionAlerts.h"
-#include "providers/alerts/FailureAlert.h"
+#include "features/actions/ActionAlerts.h"
+#include "platform/alerts/FailureAlert.h"
 #include "support/WaitUntil.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // What the actions provider last heard of the microphone, which its item shows
 // and tests read; the provider names this its friend. `inside(provider).micMuted()`.
 
-#include "providers/actions/ActionsProvider.h"
+#include "features/actions/ActionsProvider.h"
 
 namespace vellaro {
 

@@ -1,11 +1,11 @@
 #include "FakeActionServices.h"
+#include "features/actions/ActionsProvider.h"
+#include "features/actions/ActionsProviderTestAccess.h"
 #include "model/LogCapture.h"
 #include "model/SettingsStore.h"
 #include "model/SymbolCatalog.h"
 #include "model/SymbolCatalogTestAccess.h"
 #include "platform/session/Notifications.h"
-#include "providers/actions/ActionsProvider.h"
-#include "providers/actions/ActionsProviderTestAccess.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

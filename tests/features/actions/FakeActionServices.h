@@ -2,7 +2,7 @@
 
 #include "platform/audio/InputMute.h"
 #include "platform/audio/MicrophoneAuthorization.h"
-#include "platform/session/SystemActions/KeepAwake.h"
+#include "platform/systemactions/KeepAwake.h"
 
 #include <vector>
 

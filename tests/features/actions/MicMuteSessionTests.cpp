@@ -1,10 +1,10 @@
 #include "FakeActionServices.h"
+#include "features/actions/ActionsProvider.h"
+#include "features/actions/ActionsProviderTestAccess.h"
 #include "model/SettingsStore.h"
 #include "platform/audio/AudioInputMute.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/session/Notifications.h"
-#include "providers/actions/ActionsProvider.h"
-#include "providers/actions/ActionsProviderTestAccess.h"
 #include "support/ToolOutput.h"
 #include "support/WaitUntil.h"
 

@@ -1,4 +1,4 @@
-#include "providers/apps/AppIcons.h"
+#include "features/apps/AppIcons.h"
 #include "support/EncodedImages.h"
 #include "support/WriteTextFile.h"
 

@@ -1,8 +1,8 @@
-#include "providers/apps/AppIcons.h"
-#include "providers/apps/AppsProvider.h"
+#include "features/apps/AppIcons.h"
+#include "features/apps/AppsProvider.h"
 
 #include "AppsProviderFixture.h"
-#include "overlay/DialFixture.h"
+#include "features/dial/DialFixture.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

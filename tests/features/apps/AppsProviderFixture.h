@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeAppServices.h"
-#include "providers/apps/AppsProvider.h"
+#include "features/apps/AppsProvider.h"
 #include "support/WriteTextFile.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "providers/apps/AppsProvider.h"
+#include "features/apps/AppsProvider.h"
 
 #include "AppsProviderFixture.h"
 #include "model/LogCapture.h"

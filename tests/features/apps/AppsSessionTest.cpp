@@ -1,4 +1,4 @@
-#include "providers/apps/AppsProvider.h"
+#include "features/apps/AppsProvider.h"
 
 #include "FakeAppServices.h"
 #include "platform/apps/AppCatalog.h"

@@ -1,4 +1,4 @@
-#include "providers/apps/AppsStore.h"
+#include "features/apps/AppsStore.h"
 
 #include "model/LogCapture.h"
 

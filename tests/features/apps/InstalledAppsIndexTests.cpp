@@ -1,4 +1,4 @@
-#include "providers/apps/InstalledAppsIndex.h"
+#include "features/apps/InstalledAppsIndex.h"
 
 #include "platform/apps/AppCatalog.h"
 

@@ -3,7 +3,7 @@
 // Tests wait for the store's worker before they look at the disk; the store
 // names this its friend. `inside(store).waitForWorker(10s)`.
 
-#include "clipboard/ClipboardStore.h"
+#include "features/clipboard/ClipboardStore.h"
 
 namespace vellaro {
 

@@ -1,5 +1,5 @@
 #include "StoreFixture.h"
-#include "clipboard/ClipboardStoreTestAccess.h"
+#include "features/clipboard/ClipboardStoreTestAccess.h"
 #include "model/LogCapture.h"
 
 #include "support/WaitUntil.h"

@@ -1,6 +1,6 @@
 // One copy's clipboard history saved over what another copy on another
 // display saved into the same file.
-#include "clipboard/HistoryMerge.h"
+#include "features/clipboard/HistoryMerge.h"
 
 #include <gtest/gtest.h>
 

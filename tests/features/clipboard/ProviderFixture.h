@@ -2,11 +2,11 @@
 
 #include "FakePasteboard.h"
 #include "StoreFixture.h"
-#include "clipboard/ClipboardStoreTestAccess.h"
+#include "features/clipboard/ClipboardStoreTestAccess.h"
 
-#include "clipboard/ClipboardProvider.h"
-#include "clipboard/ClipboardStore.h"
-#include "clipboard/FrontApplication.h"
+#include "features/clipboard/ClipboardProvider.h"
+#include "features/clipboard/ClipboardStore.h"
+#include "features/clipboard/FrontApplication.h"
 #include "model/SettingsStore.h"
 #include "platform/input/KeySender.h"
 #include "platform/session/Notifications.h"

@@ -1,4 +1,4 @@
-#include "clipboard/RunningAppsFrontApplication.h"
+#include "features/clipboard/RunningAppsFrontApplication.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/RunningApps.h"
 

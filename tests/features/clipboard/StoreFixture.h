@@ -1,11 +1,11 @@
 #pragma once
 
 #include "FakeSecretStore.h"
-#include "clipboard/ClipboardStoreTestAccess.h"
+#include "features/clipboard/ClipboardStoreTestAccess.h"
 #include "support/ManualScheduler.h"
 
-#include "clipboard/ClipboardStore.h"
-#include "clipboard/StoredEntry.h"
+#include "features/clipboard/ClipboardStore.h"
+#include "features/clipboard/StoredEntry.h"
 #include "platform/crypto/Aead.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "clipboard/ClipboardEntry.h"
+#include "features/clipboard/ClipboardEntry.h"
 #include "model/LogCapture.h"
 #include "platform/clipboard/CopiedText.h"
 #include "support/WaitUntil.h"

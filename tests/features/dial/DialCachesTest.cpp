@@ -3,7 +3,7 @@
 // at rest does not draw, without changing what the next opening shows.
 
 #include "DialFixture.h"
-#include "overlay/MaterialBackdrop.h"
+#include "features/dial/MaterialBackdrop.h"
 #include "platform/layers/LayerHostWidget.h"
 #include "platform/layers/LayerRendererTestAccess.h"
 #include "platform/layers/ShadowCacheTestAccess.h"

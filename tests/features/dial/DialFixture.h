@@ -5,10 +5,10 @@
 // haptics. Shared by the overlay tests and the benchmark.
 
 #include "core/CorePrinters.h"
+#include "features/dial/DialHaptics.h"
+#include "features/dial/RadialMenuView.h"
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
-#include "overlay/DialHaptics.h"
-#include "overlay/RadialMenuView.h"
 #include "platform/session/Appearance.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/WindowAccessTrust.h"

@@ -1,4 +1,4 @@
-#include "overlay/DialPlacement.h"
+#include "features/dial/DialPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "overlay/FanLabelLines.h"
+#include "features/dial/FanLabelLines.h"
 
 #include <gtest/gtest.h>
 

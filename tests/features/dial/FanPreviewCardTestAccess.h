@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/FanPreviewCard.h"
+#include "features/dial/FanPreviewCard.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
-#include "overlay/FanTextFit.h"
+#include "features/dial/FanTextFit.h"
 #include "core/RadialLayout.h"
-#include "overlay/PainterPath.h"
+#include "features/dial/PainterPath.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "overlay/MaterialBackdrop.h"
-#include "overlay/ScreenGrab.h"
+#include "features/dial/MaterialBackdrop.h"
+#include "features/dial/ScreenGrab.h"
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
 #include "support/ManualScheduler.h"

@@ -2,7 +2,7 @@
 // path (Qt splits an image drawn through one across its thread pool), and
 // the same picture as one drawn through the shapes.
 
-#include "overlay/MaterialBackdrop.h"
+#include "features/dial/MaterialBackdrop.h"
 #include "support/ManualScheduler.h"
 
 #include <QPaintEngine>

@@ -1,6 +1,6 @@
-#include "overlay/OverlayController.h"
-#include "overlay/DialGate.h"
-#include "overlay/OverlayPanel.h"
+#include "features/dial/OverlayController.h"
+#include "features/dial/DialGate.h"
+#include "features/dial/OverlayPanel.h"
 
 #include "support/FakeDialView.h"
 #include "support/ManualScheduler.h"

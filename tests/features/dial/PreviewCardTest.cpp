@@ -1,7 +1,7 @@
 #include "FanPreviewCardTestAccess.h"
+#include "features/dial/FanPreviewCard.h"
+#include "features/dial/PreviewCardGeometry.h"
 #include "model/MenuItem.h"
-#include "overlay/FanPreviewCard.h"
-#include "overlay/PreviewCardGeometry.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "DialFixture.h"
-#include "overlay/FanPreviewCard.h"
-#include "overlay/RadialMenuViewTestAccess.h"
+#include "features/dial/FanPreviewCard.h"
+#include "features/dial/RadialMenuViewTestAccess.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/LayerTestAccess.h"
 #include "platform/layers/ShapeLayer.h"

@@ -3,10 +3,10 @@
 // What tests read inside a dial, which production code has no use for; the
 // view names this its friend. `inside(view).scene()`.
 
-#include "overlay/FanPreviewCard.h"
-#include "overlay/RadialMenuView.h"
-#include "overlay/RadialSceneTestAccess.h"
-#include "overlay/drag/DialDragEditorTestAccess.h"
+#include "features/dial/FanPreviewCard.h"
+#include "features/dial/RadialMenuView.h"
+#include "features/dial/RadialSceneTestAccess.h"
+#include "features/dial/drag/DialDragEditorTestAccess.h"
 
 namespace vellaro {
 

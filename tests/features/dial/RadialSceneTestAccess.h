@@ -3,7 +3,7 @@
 // The layers of a dial's scene that only tests look at; the scene names this
 // its friend. `inside(inside(view).scene()).fanLabels()`.
 
-#include "overlay/RadialScene.h"
+#include "features/dial/RadialScene.h"
 
 namespace vellaro {
 

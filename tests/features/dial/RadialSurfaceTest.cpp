@@ -1,4 +1,4 @@
-#include "overlay/RadialSurface.h"
+#include "features/dial/RadialSurface.h"
 
 #include <gtest/gtest.h>
 

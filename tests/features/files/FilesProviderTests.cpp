@@ -1,4 +1,4 @@
-#include "providers/files/FilesProvider.h"
+#include "features/files/FilesProvider.h"
 #include "support/FakeDesktop.h"
 #include "support/ItemLabels.h"
 #include "support/ManualScheduler.h"

@@ -3,7 +3,7 @@
 // What the sound provider last heard of the mute, which its items show and
 // tests read; the provider names this its friend. `inside(*provider).isMuted()`.
 
-#include "providers/sound/SoundProvider.h"
+#include "features/sound/SoundProvider.h"
 
 namespace vellaro {
 

@@ -1,7 +1,7 @@
 // The sound fan across a restart of its server, on a PulseAudio of the
 // test's own, so the session's server stays up for everyone else.
+#include "features/sound/SoundProvider.h"
 #include "platform/audio/PulseAudioSystem.h"
-#include "providers/sound/SoundProvider.h"
 #include "support/ItemLabels.h"
 #include "support/ManualScheduler.h"
 #include "support/PrivatePulseAudio.h"

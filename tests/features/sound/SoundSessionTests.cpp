@@ -1,10 +1,10 @@
 // The sound section against the session's PulseAudio (null sinks "Speakers"
 // and "Headphones", null source "Microphone"). Each test puts back what it
 // changed: the server is shared by the whole run.
+#include "features/sound/SoundProvider.h"
 #include "platform/audio/AudioSystemTestAccess.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/time/QtScheduler.h"
-#include "providers/sound/SoundProvider.h"
 #include "support/ItemLabels.h"
 #include "support/WaitUntil.h"
 

@@ -1,12 +1,12 @@
 // Which command line a capture records for a window: only that of the local
 // process the X server saw create it, and only when the window names this
 // host and claims no other process. A client over ssh -X may claim any pid.
+#include "features/workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/WindowAccess.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "support/RunProgram.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
-#include "workspaces/DesktopWindowAccess.h"
-#include "workspaces/WindowAccess.h"
 
 #include <QDir>
 #include <QFile>

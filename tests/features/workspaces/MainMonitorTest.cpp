@@ -1,4 +1,4 @@
-#include "workspaces/MainMonitor.h"
+#include "features/workspaces/MainMonitor.h"
 
 #include "support/FakeWindowSystem.h"
 

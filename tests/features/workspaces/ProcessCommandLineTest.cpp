@@ -1,4 +1,4 @@
-#include "workspaces/ProcessCommandLine.h"
+#include "features/workspaces/ProcessCommandLine.h"
 
 #include "platform/apps/DetachedCommand.h"
 #include "platform/apps/ProcessAppLauncher.h"

@@ -1,10 +1,10 @@
-#include "workspaces/RestoreEngine.h"
+#include "features/workspaces/RestoreEngine.h"
 
 #include "WindowWalkFixture.h"
+#include "features/apps/FakeAppServices.h"
 #include "model/LogCapture.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/AppLauncher.h"
-#include "providers/apps/FakeAppServices.h"
 #include "support/ManualScheduler.h"
 #include "support/WriteTextFile.h"
 

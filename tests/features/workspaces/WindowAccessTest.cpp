@@ -1,4 +1,4 @@
-#include "workspaces/WindowAccess.h"
+#include "features/workspaces/WindowAccess.h"
 
 #include "support/FakeWindowSystem.h"
 

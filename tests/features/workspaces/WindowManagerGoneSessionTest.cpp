@@ -1,6 +1,7 @@
 // The windows section on a display of its own whose window manager dies
 // after the section started: the root keeps the dead manager's check
 // property, and only its check window's destruction tells.
+#include "features/workspaces/WindowsProvider.h"
 #include "model/LogCapture.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
@@ -9,7 +10,6 @@
 #include "support/PrivateDisplayMain.h"
 #include "support/PrivateXSession.h"
 #include "support/WaitUntil.h"
-#include "workspaces/WindowsProvider.h"
 
 #include <gtest/gtest.h>
 

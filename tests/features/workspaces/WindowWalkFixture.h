@@ -1,8 +1,8 @@
 #pragma once
 
+#include "features/workspaces/WindowAccess.h"
+#include "features/workspaces/WindowWalk.h"
 #include "support/FakeWindowSystem.h"
-#include "workspaces/WindowAccess.h"
-#include "workspaces/WindowWalk.h"
 
 #include <QList>
 #include <deque>

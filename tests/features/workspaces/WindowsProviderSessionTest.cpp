@@ -1,7 +1,7 @@
 // The windows section on the session's openbox: snaps, Last Size and Next
 // Display move a real xterm; a window manager that rewrites its check
 // property unchanged changes nothing.
-#include "workspaces/WindowsProvider.h"
+#include "features/workspaces/WindowsProvider.h"
 
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"

@@ -1,10 +1,10 @@
-#include "workspaces/WindowsProvider.h"
+#include "features/workspaces/WindowsProvider.h"
 
+#include "features/workspaces/WindowsProviderTestAccess.h"
 #include "model/LogCapture.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "support/FakeWindowSystem.h"
 #include "support/ManualScheduler.h"
-#include "workspaces/WindowsProviderTestAccess.h"
 
 #include <gtest/gtest.h>
 

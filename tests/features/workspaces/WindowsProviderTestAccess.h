@@ -3,7 +3,7 @@
 // The last move the provider made, which tests check; the provider names this
 // its friend. `inside(*provider).lastApplied()`.
 
-#include "workspaces/WindowsProvider.h"
+#include "features/workspaces/WindowsProvider.h"
 
 namespace vellaro {
 

@@ -2,6 +2,10 @@
 // them, and restore: the quit programs start again from their recorded
 // paths with their recorded arguments, and every window returns to its
 // place.
+#include "features/workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/MainMonitor.h"
+#include "features/workspaces/RestoreEngine.h"
+#include "features/workspaces/WorkspacesProvider.h"
 #include "model/LogCapture.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/ProcessAppLauncher.h"
@@ -10,15 +14,11 @@
 #include "platform/windows/CompositingManager.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "platform/windows/X11WindowSystem.h"
-#include "restorereport/RestoreReportHUD.h"
-#include "restorereport/RestoreReportView.h"
 #include "support/RunProgram.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
-#include "workspaces/DesktopWindowAccess.h"
-#include "workspaces/MainMonitor.h"
-#include "workspaces/RestoreEngine.h"
-#include "workspaces/WorkspacesProvider.h"
+#include "windows/restorereport/RestoreReportHUD.h"
+#include "windows/restorereport/RestoreReportView.h"
 
 #include <QDir>
 #include <QFile>

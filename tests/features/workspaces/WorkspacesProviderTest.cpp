@@ -1,10 +1,10 @@
-#include "workspaces/WorkspacesProvider.h"
+#include "features/workspaces/WorkspacesProvider.h"
 
 #include "WindowWalkFixture.h"
+#include "features/workspaces/DisplaySignature.h"
 #include "model/LogCapture.h"
 #include "support/OneSectionDataSource.h"
 #include "support/TwoCopiesCase.h"
-#include "workspaces/DisplaySignature.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "workspaces/WorkspacesStore.h"
+#include "features/workspaces/WorkspacesStore.h"
 
 #include "model/LogCapture.h"
 
@@ -30,7 +30,7 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 
 QByteArray golden() {
     return readAll(qEnvironmentVariable("VELLARO_SOURCE_DIR") +
-                   QStringLiteral("/tests/workspaces/golden/workspaces.json"));
+                   QStringLiteral("/tests/features/workspaces/golden/workspaces.json"));
 }
 
 // The store writes the golden file compact: the file grows with every window.
@@ -149,7 +149,7 @@ struct Damage {
 TEST_F(WorkspacesStoreTest, RejectsTheWholeFileAndMovesItAsideBeforeTheFirstSave) {
     const QJsonObject good = QJsonDocument::fromJson(golden()).object();
     ASSERT_FALSE(good.isEmpty());
-    const QString workspace = QStringLiteral("workspaces/0/");
+    const QString workspace = QStringLiteral("features/workspaces/0/");
     const QString app = workspace + QStringLiteral("apps/0/");
     const QString window = app + QStringLiteral("windows/0/");
     std::vector<Damage> damages;
@@ -165,7 +165,7 @@ TEST_F(WorkspacesStoreTest, RejectsTheWholeFileAndMovesItAsideBeforeTheFirstSave
         {"version", "1"},
         {"version", 1.5},
         {"workspaces", QJsonObject{}},
-        {"workspaces/1", "Empty"},
+        {"features/workspaces/1", "Empty"},
         {workspace + "name", 7},
         {workspace + "name", QJsonValue::Null},
         {workspace + "apps", QJsonValue::Null},

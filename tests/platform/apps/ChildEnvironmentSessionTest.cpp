@@ -4,7 +4,7 @@
 #include "platform/apps/AppIdentity.h"
 #include "platform/apps/DesktopEntry.h"
 #include "platform/apps/ProcessAppLauncher.h"
-#include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/systemactions/ToolLauncher.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
 

@@ -1,4 +1,4 @@
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,10 +221,10 @@ TEST(Defaults, NothingIsWrittenOutsideTheFileItself) {
     }
     qputenv("TMPDIR", previous);
     // The file and the lock its saves take, nothing else.
-    EXPECT_EQ(QDir(temp.filePath(QStringLiteral("config")))
-                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList({QStringLiteral("defaults.ini"),
-                           QStringLiteral("defaults.ini.vellaro-lock")}));
+    EXPECT_EQ(
+        QDir(temp.filePath(QStringLiteral("config")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList({QStringLiteral("defaults.ini"), QStringLiteral("defaults.ini.vellaro-lock")}));
 }
 
 TEST(Defaults, AValueWithNoIniFormIsRefusedAndLaterSavesStillWork) {

@@ -1,4 +1,4 @@
-#include "platform/session/JsonFile.h"
+#include "platform/keptfiles/JsonFile.h"
 #include "support/FullDiskChild.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // A kept file's writes: a refused file is set aside once, by the first write,
 // and logged once; while it cannot be moved nothing is written.
 #include "model/LogCapture.h"
-#include "platform/session/KeptFile.h"
-#include "platform/session/SetAsideNotice.h"
-#include "platform/session/SetAsideNoticeTestAccess.h"
+#include "platform/keptfiles/KeptFile.h"
+#include "platform/keptfiles/SetAsideNotice.h"
+#include "platform/keptfiles/SetAsideNoticeTestAccess.h"
 #include "support/WriteTextFile.h"
 
 #include <QDir>

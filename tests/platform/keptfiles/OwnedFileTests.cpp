@@ -1,8 +1,8 @@
-#include "platform/session/FileDescriptor.h"
-#include "platform/session/OwnedFile.h"
-#include "platform/session/OwnedFileWriter.h"
-#include "platform/session/SetAsideNotice.h"
-#include "platform/session/SetAsideNoticeTestAccess.h"
+#include "core/FileDescriptor.h"
+#include "platform/keptfiles/OwnedFile.h"
+#include "platform/keptfiles/OwnedFileWriter.h"
+#include "platform/keptfiles/SetAsideNotice.h"
+#include "platform/keptfiles/SetAsideNoticeTestAccess.h"
 #include "support/BadPaths.h"
 #include "support/WriteTextFile.h"
 

@@ -3,7 +3,7 @@
 // Tests catch the set-aside notice instead of the desktop showing it; the
 // notice names this its friend.
 
-#include "platform/session/SetAsideNotice.h"
+#include "platform/keptfiles/SetAsideNotice.h"
 
 namespace vellaro {
 

@@ -1,4 +1,4 @@
-#include "platform/session/UserFolders.h"
+#include "platform/keptfiles/UserFolders.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

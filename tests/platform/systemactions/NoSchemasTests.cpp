@@ -2,9 +2,9 @@
 #include "model/LogCapture.h"
 #include "platform/session/GSettings.h"
 #include "platform/session/GSettingsTestAccess.h"
-#include "platform/session/SystemActions/DarkModeToggle.h"
-#include "platform/session/SystemActions/DoNotDisturbRunner.h"
-#include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/systemactions/DarkModeToggle.h"
+#include "platform/systemactions/DoNotDisturbRunner.h"
+#include "platform/systemactions/ToolLauncher.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>

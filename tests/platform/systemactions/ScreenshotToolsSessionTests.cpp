@@ -1,5 +1,5 @@
-#include "platform/session/SystemActions/ScreenshotRunner.h"
-#include "platform/session/SystemActions/ToolLauncher.h"
+#include "platform/systemactions/ScreenshotRunner.h"
+#include "platform/systemactions/ToolLauncher.h"
 #include "platform/x11/X11Connection.h"
 #include "support/PrivateXSession.h"
 #include "support/WaitUntil.h"

@@ -1,5 +1,5 @@
-#include "platform/session/SystemActions/TrashEmptier.h"
-#include "platform/session/SystemActions/TrashFolders.h"
+#include "platform/systemactions/TrashEmptier.h"
+#include "platform/systemactions/TrashFolders.h"
 #include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 

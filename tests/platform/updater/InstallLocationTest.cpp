@@ -215,7 +215,7 @@ TEST(InstallLocation, TellsHowTheRunningCopyWasInstalled) {
          Kind::notSelfUpdatable,
          pkg},
         {"build folder",
-         "/home/u/src/vellaro/build/src/app/vellaro",
+         "/home/u/src/vellaro/build/src/app/shell/vellaro",
          "",
          {},
          Kind::notSelfUpdatable,

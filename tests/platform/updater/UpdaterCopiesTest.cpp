@@ -1,7 +1,7 @@
 // Copies of the program on several displays sharing one install.
 #include "UpdaterEndToEnd.h"
 
-#include "platform/session/FileLock.h"
+#include "platform/keptfiles/FileLock.h"
 #include "platform/updater/UpdaterTestAccess.h"
 
 #include <QFileInfo>

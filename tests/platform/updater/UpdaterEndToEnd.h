@@ -7,7 +7,7 @@
 #include "RecordingDriver.h"
 #include "TestArchive.h"
 #include "platform/crypto/Ed25519.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/updater/HttpsTransfer.h"
 #include "platform/updater/Updater.h"
 #include "support/LoopbackHttpServer.h"

@@ -3,12 +3,12 @@
 // geometry: it paints as it maps, in the desktop's light and dark palettes;
 // a choice hidden by a later search still counts, "Add 2 Apps" writes both
 // to apps.json, and Cancel writes nothing. Screenshots go to the build folder.
-#include "apppicker/AddAppPickerController.h"
-#include "apppicker/AddAppPickerView.h"
+#include "windows/apppicker/AddAppPickerController.h"
+#include "windows/apppicker/AddAppPickerView.h"
 
+#include "features/apps/AppsProviderFixture.h"
+#include "features/apps/AppsStore.h"
 #include "model/WindowAppearance.h"
-#include "providers/apps/AppsProviderFixture.h"
-#include "providers/apps/AppsStore.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
 

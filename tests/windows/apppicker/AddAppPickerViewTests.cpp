@@ -1,7 +1,7 @@
-#include "apppicker/AddAppPickerController.h"
-#include "apppicker/AddAppPickerView.h"
+#include "windows/apppicker/AddAppPickerController.h"
+#include "windows/apppicker/AddAppPickerView.h"
 
-#include "providers/apps/AppsProviderFixture.h"
+#include "features/apps/AppsProviderFixture.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "apppicker/AppPickerModel.h"
+#include "windows/apppicker/AppPickerModel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 // name captures nothing, a typed one is captured trimmed of spaces into
 // workspaces.json, and Cancel writes nothing. Screenshots go to the build
 // folder.
-#include "capturename/CaptureNamePrompt.h"
+#include "windows/capturename/CaptureNamePrompt.h"
 
-#include "capturename/CaptureNameView.h"
+#include "features/workspaces/WindowWalkFixture.h"
+#include "features/workspaces/WorkspacesProvider.h"
+#include "features/workspaces/WorkspacesStore.h"
 #include "model/WindowAppearance.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
-#include "workspaces/WindowWalkFixture.h"
-#include "workspaces/WorkspacesProvider.h"
-#include "workspaces/WorkspacesStore.h"
+#include "windows/capturename/CaptureNameView.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "capturename/CaptureNamePrompt.h"
+#include "windows/capturename/CaptureNamePrompt.h"
 
-#include "capturename/CaptureNameView.h"
+#include "windows/capturename/CaptureNameView.h"
 
 #include <QApplication>
 #include <QDir>

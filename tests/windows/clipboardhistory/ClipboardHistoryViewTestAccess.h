@@ -3,7 +3,7 @@
 // What tests read inside the clipboard history view, which production code
 // has no use for; the view names this its friend. `inside(view).emptyText()`.
 
-#include "clipboardhistory/ClipboardHistoryView.h"
+#include "windows/clipboardhistory/ClipboardHistoryView.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // What tests read inside the clipboard history window's controller; the
 // controller names this its friend. `inside(controller).returnTo()`.
 
-#include "clipboardhistory/ClipboardHistoryWindowController.h"
+#include "windows/clipboardhistory/ClipboardHistoryWindowController.h"
 
 namespace vellaro {
 

@@ -1,7 +1,7 @@
 #include "HistoryFixture.h"
 
-#include "clipboardhistory/ClipboardHistoryView.h"
 #include "support/LogicalPixels.h"
+#include "windows/clipboardhistory/ClipboardHistoryView.h"
 
 #include <QApplication>
 #include <QLabel>

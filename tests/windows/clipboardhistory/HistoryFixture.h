@@ -1,15 +1,15 @@
 #pragma once
 
 #include "ProviderFixture.h"
-#include "clipboard/ClipboardStoreTestAccess.h"
+#include "features/clipboard/ClipboardStoreTestAccess.h"
 
-#include "clipboardhistory/ClipboardHistoryView.h"
-#include "clipboardhistory/ClipboardHistoryViewTestAccess.h"
-#include "clipboardhistory/ClipboardHistoryWindowController.h"
-#include "clipboardhistory/ClipboardHistoryWindowControllerTestAccess.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "support/FakeAppearance.h"
 #include "support/OneSectionDataSource.h"
+#include "windows/clipboardhistory/ClipboardHistoryView.h"
+#include "windows/clipboardhistory/ClipboardHistoryViewTestAccess.h"
+#include "windows/clipboardhistory/ClipboardHistoryWindowController.h"
+#include "windows/clipboardhistory/ClipboardHistoryWindowControllerTestAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 // What tests read inside a permission page, which production code has no use for; it
 // names this its friend. `inside(page).laterLink()`.
 
-#include "onboarding/GrantPage.h"
+#include "windows/onboarding/GrantPage.h"
 
 namespace vellaro {
 

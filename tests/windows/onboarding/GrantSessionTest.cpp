@@ -2,14 +2,11 @@
 // says why asking shows nothing; starting openbox grants window access, which
 // the page hears from the root window's watch while its own poll's clock
 // stands still.
-#include "app/AccessibilityExplainerView.h"
-#include "app/AccessibilityPermission.h"
-#include "app/DesktopSettingsPanes.h"
+#include "app/shell/AccessibilityExplainerView.h"
+#include "app/shell/AccessibilityPermission.h"
+#include "app/shell/DesktopSettingsPanes.h"
 #include "model/SettingsStore.h"
-#include "onboarding/GrantPage.h"
-#include "onboarding/OnboardingServices.h"
-#include "onboarding/OnboardingShell.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
@@ -18,6 +15,9 @@
 #include "support/PrivateXSession.h"
 #include "support/WaitUntil.h"
 #include "ui/KitAccentButton.h"
+#include "windows/onboarding/GrantPage.h"
+#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingShell.h"
 
 #include <QApplication>
 #include <QLabel>

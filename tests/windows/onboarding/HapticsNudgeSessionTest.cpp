@@ -1,14 +1,14 @@
 // The nudge on the session's display: it maps at the top right of the
 // primary screen and the window the user works in keeps the focus.
 #include "model/SettingsStore.h"
-#include "onboarding/HapticsNudge.h"
 #include "platform/haptics/MouseHapticsClient.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "support/ManualScheduler.h"
 #include "support/RunProgram.h"
 #include "support/TlsTestServers.h"
 #include "support/WaitUntil.h"
+#include "windows/onboarding/HapticsNudge.h"
 
 #include <QGuiApplication>
 #include <QProcess>

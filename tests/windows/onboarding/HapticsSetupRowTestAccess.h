@@ -3,7 +3,7 @@
 // What tests read inside a haptics set-up row, which production code has no use for; it
 // names this its friend. `inside(row).chip()`.
 
-#include "onboarding/HapticsSetupRow.h"
+#include "windows/onboarding/HapticsSetupRow.h"
 
 namespace vellaro {
 

@@ -1,12 +1,6 @@
 #include "model/SettingsStore.h"
-#include "onboarding/HapticsChecklist.h"
-#include "onboarding/HapticsSetupRow.h"
-#include "onboarding/HapticsSetupRowTestAccess.h"
-#include "onboarding/HapticsSetupView.h"
-#include "onboarding/HapticsSetupViewTestAccess.h"
-#include "onboarding/HapticsSetupWindowController.h"
 #include "platform/haptics/MouseHapticsClient.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "support/FakeAppearance.h"
 #include "support/FakeDesktop.h"
@@ -17,6 +11,12 @@
 #include "support/WriteTextFile.h"
 #include "ui/KitAccentButton.h"
 #include "ui/VelChipButton.h"
+#include "windows/onboarding/HapticsChecklist.h"
+#include "windows/onboarding/HapticsSetupRow.h"
+#include "windows/onboarding/HapticsSetupRowTestAccess.h"
+#include "windows/onboarding/HapticsSetupView.h"
+#include "windows/onboarding/HapticsSetupViewTestAccess.h"
+#include "windows/onboarding/HapticsSetupWindowController.h"
 
 #include <QDir>
 #include <QTemporaryDir>

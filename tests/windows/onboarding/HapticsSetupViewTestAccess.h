@@ -3,7 +3,7 @@
 // What tests read inside the haptics set-up view, which production code has no use for; it
 // names this its friend. `inside(view).probing()`.
 
-#include "onboarding/HapticsSetupView.h"
+#include "windows/onboarding/HapticsSetupView.h"
 
 namespace vellaro {
 

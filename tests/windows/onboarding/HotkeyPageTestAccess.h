@@ -3,7 +3,7 @@
 // What tests read inside the hot key page, which production code has no use for; it
 // names this its friend. `inside(page).triggerRowText()`.
 
-#include "onboarding/HotkeyPage.h"
+#include "windows/onboarding/HotkeyPage.h"
 
 #include "ui/KitAccentButton.h"
 

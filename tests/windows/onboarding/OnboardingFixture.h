@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/SettingsStore.h"
-#include "onboarding/OnboardingServices.h"
-#include "onboarding/OnboardingShell.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "support/FakeAppearance.h"
 #include "support/ManualScheduler.h"
+#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingShell.h"
 
 #include <QFile>
 #include <QTemporaryDir>

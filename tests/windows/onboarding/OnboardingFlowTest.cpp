@@ -1,8 +1,8 @@
 #include "OnboardingFixture.h"
 
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/OnboardingRootView.h"
-#include "onboarding/OnboardingWindowController.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingRootView.h"
+#include "windows/onboarding/OnboardingWindowController.h"
 
 #include <QTest>
 

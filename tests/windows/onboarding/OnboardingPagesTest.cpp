@@ -2,15 +2,6 @@
 
 #include "model/DialFont.h"
 
-#include "onboarding/GrantPage.h"
-#include "onboarding/GrantPageTestAccess.h"
-#include "onboarding/HotkeyPage.h"
-#include "onboarding/HotkeyPageTestAccess.h"
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/OnboardingRootView.h"
-#include "onboarding/OnboardingWindowController.h"
-#include "onboarding/ReadyPage.h"
-#include "onboarding/ReadyPageTestAccess.h"
 #include "platform/session/LoginItem.h"
 #include "support/FakeUpdateControls.h"
 #include "support/LogicalPixels.h"
@@ -19,7 +10,16 @@
 #include "ui/ConsoleWindowFrame.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitSwitch.h"
-#include "updates/UpdaterCenter.h"
+#include "windows/onboarding/GrantPage.h"
+#include "windows/onboarding/GrantPageTestAccess.h"
+#include "windows/onboarding/HotkeyPage.h"
+#include "windows/onboarding/HotkeyPageTestAccess.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingRootView.h"
+#include "windows/onboarding/OnboardingWindowController.h"
+#include "windows/onboarding/ReadyPage.h"
+#include "windows/onboarding/ReadyPageTestAccess.h"
+#include "windows/updates/UpdaterCenter.h"
 
 #include <QDir>
 #include <QFile>

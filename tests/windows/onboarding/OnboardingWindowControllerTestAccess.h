@@ -3,7 +3,7 @@
 // What tests read inside the setup assistant's controller, which production code has no use for; it
 // names this its friend. `inside(controller).rehearsalReached()`.
 
-#include "onboarding/OnboardingWindowController.h"
+#include "windows/onboarding/OnboardingWindowController.h"
 
 namespace vellaro {
 

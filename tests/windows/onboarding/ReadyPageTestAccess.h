@@ -3,7 +3,7 @@
 // What tests read inside the ready page, which production code has no use for; it
 // names this its friend. `inside(page).loginSwitch()`.
 
-#include "onboarding/ReadyPage.h"
+#include "windows/onboarding/ReadyPage.h"
 
 namespace vellaro {
 

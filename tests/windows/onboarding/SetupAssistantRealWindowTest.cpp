@@ -6,18 +6,18 @@
 // the autostart entry show each step. Screenshots go to the build folder.
 #include "OnboardingFixture.h"
 
-#include "onboarding/GrantPage.h"
-#include "onboarding/HotkeyPage.h"
-#include "onboarding/OnboardingProgress.h"
-#include "onboarding/OnboardingRootView.h"
-#include "onboarding/OnboardingWindowController.h"
-#include "onboarding/ReadyPage.h"
-#include "onboarding/ReadyPageTestAccess.h"
 #include "platform/session/LoginItem.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitSwitch.h"
+#include "windows/onboarding/GrantPage.h"
+#include "windows/onboarding/HotkeyPage.h"
+#include "windows/onboarding/OnboardingProgress.h"
+#include "windows/onboarding/OnboardingRootView.h"
+#include "windows/onboarding/OnboardingWindowController.h"
+#include "windows/onboarding/ReadyPage.h"
+#include "windows/onboarding/ReadyPageTestAccess.h"
 
 #include <QPointer>
 #include <gtest/gtest.h>

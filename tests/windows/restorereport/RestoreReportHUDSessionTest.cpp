@@ -1,16 +1,16 @@
 // Under a real window manager the report floats over the window the user
 // works in without taking its focus or becoming the active window.
-#include "restorereport/RestoreReportHUD.h"
+#include "windows/restorereport/RestoreReportHUD.h"
 
+#include "features/workspaces/MainMonitor.h"
+#include "features/workspaces/PointerScreen.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/CompositingManager.h"
 #include "platform/windows/X11WindowSystem.h"
-#include "restorereport/RestoreReportView.h"
 #include "support/RunProgram.h"
 #include "support/SplitScreen.h"
 #include "support/WaitUntil.h"
-#include "workspaces/MainMonitor.h"
-#include "workspaces/PointerScreen.h"
+#include "windows/restorereport/RestoreReportView.h"
 
 #include <QGuiApplication>
 #include <QProcess>

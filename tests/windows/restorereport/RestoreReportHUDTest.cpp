@@ -1,8 +1,8 @@
-#include "restorereport/RestoreReportHUD.h"
+#include "windows/restorereport/RestoreReportHUD.h"
 
-#include "restorereport/RestoreReportView.h"
 #include "support/LogicalPixels.h"
 #include "support/ManualScheduler.h"
+#include "windows/restorereport/RestoreReportView.h"
 
 #include <QDir>
 #include <QImage>

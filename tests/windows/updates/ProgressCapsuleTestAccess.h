@@ -3,7 +3,7 @@
 // What tests read inside the progress capsule, which production code has no use for; it
 // names this its friend. `inside(capsule).barWidth()`.
 
-#include "updates/ProgressCapsule.h"
+#include "windows/updates/ProgressCapsule.h"
 
 namespace vellaro {
 

@@ -1,4 +1,4 @@
-#include "updates/ReleaseNotes.h"
+#include "windows/updates/ReleaseNotes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "updates/ByteCount.h"
-#include "updates/RelativeTime.h"
+#include "windows/updates/ByteCount.h"
+#include "windows/updates/RelativeTime.h"
 
 #include <gtest/gtest.h>
 

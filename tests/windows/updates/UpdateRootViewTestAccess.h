@@ -1,8 +1,8 @@
 #pragma once
 
-#include "updates/ProgressCapsule.h"
-#include "updates/UpdateButton.h"
-#include "updates/UpdateRootView.h"
+#include "windows/updates/ProgressCapsule.h"
+#include "windows/updates/UpdateButton.h"
+#include "windows/updates/UpdateRootView.h"
 
 #include <QCheckBox>
 #include <QLabel>

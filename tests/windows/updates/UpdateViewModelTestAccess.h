@@ -3,7 +3,7 @@
 // What tests read inside the update window's model, which production code has no use for; it
 // names this its friend. `inside(model).hasUpdateReply()`.
 
-#include "updates/UpdateViewModel.h"
+#include "windows/updates/UpdateViewModel.h"
 
 namespace vellaro {
 

@@ -3,7 +3,7 @@
 // What tests read inside the update window's controller, which production code has no use for; it
 // names this its friend. `inside(controller).isObserving()`.
 
-#include "updates/UpdateWindowController.h"
+#include "windows/updates/UpdateWindowController.h"
 
 namespace vellaro {
 

@@ -7,8 +7,8 @@
 #include "platform/session/Notifications.h"
 #include "support/FakeUpdateControls.h"
 #include "support/ManualScheduler.h"
-#include "updates/UpdateViewModel.h"
-#include "updates/UpdateWindowController.h"
+#include "windows/updates/UpdateViewModel.h"
+#include "windows/updates/UpdateWindowController.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

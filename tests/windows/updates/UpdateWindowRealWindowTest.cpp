@@ -7,9 +7,9 @@
 
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
-#include "updates/UpdateButton.h"
-#include "updates/UpdateRootView.h"
-#include "updates/UpdateViewModel.h"
+#include "windows/updates/UpdateButton.h"
+#include "windows/updates/UpdateRootView.h"
+#include "windows/updates/UpdateViewModel.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>

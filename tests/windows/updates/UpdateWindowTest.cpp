@@ -2,21 +2,21 @@
 // controls faked: its texts, capsule, buttons, keys, checkbox and look.
 #include "UpdateRootViewTestAccess.h"
 #include "UpdateWindowFixture.h"
-#include "updates/UpdaterCenter.h"
+#include "windows/updates/UpdaterCenter.h"
 
 #include "model/Pal.h"
 #include "platform/session/Appearance.h"
 #include "platform/session/Notifications.h"
 #include "support/FakeUpdateControls.h"
 #include "support/RealWindow.h"
-#include "updates/ProgressCapsule.h"
-#include "updates/ProgressCapsuleTestAccess.h"
-#include "updates/ReleaseNotesCard.h"
-#include "updates/UpdateButton.h"
-#include "updates/UpdateRootView.h"
-#include "updates/UpdateViewModel.h"
-#include "updates/UpdateViewModelTestAccess.h"
-#include "updates/UpdateWindowControllerTestAccess.h"
+#include "windows/updates/ProgressCapsule.h"
+#include "windows/updates/ProgressCapsuleTestAccess.h"
+#include "windows/updates/ReleaseNotesCard.h"
+#include "windows/updates/UpdateButton.h"
+#include "windows/updates/UpdateRootView.h"
+#include "windows/updates/UpdateViewModel.h"
+#include "windows/updates/UpdateViewModelTestAccess.h"
+#include "windows/updates/UpdateWindowControllerTestAccess.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

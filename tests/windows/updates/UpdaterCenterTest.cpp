@@ -1,11 +1,11 @@
-#include "updates/UpdaterCenter.h"
+#include "windows/updates/UpdaterCenter.h"
 
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualScheduler.h"
 #include "support/TestCertificates.h"
 #include "support/WaitUntil.h"
-#include "updates/UpdateViewModelTestAccess.h"
+#include "windows/updates/UpdateViewModelTestAccess.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
-#include "settings/console/ConsoleHintRow.h"
+#include "windows/settings/console/ConsoleHintRow.h"
 
-#include "settings/model/ConsoleModel.h"
 #include "ui/KitPaint.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/model/ConsoleModel.h"
 
 #include <QPainter>
 

@@ -1,11 +1,11 @@
-#include "settings/console/ConsolePreview.h"
+#include "windows/settings/console/ConsolePreview.h"
 
 #include "core/RadialLayout.h"
-#include "settings/console/ConsoleToastView.h"
-#include "settings/console/DialPreviewHandle.h"
-#include "settings/kit/FloatingLabel.h"
-#include "settings/model/ConsoleModel.h"
 #include "ui/KitPaint.h"
+#include "windows/settings/console/ConsoleToastView.h"
+#include "windows/settings/console/DialPreviewHandle.h"
+#include "windows/settings/kit/FloatingLabel.h"
+#include "windows/settings/model/ConsoleModel.h"
 
 #include <QPainter>
 

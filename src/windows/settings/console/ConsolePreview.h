@@ -1,7 +1,7 @@
 #pragma once
 
+#include "features/dial/RadialMenuView.h"
 #include "model/MenuScale.h"
-#include "overlay/RadialMenuView.h"
 #include "ui/KitWidget.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "settings/console/ConsoleRootView.h"
+#include "windows/settings/console/ConsoleRootView.h"
 
-#include "settings/console/ConsoleHintRow.h"
-#include "settings/console/ConsolePreview.h"
-#include "settings/kit/FloatingLabel.h"
-#include "settings/model/ConsoleModel.h"
-#include "settings/panel/ContextPanelView.h"
 #include "ui/FocusOrder.h"
+#include "windows/settings/console/ConsoleHintRow.h"
+#include "windows/settings/console/ConsolePreview.h"
+#include "windows/settings/kit/FloatingLabel.h"
+#include "windows/settings/model/ConsoleModel.h"
+#include "windows/settings/panel/ContextPanelView.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "overlay/RadialMenuView.h"
-#include "settings/console/DialPreviewHandle.h"
-#include "settings/model/ContextPanelHost.h"
+#include "features/dial/RadialMenuView.h"
 #include "ui/KitWidget.h"
+#include "windows/settings/console/DialPreviewHandle.h"
+#include "windows/settings/model/ContextPanelHost.h"
 
 class QBoxLayout;
 class QHBoxLayout;

@@ -1,4 +1,4 @@
-#include "settings/console/ConsoleToastView.h"
+#include "windows/settings/console/ConsoleToastView.h"
 
 #include "ui/KitPaint.h"
 

@@ -1,6 +1,6 @@
-#include "settings/console/DialPreviewHandle.h"
+#include "windows/settings/console/DialPreviewHandle.h"
 
-#include "overlay/RadialMenuView.h"
+#include "features/dial/RadialMenuView.h"
 
 namespace vellaro {
 

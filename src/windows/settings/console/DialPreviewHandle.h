@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/model/PreviewHandle.h"
+#include "windows/settings/model/PreviewHandle.h"
 
 #include <QPointer>
 

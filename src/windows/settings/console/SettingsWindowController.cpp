@@ -1,12 +1,12 @@
-#include "settings/console/SettingsWindowController.h"
+#include "windows/settings/console/SettingsWindowController.h"
 
 #include "model/SettingsStore.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "platform/time/QtScheduler.h"
-#include "settings/console/ConsoleRootView.h"
-#include "settings/panel/ContextPanel.h"
-#include "settings/presets/PresetBarView.h"
+#include "windows/settings/console/ConsoleRootView.h"
+#include "windows/settings/panel/ContextPanel.h"
+#include "windows/settings/presets/PresetBarView.h"
 
 #include <QVBoxLayout>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "overlay/RadialMenuView.h"
-#include "settings/model/ConsoleModel.h"
-#include "settings/model/ContextPanelServices.h"
-#include "settings/topbar/TopBar.h"
+#include "features/dial/RadialMenuView.h"
 #include "ui/ConsoleWindowFrame.h"
+#include "windows/settings/model/ConsoleModel.h"
+#include "windows/settings/model/ContextPanelServices.h"
+#include "windows/settings/topbar/TopBar.h"
 
 #include <functional>
 #include <memory>

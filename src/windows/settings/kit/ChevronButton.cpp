@@ -1,4 +1,4 @@
-#include "settings/kit/ChevronButton.h"
+#include "windows/settings/kit/ChevronButton.h"
 
 #include "model/SymbolCatalog.h"
 #include "ui/VelPressStyle.h"

@@ -1,4 +1,4 @@
-#include "settings/kit/ContextPanelIconTile.h"
+#include "windows/settings/kit/ContextPanelIconTile.h"
 
 #include "model/SymbolCatalog.h"
 #include "ui/KitPaint.h"

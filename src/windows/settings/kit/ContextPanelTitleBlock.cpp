@@ -1,7 +1,7 @@
-#include "settings/kit/ContextPanelTitleBlock.h"
+#include "windows/settings/kit/ContextPanelTitleBlock.h"
 
-#include "settings/kit/PanelText.h"
 #include "ui/KitPaint.h"
+#include "windows/settings/kit/PanelText.h"
 
 #include <QVBoxLayout>
 

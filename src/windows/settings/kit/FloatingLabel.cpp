@@ -1,4 +1,4 @@
-#include "settings/kit/FloatingLabel.h"
+#include "windows/settings/kit/FloatingLabel.h"
 
 #include "ui/KitPaint.h"
 

@@ -1,4 +1,4 @@
-#include "settings/kit/NameField.h"
+#include "windows/settings/kit/NameField.h"
 
 #include "ui/KitPaint.h"
 

@@ -1,4 +1,4 @@
-#include "settings/kit/PanelNote.h"
+#include "windows/settings/kit/PanelNote.h"
 
 #include "ui/KitPaint.h"
 

@@ -1,4 +1,4 @@
-#include "settings/kit/PanelText.h"
+#include "windows/settings/kit/PanelText.h"
 
 #include "ui/KitPaint.h"
 

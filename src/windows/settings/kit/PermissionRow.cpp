@@ -1,9 +1,9 @@
-#include "settings/kit/PermissionRow.h"
+#include "windows/settings/kit/PermissionRow.h"
 
-#include "settings/kit/PanelText.h"
-#include "settings/kit/StatusDot.h"
 #include "ui/KitPaint.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/kit/PanelText.h"
+#include "windows/settings/kit/StatusDot.h"
 
 #include <QHBoxLayout>
 

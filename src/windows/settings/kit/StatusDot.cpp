@@ -1,4 +1,4 @@
-#include "settings/kit/StatusDot.h"
+#include "windows/settings/kit/StatusDot.h"
 
 #include <QPainter>
 

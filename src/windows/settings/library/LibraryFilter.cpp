@@ -1,4 +1,4 @@
-#include "settings/library/LibraryFilter.h"
+#include "windows/settings/library/LibraryFilter.h"
 
 #include "core/SpaceTrimming.h"
 

@@ -1,4 +1,4 @@
-#include "settings/library/LibrarySearchField.h"
+#include "windows/settings/library/LibrarySearchField.h"
 
 #include "model/SymbolCatalog.h"
 #include "ui/KitPaint.h"

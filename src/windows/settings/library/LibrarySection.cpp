@@ -1,9 +1,9 @@
-#include "settings/library/LibrarySection.h"
+#include "windows/settings/library/LibrarySection.h"
 
-#include "settings/kit/PanelText.h"
-#include "settings/library/LibraryFilter.h"
-#include "settings/library/LibrarySearchField.h"
-#include "settings/library/LibraryTile.h"
+#include "windows/settings/kit/PanelText.h"
+#include "windows/settings/library/LibraryFilter.h"
+#include "windows/settings/library/LibrarySearchField.h"
+#include "windows/settings/library/LibraryTile.h"
 
 #include <QVBoxLayout>
 #include <algorithm>

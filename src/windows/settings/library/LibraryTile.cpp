@@ -1,10 +1,10 @@
-#include "settings/library/LibraryTile.h"
+#include "windows/settings/library/LibraryTile.h"
 
 #include "model/SymbolCatalog.h"
-#include "settings/library/LibraryFilter.h"
-#include "settings/model/ContextPanelHost.h"
 #include "ui/KitPaint.h"
 #include "ui/SignText.h"
+#include "windows/settings/library/LibraryFilter.h"
+#include "windows/settings/model/ContextPanelHost.h"
 
 #include <QFontMetricsF>
 #include <QLineF>

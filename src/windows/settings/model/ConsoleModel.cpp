@@ -1,9 +1,9 @@
-#include "settings/model/ConsoleModel.h"
+#include "windows/settings/model/ConsoleModel.h"
 
 #include "model/EffectiveSections.h"
 #include "model/SettingsStore.h"
-#include "platform/session/Defaults.h"
-#include "settings/model/PreviewHandle.h"
+#include "platform/keptfiles/Defaults.h"
+#include "windows/settings/model/PreviewHandle.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "model/VellaroSettings.h"
 #include "platform/session/Notifications.h"
 #include "platform/time/Scheduler.h"
-#include "settings/model/ConsoleToast.h"
-#include "settings/model/LibraryDragInfo.h"
+#include "windows/settings/model/ConsoleToast.h"
+#include "windows/settings/model/LibraryDragInfo.h"
 
 #include <QObject>
 #include <optional>

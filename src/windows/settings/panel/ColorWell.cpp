@@ -1,4 +1,4 @@
-#include "settings/panel/ColorWell.h"
+#include "windows/settings/panel/ColorWell.h"
 
 #include "ui/KitPaint.h"
 

@@ -1,13 +1,13 @@
-#include "settings/panel/ContextPanel.h"
+#include "windows/settings/panel/ContextPanel.h"
 
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/windows/WindowAccessTrust.h"
-#include "settings/model/ContextPanelHost.h"
-#include "settings/panel/DialWidePanel.h"
-#include "settings/panes/SectionPanel.h"
 #include "ui/FocusScroller.h"
 #include "ui/KitScrollBar.h"
 #include "ui/KitWidget.h"
+#include "windows/settings/model/ContextPanelHost.h"
+#include "windows/settings/panel/DialWidePanel.h"
+#include "windows/settings/panes/SectionPanel.h"
 
 #include <QPainter>
 #include <QScrollArea>

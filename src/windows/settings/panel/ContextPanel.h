@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/time/Scheduler.h"
-#include "settings/model/ContextPanelServices.h"
-#include "settings/panel/ContextPanelView.h"
-#include "settings/panel/MXHapticsState.h"
 #include "ui/KitPaintCache.h"
+#include "windows/settings/model/ContextPanelServices.h"
+#include "windows/settings/panel/ContextPanelView.h"
+#include "windows/settings/panel/MXHapticsState.h"
 
 #include <optional>
 

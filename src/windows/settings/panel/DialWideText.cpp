@@ -1,4 +1,4 @@
-#include "settings/panel/DialWideText.h"
+#include "windows/settings/panel/DialWideText.h"
 
 #include "model/VellaroSettings.h"
 

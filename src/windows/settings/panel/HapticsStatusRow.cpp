@@ -1,11 +1,11 @@
-#include "settings/panel/HapticsStatusRow.h"
+#include "windows/settings/panel/HapticsStatusRow.h"
 
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/session/Notifications.h"
-#include "settings/kit/PanelText.h"
-#include "settings/kit/StatusDot.h"
 #include "ui/KitPaint.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/kit/PanelText.h"
+#include "windows/settings/kit/StatusDot.h"
 
 #include <QHBoxLayout>
 

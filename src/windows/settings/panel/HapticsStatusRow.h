@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/panel/MXHapticsState.h"
 #include "ui/KitWidget.h"
+#include "windows/settings/panel/MXHapticsState.h"
 
 #include <functional>
 

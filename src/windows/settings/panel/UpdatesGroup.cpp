@@ -1,11 +1,11 @@
-#include "settings/panel/UpdatesGroup.h"
+#include "windows/settings/panel/UpdatesGroup.h"
 
 #include "model/UpdateControls.h"
-#include "settings/kit/PanelText.h"
-#include "settings/panel/DialWideText.h"
 #include "ui/VelChipButton.h"
 #include "ui/VelRowView.h"
 #include "ui/VelToggleRow.h"
+#include "windows/settings/kit/PanelText.h"
+#include "windows/settings/panel/DialWideText.h"
 
 #include <QVBoxLayout>
 

@@ -1,11 +1,11 @@
-#include "settings/panes/ActionsPane.h"
+#include "windows/settings/panes/ActionsPane.h"
 
 #include "model/ActionsPaneSource.h"
 #include "model/SettingsStore.h"
-#include "settings/kit/PanelNote.h"
-#include "settings/kit/PanelText.h"
-#include "settings/kit/PermissionRow.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/kit/PanelNote.h"
+#include "windows/settings/kit/PanelText.h"
+#include "windows/settings/kit/PermissionRow.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "settings/panes/AllAppsButton.h"
+#include "windows/settings/panes/AllAppsButton.h"
 
 #include "model/SymbolCatalog.h"
 #include "ui/KitPaint.h"

@@ -1,4 +1,4 @@
-#include "settings/panes/AppMatchButton.h"
+#include "windows/settings/panes/AppMatchButton.h"
 
 #include "ui/KitPaint.h"
 #include "ui/SignText.h"

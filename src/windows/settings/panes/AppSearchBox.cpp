@@ -1,8 +1,8 @@
-#include "settings/panes/AppSearchBox.h"
+#include "windows/settings/panes/AppSearchBox.h"
 
 #include "model/SymbolCatalog.h"
-#include "settings/kit/NameField.h"
 #include "ui/KitPaint.h"
+#include "windows/settings/kit/NameField.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

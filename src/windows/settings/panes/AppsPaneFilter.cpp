@@ -1,4 +1,4 @@
-#include "settings/panes/AppsPaneFilter.h"
+#include "windows/settings/panes/AppsPaneFilter.h"
 
 #include "core/SpaceTrimming.h"
 

@@ -1,4 +1,4 @@
-#include "settings/panes/ClipboardPane.h"
+#include "windows/settings/panes/ClipboardPane.h"
 
 #include "model/ClipboardPaneSource.h"
 #include "model/SettingsStore.h"

@@ -1,10 +1,10 @@
-#include "settings/panes/PinnedAppRow.h"
+#include "windows/settings/panes/PinnedAppRow.h"
 
-#include "settings/kit/ChevronButton.h"
-#include "settings/kit/PanelText.h"
-#include "settings/panes/AppsPaneFilter.h"
 #include "ui/KitPaint.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/kit/ChevronButton.h"
+#include "windows/settings/kit/PanelText.h"
+#include "windows/settings/panes/AppsPaneFilter.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "settings/panes/RebuiltColumn.h"
+#include "windows/settings/panes/RebuiltColumn.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/SectionKind.h"
-#include "settings/model/ContextPanelServices.h"
-#include "settings/panes/ClipboardExclusionsSheet.h"
-#include "settings/panes/SectionPanelState.h"
 #include "ui/KitWidget.h"
+#include "windows/settings/model/ContextPanelServices.h"
+#include "windows/settings/panes/ClipboardExclusionsSheet.h"
+#include "windows/settings/panes/SectionPanelState.h"
 
 #include <QPointer>
 #include <optional>

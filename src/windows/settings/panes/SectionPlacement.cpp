@@ -1,4 +1,4 @@
-#include "settings/panes/SectionPlacement.h"
+#include "windows/settings/panes/SectionPlacement.h"
 
 #include "model/EffectiveSections.h"
 

@@ -1,11 +1,11 @@
-#include "settings/panes/WorkspacesPane.h"
+#include "windows/settings/panes/WorkspacesPane.h"
 
-#include "settings/kit/NameField.h"
-#include "settings/kit/PanelNote.h"
-#include "settings/kit/PanelText.h"
-#include "settings/panes/RebuiltColumn.h"
 #include "ui/KitPaint.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/kit/NameField.h"
+#include "windows/settings/kit/PanelNote.h"
+#include "windows/settings/kit/PanelText.h"
+#include "windows/settings/panes/RebuiltColumn.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "settings/presets/MiniDial.h"
+#include "windows/settings/presets/MiniDial.h"
 
 #include "model/SymbolCatalog.h"
-#include "settings/presets/MiniDialGeometry.h"
+#include "windows/settings/presets/MiniDialGeometry.h"
 
 #include <QPainter>
 

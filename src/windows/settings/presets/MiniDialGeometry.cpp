@@ -1,4 +1,4 @@
-#include "settings/presets/MiniDialGeometry.h"
+#include "windows/settings/presets/MiniDialGeometry.h"
 
 #include <algorithm>
 #include <cmath>

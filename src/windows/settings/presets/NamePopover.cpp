@@ -1,4 +1,4 @@
-#include "settings/presets/NamePopover.h"
+#include "windows/settings/presets/NamePopover.h"
 
 #include "model/ColorMath.h"
 #include "platform/windows/CompositingManager.h"

@@ -1,7 +1,7 @@
-#include "settings/presets/PresetBarChip.h"
+#include "windows/settings/presets/PresetBarChip.h"
 
-#include "settings/presets/MiniDial.h"
 #include "ui/KitPaint.h"
+#include "windows/settings/presets/MiniDial.h"
 
 #include <QFontMetricsF>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "settings/presets/PresetBarModel.h"
+#include "windows/settings/presets/PresetBarModel.h"
 
 #include <algorithm>
 

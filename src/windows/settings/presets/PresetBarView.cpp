@@ -1,9 +1,9 @@
-#include "settings/presets/PresetBarView.h"
+#include "windows/settings/presets/PresetBarView.h"
 
-#include "settings/presets/NamePopover.h"
-#include "settings/presets/PresetBarChip.h"
 #include "ui/FocusScroller.h"
 #include "ui/KitWidget.h"
+#include "windows/settings/presets/NamePopover.h"
+#include "windows/settings/presets/PresetBarChip.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

@@ -2,9 +2,9 @@
 
 #include "model/DialPreset.h"
 #include "model/Pal.h"
-#include "settings/presets/NamePopover.h"
-#include "settings/presets/PresetBarChip.h"
-#include "settings/presets/PresetBarModel.h"
+#include "windows/settings/presets/NamePopover.h"
+#include "windows/settings/presets/PresetBarChip.h"
+#include "windows/settings/presets/PresetBarModel.h"
 
 #include <QPointer>
 #include <QScrollArea>

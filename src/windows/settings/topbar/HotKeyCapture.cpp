@@ -1,4 +1,4 @@
-#include "settings/topbar/HotKeyCapture.h"
+#include "windows/settings/topbar/HotKeyCapture.h"
 
 #include "model/HotKeyText.h"
 #include "platform/input/HotKeyGrabber.h"

@@ -1,8 +1,8 @@
-#include "settings/topbar/MouseButtonCapture.h"
+#include "windows/settings/topbar/MouseButtonCapture.h"
 
 #include "platform/input/ButtonMonitor.h"
 #include "platform/input/MouseButtonTable.h"
-#include "settings/model/ConsoleTriggers.h"
+#include "windows/settings/model/ConsoleTriggers.h"
 
 #include <QCursor>
 #include <QGuiApplication>

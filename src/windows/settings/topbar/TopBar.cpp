@@ -1,4 +1,4 @@
-#include "settings/topbar/TopBar.h"
+#include "windows/settings/topbar/TopBar.h"
 
 #include "model/HotKeyText.h"
 #include "model/KeyStroke.h"
@@ -6,14 +6,14 @@
 #include "model/SettingsStore.h"
 #include "platform/input/MacKeyCodes.h"
 #include "platform/input/RecorderKeyboard.h"
-#include "settings/model/ConsoleModel.h"
-#include "settings/model/ConsoleTriggers.h"
-#include "settings/topbar/HotKeyCapture.h"
-#include "settings/topbar/MouseButtonCapture.h"
-#include "settings/topbar/TopBarText.h"
 #include "ui/KitPaint.h"
 #include "ui/VelChipButton.h"
 #include "ui/WaypointMark.h"
+#include "windows/settings/model/ConsoleModel.h"
+#include "windows/settings/model/ConsoleTriggers.h"
+#include "windows/settings/topbar/HotKeyCapture.h"
+#include "windows/settings/topbar/MouseButtonCapture.h"
+#include "windows/settings/topbar/TopBarText.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

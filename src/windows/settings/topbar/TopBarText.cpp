@@ -1,4 +1,4 @@
-#include "settings/topbar/TopBarText.h"
+#include "windows/settings/topbar/TopBarText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

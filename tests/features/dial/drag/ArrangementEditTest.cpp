@@ -1,5 +1,5 @@
-#include "overlay/ArrangementEdit.h"
-#include "overlay/FanReorder.h"
+#include "features/dial/ArrangementEdit.h"
+#include "features/dial/FanReorder.h"
 
 #include <gtest/gtest.h>
 

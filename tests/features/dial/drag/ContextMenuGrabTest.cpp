@@ -4,9 +4,9 @@
 
 #include "EventPump.h"
 #include "PreviewDial.h"
-#include "overlay/OverlayPanel.h"
-#include "platform/session/SystemActions/ScreenshotRunner.h"
-#include "platform/session/SystemActions/ToolLauncher.h"
+#include "features/dial/OverlayPanel.h"
+#include "platform/systemactions/ScreenshotRunner.h"
+#include "platform/systemactions/ToolLauncher.h"
 #include "support/FakeTools.h"
 #include "support/ManualScheduler.h"
 #include "support/XcbTestClient.h"

@@ -1,6 +1,6 @@
-#include "overlay/DialDragEditor.h"
+#include "features/dial/DialDragEditor.h"
 #include "PreviewDial.h"
-#include "overlay/RadialMenuViewTestAccess.h"
+#include "features/dial/RadialMenuViewTestAccess.h"
 #include "platform/layers/Layer.h"
 #include "platform/layers/ShapeLayer.h"
 #include "platform/layers/ShapeLayerTestAccess.h"

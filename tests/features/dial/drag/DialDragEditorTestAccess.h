@@ -3,7 +3,7 @@
 // What tests read inside a dial's drag editor; the editor names this its
 // friend. Reached as `inside(view).editor()`.
 
-#include "overlay/DialDragEditor.h"
+#include "features/dial/DialDragEditor.h"
 
 namespace vellaro {
 

@@ -4,8 +4,8 @@
 // console's hooks recorded, driven by mouse events at points of its layout.
 
 #include "EditableSections.h"
-#include "overlay/DialFixture.h"
-#include "overlay/RadialMenuViewTestAccess.h"
+#include "features/dial/DialFixture.h"
+#include "features/dial/RadialMenuViewTestAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 // What tests read inside the console's hint row, which production code has no use for; it
 // names this its friend. `inside(row).undoChip()`.
 
-#include "settings/console/ConsoleHintRow.h"
+#include "windows/settings/console/ConsoleHintRow.h"
 
 namespace vellaro {
 

@@ -1,16 +1,16 @@
 #include "ConsoleWindowFixture.h"
 
+#include "features/dial/DialDragEditor.h"
+#include "features/dial/RadialMenuViewTestAccess.h"
 #include "model/EffectiveSections.h"
-#include "overlay/DialDragEditor.h"
-#include "overlay/RadialMenuViewTestAccess.h"
-#include "settings/console/ConsoleHintRowTestAccess.h"
-#include "settings/console/ConsolePreview.h"
-#include "settings/console/ConsolePreviewTestAccess.h"
-#include "settings/console/ConsoleRootViewTestAccess.h"
-#include "settings/kit/FloatingLabel.h"
-#include "settings/topbar/TopBarTestAccess.h"
 #include "support/ChangedPixels.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/console/ConsoleHintRowTestAccess.h"
+#include "windows/settings/console/ConsolePreview.h"
+#include "windows/settings/console/ConsolePreviewTestAccess.h"
+#include "windows/settings/console/ConsoleRootViewTestAccess.h"
+#include "windows/settings/kit/FloatingLabel.h"
+#include "windows/settings/topbar/TopBarTestAccess.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // What tests read inside the console's preview, which production code has no use for; it
 // names this its friend. `inside(preview).coachMark()`.
 
-#include "settings/console/ConsolePreview.h"
+#include "windows/settings/console/ConsolePreview.h"
 
 namespace vellaro {
 

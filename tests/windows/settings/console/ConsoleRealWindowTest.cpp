@@ -11,13 +11,13 @@
 #include "ConsoleWindowFixture.h"
 
 #include "model/EffectiveSections.h"
-#include "settings/presets/NamePopover.h"
-#include "settings/presets/PresetBarChip.h"
-#include "settings/presets/PresetBarChipTestAccess.h"
-#include "settings/presets/PresetBarView.h"
-#include "settings/presets/PresetBarViewTestAccess.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
+#include "windows/settings/presets/NamePopover.h"
+#include "windows/settings/presets/PresetBarChip.h"
+#include "windows/settings/presets/PresetBarChipTestAccess.h"
+#include "windows/settings/presets/PresetBarView.h"
+#include "windows/settings/presets/PresetBarViewTestAccess.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 // What tests read inside the console's root view, which production code has no use for; it
 // names this its friend. `inside(root).hintRow()`.
 
-#include "settings/console/ConsoleRootView.h"
+#include "windows/settings/console/ConsoleRootView.h"
 
 namespace vellaro {
 

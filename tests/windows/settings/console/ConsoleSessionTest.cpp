@@ -6,9 +6,9 @@
 
 #include "ConsoleWindowFixture.h"
 
-#include "settings/console/ConsolePreviewTestAccess.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
+#include "windows/settings/console/ConsolePreviewTestAccess.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -5,14 +5,14 @@
 // mouse and key events at points of the live dial's layout.
 
 #include "FakeTriggerInput.h"
-#include "overlay/DialFixture.h"
-#include "overlay/RadialMenuViewTestAccess.h"
-#include "platform/session/Defaults.h"
-#include "settings/console/ConsoleHintRow.h"
-#include "settings/console/ConsolePreview.h"
-#include "settings/console/ConsoleRootView.h"
-#include "settings/console/ConsoleToastView.h"
-#include "settings/console/SettingsWindowController.h"
+#include "features/dial/DialFixture.h"
+#include "features/dial/RadialMenuViewTestAccess.h"
+#include "platform/keptfiles/Defaults.h"
+#include "windows/settings/console/ConsoleHintRow.h"
+#include "windows/settings/console/ConsolePreview.h"
+#include "windows/settings/console/ConsoleRootView.h"
+#include "windows/settings/console/ConsoleToastView.h"
+#include "windows/settings/console/SettingsWindowController.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "ConsoleWindowFixture.h"
 
-#include "platform/session/FrameAutosave.h"
-#include "settings/console/ConsoleHintRowTestAccess.h"
-#include "settings/console/ConsoleRootViewTestAccess.h"
-#include "settings/panel/ContextPanelView.h"
+#include "platform/keptfiles/FrameAutosave.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/console/ConsoleHintRowTestAccess.h"
+#include "windows/settings/console/ConsoleRootViewTestAccess.h"
+#include "windows/settings/panel/ContextPanelView.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

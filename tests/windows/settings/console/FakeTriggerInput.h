@@ -6,7 +6,7 @@
 #include "platform/input/ButtonMonitor.h"
 #include "platform/input/HotKeyGrabber.h"
 #include "platform/input/RecorderKeyboard.h"
-#include "settings/model/ConsoleTriggers.h"
+#include "windows/settings/model/ConsoleTriggers.h"
 
 #include <QStringList>
 #include <map>

@@ -3,7 +3,7 @@
 // What tests read inside a permission row, which production code has no use for; it
 // names this its friend. `inside(row).isGranted()`.
 
-#include "settings/kit/PermissionRow.h"
+#include "windows/settings/kit/PermissionRow.h"
 
 namespace vellaro {
 

@@ -3,7 +3,7 @@
 // What tests read inside the library's search field, which production code has no use for; it
 // names this its friend. `inside(field).edit()`.
 
-#include "settings/library/LibrarySearchField.h"
+#include "windows/settings/library/LibrarySearchField.h"
 
 namespace vellaro {
 

@@ -3,8 +3,8 @@
 // What tests read inside the section library, which production code has no use for; it
 // names this its friend. `inside(library).tiles()`.
 
-#include "settings/library/LibrarySection.h"
-#include "settings/library/LibraryTile.h"
+#include "windows/settings/library/LibrarySection.h"
+#include "windows/settings/library/LibraryTile.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // What tests read inside a library tile, which production code has no use for; it
 // names this its friend. `inside(tile).badge()`.
 
-#include "settings/library/LibraryTile.h"
+#include "windows/settings/library/LibraryTile.h"
 
 namespace vellaro {
 

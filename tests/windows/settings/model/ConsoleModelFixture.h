@@ -4,10 +4,10 @@
 // defaults file, and a manual clock.
 
 #include "model/SettingsStore.h"
-#include "platform/session/Defaults.h"
+#include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
-#include "settings/model/ConsoleModel.h"
 #include "support/ManualScheduler.h"
+#include "windows/settings/model/ConsoleModel.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "ConsoleModelFixture.h"
 
 #include "model/EffectiveSections.h"
-#include "settings/model/ConsoleModelTestAccess.h"
+#include "windows/settings/model/ConsoleModelTestAccess.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

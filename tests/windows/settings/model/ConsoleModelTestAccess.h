@@ -3,7 +3,7 @@
 // The built-in preset the console keeps beside the user's, which tests
 // follow; the model names this its friend. `inside(*model).builtinContext()`.
 
-#include "settings/model/ConsoleModel.h"
+#include "windows/settings/model/ConsoleModel.h"
 
 namespace vellaro {
 

@@ -1,6 +1,6 @@
 #include "ConsoleModelFixture.h"
 
-#include "settings/model/PreviewHandle.h"
+#include "windows/settings/model/PreviewHandle.h"
 
 #include <gtest/gtest.h>
 

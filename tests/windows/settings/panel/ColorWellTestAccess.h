@@ -3,7 +3,7 @@
 // What tests read inside a colour well, which production code has no use for; it
 // names this its friend. `inside(well).picker()`.
 
-#include "settings/panel/ColorWell.h"
+#include "windows/settings/panel/ColorWell.h"
 
 namespace vellaro {
 

@@ -4,13 +4,13 @@
 // and "Dark" saves the theme and turns the panel dark.
 
 #include "ContextPanelFixture.h"
-#include "settings/console/ConsoleWindowFixture.h"
+#include "windows/settings/console/ConsoleWindowFixture.h"
 
 #include "platform/windows/X11WindowAccessTrust.h"
-#include "settings/panel/DialWidePanelTestAccess.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
 #include "ui/VelToggleRowTestAccess.h"
+#include "windows/settings/panel/DialWidePanelTestAccess.h"
 
 #include <QScrollArea>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "ContextPanelFixture.h"
 #include "platform/haptics/LoopbackTrust.h"
-#include "settings/panel/DialWidePanelTestAccess.h"
-#include "settings/panel/HapticsStatusRowTestAccess.h"
-#include "settings/panel/UpdatesGroupTestAccess.h"
 #include "support/ChangedPixels.h"
 #include "support/LogicalPixels.h"
 #include "support/TlsTestServers.h"
 #include "ui/VelAdvancedTestAccess.h"
 #include "ui/VelSegTestAccess.h"
+#include "windows/settings/panel/DialWidePanelTestAccess.h"
+#include "windows/settings/panel/HapticsStatusRowTestAccess.h"
+#include "windows/settings/panel/UpdatesGroupTestAccess.h"
 
 #include <QScrollArea>
 #include <QTest>

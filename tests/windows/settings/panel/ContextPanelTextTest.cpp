@@ -1,6 +1,6 @@
 #include "model/VellaroSettings.h"
-#include "settings/library/LibraryFilter.h"
-#include "settings/panel/DialWideText.h"
+#include "windows/settings/library/LibraryFilter.h"
+#include "windows/settings/panel/DialWideText.h"
 
 #include <gtest/gtest.h>
 #include <limits>

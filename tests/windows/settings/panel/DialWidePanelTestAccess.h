@@ -3,7 +3,7 @@
 // What tests read inside the dial-wide panel, which production code has no use for; it
 // names this its friend. `inside(panel).theme()`.
 
-#include "settings/panel/DialWidePanel.h"
+#include "windows/settings/panel/DialWidePanel.h"
 
 namespace vellaro {
 

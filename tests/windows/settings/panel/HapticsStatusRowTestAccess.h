@@ -3,7 +3,7 @@
 // What tests read inside the haptics status row, which production code has no use for; it
 // names this its friend. `inside(row).state()`.
 
-#include "settings/panel/HapticsStatusRow.h"
+#include "windows/settings/panel/HapticsStatusRow.h"
 
 namespace vellaro {
 

@@ -3,7 +3,7 @@
 // What tests read inside the updates group, which production code has no use for; it
 // names this its friend. `inside(group).checkRow()`.
 
-#include "settings/panel/UpdatesGroup.h"
+#include "windows/settings/panel/UpdatesGroup.h"
 
 namespace vellaro {
 

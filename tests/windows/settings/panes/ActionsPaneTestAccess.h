@@ -3,7 +3,7 @@
 // What tests read inside the actions pane, which production code has no use for; it
 // names this its friend. `inside(pane).hiddenChips()`.
 
-#include "settings/panes/ActionsPane.h"
+#include "windows/settings/panes/ActionsPane.h"
 
 namespace vellaro {
 

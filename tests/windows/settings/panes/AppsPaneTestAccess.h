@@ -3,7 +3,7 @@
 // What tests read inside the apps pane, which production code has no use for; it
 // names this its friend. `inside(pane).pinnedRows()`.
 
-#include "settings/panes/AppsPane.h"
+#include "windows/settings/panes/AppsPane.h"
 
 namespace vellaro {
 

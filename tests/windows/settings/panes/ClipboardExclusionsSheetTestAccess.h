@@ -3,7 +3,7 @@
 // What tests read inside the clipboard exclusions sheet, which production code has no use for; it
 // names this its friend. `inside(sheet).pages()`.
 
-#include "settings/panes/ClipboardExclusionsSheet.h"
+#include "windows/settings/panes/ClipboardExclusionsSheet.h"
 
 #include <QLayout>
 #include <QPushButton>

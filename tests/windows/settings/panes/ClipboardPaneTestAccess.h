@@ -3,7 +3,7 @@
 // What tests read inside the clipboard pane, which production code has no use for; it
 // names this its friend. `inside(pane).keep()`.
 
-#include "settings/panes/ClipboardPane.h"
+#include "windows/settings/panes/ClipboardPane.h"
 
 namespace vellaro {
 

@@ -3,7 +3,7 @@
 // What tests read inside a pinned app's row, which production code has no use for; it
 // names this its friend. `inside(row).unpinChip()`.
 
-#include "settings/panes/PinnedAppRow.h"
+#include "windows/settings/panes/PinnedAppRow.h"
 
 namespace vellaro {
 

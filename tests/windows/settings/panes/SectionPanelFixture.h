@@ -4,11 +4,11 @@
 // whose apps, clipboard, actions and workspaces sections are fake pane
 // sources (or, with `withProviders` false, providers that offer no pane).
 #include "SectionPaneFakes.h"
-#include "settings/panel/ContextPanelFixture.h"
+#include "windows/settings/panel/ContextPanelFixture.h"
 
 #include "model/MenuDataSource.h"
-#include "settings/panes/SectionPanel.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/panes/SectionPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,17 +5,17 @@
 // the dial-wide panel.
 
 #include "SectionPaneFakes.h"
-#include "settings/console/ConsoleWindowFixture.h"
-#include "settings/panel/ContextPanelFixture.h"
+#include "windows/settings/console/ConsoleWindowFixture.h"
+#include "windows/settings/panel/ContextPanelFixture.h"
 
-#include "settings/panes/ClipboardExclusionsSheet.h"
-#include "settings/panes/ClipboardPane.h"
-#include "settings/panes/ClipboardPaneTestAccess.h"
-#include "settings/panes/SectionPanel.h"
-#include "settings/panes/SectionPanelTestAccess.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/panes/ClipboardExclusionsSheet.h"
+#include "windows/settings/panes/ClipboardPane.h"
+#include "windows/settings/panes/ClipboardPaneTestAccess.h"
+#include "windows/settings/panes/SectionPanel.h"
+#include "windows/settings/panes/SectionPanelTestAccess.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 // What tests read inside a section panel, which production code has no use
 // for; the panel names this its friend. `inside(panel).removeChip()`.
 
-#include "settings/panes/SectionPanel.h"
+#include "windows/settings/panes/SectionPanel.h"
 
 namespace vellaro {
 

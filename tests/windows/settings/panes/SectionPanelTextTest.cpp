@@ -1,8 +1,8 @@
 #include "model/VellaroSettings.h"
-#include "settings/panes/AppsPaneFilter.h"
-#include "settings/panes/ClipboardPane.h"
-#include "settings/panes/SectionPlacement.h"
-#include "settings/panes/WorkspacesPane.h"
+#include "windows/settings/panes/AppsPaneFilter.h"
+#include "windows/settings/panes/ClipboardPane.h"
+#include "windows/settings/panes/SectionPlacement.h"
+#include "windows/settings/panes/WorkspacesPane.h"
 
 #include <gtest/gtest.h>
 

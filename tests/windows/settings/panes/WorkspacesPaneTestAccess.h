@@ -3,7 +3,7 @@
 // What tests read inside the workspaces pane, which production code has no use for; it
 // names this its friend. `inside(pane).rows()`.
 
-#include "settings/panes/WorkspacesPane.h"
+#include "windows/settings/panes/WorkspacesPane.h"
 
 namespace vellaro {
 

@@ -3,7 +3,7 @@
 // What tests read inside a preset chip, which production code has no use for; it
 // names this its friend. `inside(chip).moreButton()`.
 
-#include "settings/presets/PresetBarChip.h"
+#include "windows/settings/presets/PresetBarChip.h"
 
 namespace vellaro {
 

@@ -1,6 +1,6 @@
-#include "settings/presets/PresetBarModel.h"
-#include "settings/presets/MiniDialGeometry.h"
-#include "settings/presets/NamePopover.h"
+#include "windows/settings/presets/PresetBarModel.h"
+#include "windows/settings/presets/MiniDialGeometry.h"
+#include "windows/settings/presets/NamePopover.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "settings/console/ConsoleWindowFixture.h"
+#include "windows/settings/console/ConsoleWindowFixture.h"
 
-#include "settings/presets/MiniDial.h"
-#include "settings/presets/MiniDialGeometry.h"
-#include "settings/presets/NamePopover.h"
-#include "settings/presets/PresetBarChip.h"
-#include "settings/presets/PresetBarChipTestAccess.h"
-#include "settings/presets/PresetBarView.h"
-#include "settings/presets/PresetBarViewTestAccess.h"
+#include "windows/settings/presets/MiniDial.h"
+#include "windows/settings/presets/MiniDialGeometry.h"
+#include "windows/settings/presets/NamePopover.h"
+#include "windows/settings/presets/PresetBarChip.h"
+#include "windows/settings/presets/PresetBarChipTestAccess.h"
+#include "windows/settings/presets/PresetBarView.h"
+#include "windows/settings/presets/PresetBarViewTestAccess.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -3,8 +3,8 @@
 // What tests read inside the preset bar, which production code has no use for; it
 // names this its friend. `inside(bar).chips()`.
 
-#include "settings/presets/PresetBarChip.h"
-#include "settings/presets/PresetBarView.h"
+#include "windows/settings/presets/PresetBarChip.h"
+#include "windows/settings/presets/PresetBarView.h"
 
 namespace vellaro {
 

@@ -1,13 +1,13 @@
-#include "settings/console/ConsoleWindowFixture.h"
+#include "windows/settings/console/ConsoleWindowFixture.h"
 
 #include "model/EffectiveSections.h"
 #include "platform/input/HotKeyGrabber.h"
-#include "settings/topbar/HotKeyCapture.h"
-#include "settings/topbar/TopBar.h"
-#include "settings/topbar/TopBarTestAccess.h"
-#include "settings/topbar/TopBarText.h"
-#include "settings/topbar/TopBarTextTestAccess.h"
 #include "ui/VelChipButton.h"
+#include "windows/settings/topbar/HotKeyCapture.h"
+#include "windows/settings/topbar/TopBar.h"
+#include "windows/settings/topbar/TopBarTestAccess.h"
+#include "windows/settings/topbar/TopBarText.h"
+#include "windows/settings/topbar/TopBarTextTestAccess.h"
 
 #include <QCursor>
 #include <QFile>

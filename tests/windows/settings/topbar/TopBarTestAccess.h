@@ -3,7 +3,7 @@
 // What tests read inside the top bar, which production code has no use for;
 // the bar names this its friend. `inside(bar).mouseChip()`.
 
-#include "settings/topbar/TopBar.h"
+#include "windows/settings/topbar/TopBar.h"
 
 namespace vellaro {
 

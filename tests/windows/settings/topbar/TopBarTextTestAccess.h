@@ -2,7 +2,7 @@
 
 // What tests ask of a top bar text; the text names this its friend.
 
-#include "settings/topbar/TopBarText.h"
+#include "windows/settings/topbar/TopBarText.h"
 
 namespace vellaro {
 
