@@ -1,6 +1,7 @@
 #include "platform/dbus/SessionBus.h"
 
 #include "platform/dbus/DBusAddressProbe.h"
+#include "platform/time/AbandonablePool.h"
 
 #include <QCoreApplication>
 #include <QDBusError>
@@ -67,7 +68,8 @@ void startProbe() {
     });
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, address] {
+    // A bus that does not answer must not hold quit, as a job on Qt's pool would.
+    abandonablePool().start([promise, address] {
         promise->addResult(DBusAddressProbe::probe(
             address, std::chrono::milliseconds(SessionBus::answerTimeoutMs)));
         promise->finish();
