@@ -38,6 +38,36 @@ QString toolFailed(const QString& tool, int status) {
                       : QStringLiteral("%1 failed (status %2)").arg(tool).arg(status);
 }
 
+struct Picture {
+    QByteArray png;
+    QImage image;
+};
+
+// The tool's file in our own temporary folder, bounded all the same: a tool
+// gone wrong must not fill the memory.
+Picture readPicture(const QString& path) {
+    constexpr qint64 maximumBytes = qint64(256) * 1024 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumBytes)
+        return {};
+    Picture picture{file.readAll(), {}};
+    picture.image = QImage::fromData(picture.png, "PNG");
+    return picture;
+}
+
+// Calls `done` on this thread with the result of `future` once it is there;
+// nothing when the program has ended first.
+template <typename T, typename Done>
+void whenDone(QFuture<T> future, Done done) {
+    auto* watcher = new QFutureWatcher<T>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher,
+                     [watcher, done = std::move(done)] {
+                         watcher->deleteLater();
+                         done(watcher->result());
+                     });
+    watcher->setFuture(std::move(future));
+}
+
 } // namespace
 
 ScreenshotRunner::ScreenshotRunner(const ToolLauncher& launcher, Environment environment)
@@ -102,11 +132,18 @@ void ScreenshotRunner::captureInto(const QString& path, const QString& tool, Scr
         [names = std::weak_ptr(names_), path, tool, onFailure = onFailure_](int status) {
             if (auto held = names.lock())
                 held->release(path);
-            if (status != 0)
+            if (status != 0) {
                 report(onFailure, toolFailed(tool, status));
-            // A cancelled selection ends some tools without an error.
-            else if (QFileInfo(path).size() <= 0)
-                report(onFailure, QStringLiteral("%1 saved no picture").arg(tool));
+                return;
+            }
+            // A cancelled selection ends some tools without an error. The
+            // folder is the person's: its answer is awaited off this thread.
+            whenDone(
+                QtConcurrent::run(&abandonablePool(), [path] { return QFileInfo(path).size(); }),
+                [tool, onFailure](qint64 size) {
+                    if (size <= 0)
+                        report(onFailure, QStringLiteral("%1 saved no picture").arg(tool));
+                });
         });
 }
 
@@ -123,20 +160,21 @@ void ScreenshotRunner::captureThroughFile(const QString& tool, ScreenshotArea ar
                              report(onFailure, toolFailed(tool, status));
                              return;
                          }
-                         QFile file(path);
-                         const QByteArray png =
-                             file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-                         file.close();
-                         folder->remove();
-                         const QImage image = QImage::fromData(png, "PNG");
-                         if (image.isNull()) {
-                             report(onFailure, QStringLiteral("%1 saved no picture").arg(tool));
-                             return;
-                         }
-                         auto* data = new QMimeData;
-                         data->setData(QStringLiteral("image/png"), png);
-                         data->setImageData(image);
-                         QGuiApplication::clipboard()->setMimeData(data);
+                         // Read and decoded off this thread: a picture of every screen of
+                         // a wide desktop takes about a second to decode.
+                         whenDone(QtConcurrent::run(&abandonablePool(),
+                                                    [folder, path] { return readPicture(path); }),
+                                  [tool, onFailure](const Picture& picture) {
+                                      if (picture.image.isNull()) {
+                                          report(onFailure,
+                                                 QStringLiteral("%1 saved no picture").arg(tool));
+                                          return;
+                                      }
+                                      auto* data = new QMimeData;
+                                      data->setData(QStringLiteral("image/png"), picture.png);
+                                      data->setImageData(picture.image);
+                                      QGuiApplication::clipboard()->setMimeData(data);
+                                  });
                      });
 }
 

@@ -3,19 +3,31 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace vellaro {
 
-ProgressCapsule::ProgressCapsule(const Pal& pal, int height, QWidget* parent)
-    : QWidget(parent), pal_(pal) {
+namespace {
+
+constexpr auto easing = std::chrono::milliseconds(200);
+constexpr auto frame = std::chrono::milliseconds(16);
+
+qreal easedOut(qreal t) {
+    const qreal left = 1 - t;
+    return 1 - left * left * left;
+}
+
+} // namespace
+
+ProgressCapsule::ProgressCapsule(const Pal& pal, int height, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), pal_(pal), scheduler_(scheduler) {
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    animation_.setDuration(200);
-    animation_.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        displayed_ = value.toReal();
-        update();
-    });
+}
+
+ProgressCapsule::~ProgressCapsule() {
+    stopEasing();
 }
 
 qreal ProgressCapsule::shown(std::optional<double> fraction) {
@@ -25,14 +37,30 @@ qreal ProgressCapsule::shown(std::optional<double> fraction) {
 void ProgressCapsule::setFraction(std::optional<double> fraction) {
     fraction_ = fraction;
     const qreal target = shown(fraction);
-    animation_.stop();
+    stopEasing();
     if (!isVisible()) {
         displayed_ = target;
         return;
     }
-    animation_.setStartValue(displayed_);
-    animation_.setEndValue(target);
-    animation_.start();
+    from_ = displayed_;
+    to_ = target;
+    started_ = scheduler_.now();
+    frame_ = scheduler_.schedule(frame, [this] { easeStep(); });
+}
+
+void ProgressCapsule::stopEasing() {
+    if (frame_)
+        scheduler_.cancel(*std::exchange(frame_, std::nullopt));
+}
+
+void ProgressCapsule::easeStep() {
+    frame_.reset();
+    const qreal t =
+        std::min<qreal>(1, std::chrono::duration<qreal>(scheduler_.now() - started_) / easing);
+    displayed_ = from_ + (to_ - from_) * easedOut(t);
+    update();
+    if (t < 1)
+        frame_ = scheduler_.schedule(frame, [this] { easeStep(); });
 }
 
 qreal ProgressCapsule::barWidth() const {

@@ -300,7 +300,7 @@ void UpdateRootView::rebuild() {
         break;
     }
     case UpdatePhase::downloading: {
-        capsule_ = new ProgressCapsule(pal_, 7);
+        capsule_ = new ProgressCapsule(pal_, 7, scheduler_);
         column->addWidget(capsule_);
         auto* row = newRow();
         row->addStretch(1);
@@ -308,7 +308,7 @@ void UpdateRootView::rebuild() {
         break;
     }
     case UpdatePhase::extracting:
-        capsule_ = new ProgressCapsule(pal_, 7);
+        capsule_ = new ProgressCapsule(pal_, 7, scheduler_);
         column->addWidget(capsule_);
         break;
     case UpdatePhase::readyToInstall: {

@@ -12,6 +12,8 @@ struct ProgressCapsuleTestAccess {
 
     // The bar's width once any animation has settled.
     qreal barWidth() const { return capsule.barWidth(); }
+    // The fraction drawn now, part way through an easing.
+    qreal displayed() const { return capsule.displayed_; }
 };
 
 inline ProgressCapsuleTestAccess inside(const ProgressCapsule& capsule) {
