@@ -16,11 +16,12 @@ namespace vellaro {
 // killed copy leaves no lock behind.
 class FileLock {
 public:
-    // Opens `path` (created 0600 when missing; never through a link, never
-    // anything but a regular file) and locks it, trying again for up to
-    // `patience` while another holder has it. Empty when the file cannot
-    // be used or the other holder kept it. Where the file system cannot
-    // lock at all, it is granted without holding anything.
+    // Opens `path` (created 0600 when missing; never through a link, and
+    // nothing but a regular file is ever opened) and locks it, trying again
+    // for up to `patience` while another holder has it. Empty when the file
+    // cannot be used (said once in the log) or the other holder kept it.
+    // Where the file system cannot lock at all, it is granted without
+    // holding anything.
     static std::optional<FileLock> take(const QString& path,
                                         std::chrono::milliseconds patience = {});
     // The same on a folder of ours (not through a link), which leaves no
