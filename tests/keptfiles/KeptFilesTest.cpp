@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,6 +285,66 @@ TEST_F(KeptFiles, WhateverIsAtThePathTheStoreLoadsWithoutWaitingAndKeepsItAside)
             EXPECT_EQ(besideFile(store).size(), 1 + aside.size())
                 << besideFile(store).join(' ').toStdString();
         }
+    }
+}
+
+// What another copy left after this one loaded, and that no longer opens
+// when this copy's save reads the file again, is someone's history still:
+// it is set aside byte for byte, told once, and this copy's records written.
+TEST_F(KeptFiles, AHistoryThatNoLongerOpensWhenASaveReadsItAgainIsSetAsideNotWrittenOver) {
+    StoredEntry ours;
+    ours.text = QStringLiteral("this copy's");
+    StoredEntry theirs;
+    theirs.text = QStringLiteral("the other copy's");
+    test::FakeSecretStore otherKey;
+    otherKey.setSecret(QByteArray(32, 'o'));
+    struct Case {
+        const char* name;
+        std::function<QByteArray(const QString& path)> leave;
+    };
+    const Case cases[] = {
+        {"sealed with another copy's key",
+         [&](const QString& path) {
+             QFile::remove(path);
+             EXPECT_EQ(SealedHistoryFile(path, otherKey, QString()).write({theirs}),
+                       SealedHistoryFile::WriteStatus::written);
+             return contentOf(path);
+         }},
+        {"torn halfway",
+         [&](const QString& path) {
+             QByteArray whole = contentOf(path);
+             whole.truncate(whole.size() / 2);
+             EXPECT_TRUE(test::writeTextFile(path, whole));
+             return whole;
+         }},
+        {"not sealed at all",
+         [](const QString& path) {
+             const QByteArray text("written by something else\n");
+             EXPECT_TRUE(test::writeTextFile(path, text));
+             return text;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(root()));
+        const QString path = root() + QStringLiteral("/clipboard.sealed");
+        SealedHistoryFile file(path, historyKey(), QString());
+        ASSERT_EQ(file.write({ours}), SealedHistoryFile::WriteStatus::written);
+        ASSERT_EQ(file.load().status, SealedHistoryFile::LoadStatus::loaded);
+        const QByteArray left = c.leave(path);
+
+        const AllLogs logs;
+        ASSERT_EQ(file.write({ours}), SealedHistoryFile::WriteStatus::written);
+        const QStringList aside =
+            QDir(root()).entryList({QStringLiteral("clipboard.sealed.rejected-*")}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(contentOf(root() + QLatin1Char('/') + aside.first()), left);
+        EXPECT_EQ(AllLogs::text().count(aside.first()), 1) << AllLogs::text().toStdString();
+        const auto loaded = SealedHistoryFile(path, historyKey(), QString()).load();
+        ASSERT_EQ(loaded.status, SealedHistoryFile::LoadStatus::loaded);
+        ASSERT_EQ(loaded.records.size(), 1u);
+        EXPECT_EQ(loaded.records.at(0).text, ours.text);
     }
 }
 

@@ -191,10 +191,19 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
     }
     // Another copy on another display records into the same file: what it
     // saved since is kept, under the lock so that neither saves in between.
-    // A refused file is set aside by the write, never merged.
+    // A refused file, or one that no longer opens, is set aside by the
+    // write, never merged nor written over.
     const auto lock = file_.lockForSave();
+    bool unreadable = false;
     const std::optional<std::vector<StoredEntry>> onDisk =
-        file_.hasRefusedFile() ? std::nullopt : readSealed(*key);
+        file_.hasRefusedFile() ? std::nullopt : readSealed(*key, &unreadable);
+    if (unreadable) {
+        // Past this copy's limit, or not to be read now: not to be replaced
+        // unread either. The history waits in memory for the next save.
+        qCCritical(lcClipboardStore) << "Clipboard history save failed: the file on disk "
+                                        "cannot be read again, so it is left as it is";
+        return WriteStatus::failed;
+    }
     const WriteStatus status =
         writeSealed(*key, onDisk ? mergeHistories(lastSaved_, records, *onDisk) : records);
     if (status == WriteStatus::written)
@@ -202,12 +211,25 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
     return status;
 }
 
-std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByteArray& key) {
+std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByteArray& key,
+                                                                      bool* unreadable) {
     const OwnedFile::ReadResult file = file_.read();
+    if (file.status == OwnedFile::ReadStatus::unreadable)
+        *unreadable = true;
     if (file.status != OwnedFile::ReadStatus::ok || file.data.isEmpty())
         return std::nullopt;
-    const auto json = Aead::open(key, file.data);
-    return json ? StoredEntry::decodeList(*json) : std::nullopt;
+    std::optional<std::vector<StoredEntry>> records;
+    if (const auto json = Aead::open(key, file.data))
+        records = StoredEntry::decodeList(*json);
+    if (!records) {
+        // Another copy's key, records of a newer version, a torn file: what
+        // is there may be someone's history still, so the write sets it aside.
+        qCCritical(lcClipboardStore)
+            << "The clipboard history on disk no longer opens; it is set aside before this "
+               "copy's history is written";
+        file_.refuseFoundFile();
+    }
+    return records;
 }
 
 SealedHistoryFile::WriteStatus

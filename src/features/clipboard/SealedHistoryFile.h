@@ -54,8 +54,9 @@ private:
     std::optional<QByteArray> createKey();
     WriteStatus writeSealed(const QByteArray& key, const std::vector<StoredEntry>& records);
     // The history as saved now, by this copy or another; empty when there is
-    // none or it does not open.
-    std::optional<std::vector<StoredEntry>> readSealed(const QByteArray& key);
+    // none, when it does not open (and then the file is refused), or when it
+    // cannot be read at all (and then `unreadable` is set).
+    std::optional<std::vector<StoredEntry>> readSealed(const QByteArray& key, bool* unreadable);
 
     KeptFile file_;
     SecretStore& secrets_;
