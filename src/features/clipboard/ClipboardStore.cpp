@@ -75,13 +75,15 @@ void ClipboardStore::startLoad() {
     loadState_ = LoadState::loading;
     const std::uint64_t generation = *generation_;
     QPointer<ClipboardStore> self(this);
-    worker_->start([self, file = file_, arrived = arrived_, secrets = secrets_, generation] {
+    worker_->start([self, file = file_, arrived = arrived_, seen = arrivedSeen_, secrets = secrets_,
+                    generation] {
         auto result = std::make_shared<SealedHistoryFile::LoadResult>(file->load());
         // Copies kept at a quit that came before this load ended: newer than the history.
         bool arrivedHeld = false;
         if (result->status != SealedHistoryFile::LoadStatus::keyUnavailable) {
             SealedHistoryFile::LoadResult more = arrived->load();
             arrivedHeld = !more.records.empty();
+            *seen = more.records;
             result->records.insert(result->records.begin(),
                                    std::make_move_iterator(more.records.begin()),
                                    std::make_move_iterator(more.records.end()));
@@ -149,15 +151,16 @@ void ClipboardStore::enqueueWrite(std::vector<StoredEntry> records) {
     const std::uint64_t generation = *generation_;
     QPointer<ClipboardStore> self(this);
     auto list = std::make_shared<std::vector<StoredEntry>>(std::move(records));
-    worker_->start([self, file = file_, arrived = arrived_, secrets = secrets_,
+    worker_->start([self, file = file_, arrived = arrived_, seen = arrivedSeen_, secrets = secrets_,
                     generations = generation_, generation, list] {
         if (generation != *generations)
             return;
+        // What another copy kept apart at its quit goes into the history
+        // before its file goes; what this copy loaded from there is in
+        // `list` already, or was removed by the person since.
+        if (arrived->handOverTo(*file, *seen) == SealedHistoryFile::WriteStatus::written)
+            seen->clear();
         const auto status = file->write(*list);
-        // Writes follow the load, which merged what had arrived: it is in the history now.
-        if (status == SealedHistoryFile::WriteStatus::written &&
-            QFileInfo::exists(arrived->filePath()))
-            arrived->clear();
         if (status != SealedHistoryFile::WriteStatus::keyUnavailable &&
             status != SealedHistoryFile::WriteStatus::keyLate)
             return;

@@ -85,6 +85,9 @@ private:
     std::shared_ptr<SealedHistoryFile> arrived_;
     Scheduler& scheduler_;
     std::unique_ptr<QThreadPool> worker_;
+    // The records this copy's load took from the arrived file; the worker's alone.
+    std::shared_ptr<std::vector<StoredEntry>> arrivedSeen_ =
+        std::make_shared<std::vector<StoredEntry>>();
     // Writes the copies that arrived during a load still running at quit.
     std::unique_ptr<QThreadPool> quitWriter_;
     // Raised by each Clear; work and results from before it are dropped.

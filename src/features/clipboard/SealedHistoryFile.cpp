@@ -175,10 +175,11 @@ std::optional<QByteArray> SealedHistoryFile::createKey() {
     return added.secret;
 }
 
-SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<StoredEntry>& records) {
+std::optional<QByteArray> SealedHistoryFile::keyForWrite(WriteStatus* failure) {
     if (file_.path().isEmpty()) {
         qCCritical(lcClipboardStore) << "Clipboard history write failed: no data folder";
-        return WriteStatus::failed;
+        *failure = WriteStatus::failed;
+        return std::nullopt;
     }
     bool unavailable = false;
     auto key = existingKey(&unavailable);
@@ -186,9 +187,17 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
         key = createKey();
     if (!key) {
         qCCritical(lcClipboardStore) << "Clipboard history save failed";
-        return lastKeyStatus_ == SecretStore::Status::noAnswer ? WriteStatus::keyLate
-                                                               : WriteStatus::keyUnavailable;
+        *failure = lastKeyStatus_ == SecretStore::Status::noAnswer ? WriteStatus::keyLate
+                                                                   : WriteStatus::keyUnavailable;
     }
+    return key;
+}
+
+SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<StoredEntry>& records) {
+    WriteStatus failure = WriteStatus::failed;
+    const auto key = keyForWrite(&failure);
+    if (!key)
+        return failure;
     // Another copy on another display records into the same file: what it
     // saved since is kept, under the lock so that neither saves in between.
     // A refused file, or one that no longer opens, is set aside by the
@@ -208,6 +217,45 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
         writeSealed(*key, onDisk ? mergeHistories(lastSaved_, records, *onDisk) : records);
     if (status == WriteStatus::written)
         lastSaved_ = records;
+    return status;
+}
+
+SealedHistoryFile::WriteStatus SealedHistoryFile::absorb(const std::vector<StoredEntry>& others,
+                                                         const std::vector<StoredEntry>& seen) {
+    WriteStatus failure = WriteStatus::failed;
+    const auto key = keyForWrite(&failure);
+    if (!key)
+        return failure;
+    const auto lock = file_.lockForSave();
+    bool unreadable = false;
+    const std::optional<std::vector<StoredEntry>> onDisk =
+        file_.hasRefusedFile() ? std::nullopt : readSealed(*key, &unreadable);
+    if (unreadable)
+        return WriteStatus::failed;
+    return writeSealed(*key,
+                       mergeHistories(seen, onDisk.value_or(std::vector<StoredEntry>{}), others));
+}
+
+SealedHistoryFile::WriteStatus SealedHistoryFile::handOverTo(SealedHistoryFile& history,
+                                                             const std::vector<StoredEntry>& seen) {
+    if (file_.path().isEmpty() || file_.hasRefusedFile())
+        return WriteStatus::written; // nothing here that could be handed over
+    bool unavailable = false;
+    const auto key = existingKey(&unavailable);
+    if (!key)
+        return unavailable ? WriteStatus::keyUnavailable : WriteStatus::written;
+    const auto lock = file_.lockForSave();
+    bool unreadable = false;
+    const std::optional<std::vector<StoredEntry>> held = readSealed(*key, &unreadable);
+    if (unreadable)
+        return WriteStatus::failed;
+    if (!held)
+        return WriteStatus::written; // none, or refused: left for its own write to set aside
+    const WriteStatus status = history.absorb(*held, seen);
+    if (status == WriteStatus::written) {
+        QFile::remove(file_.path());
+        lastSaved_.clear();
+    }
     return status;
 }
 

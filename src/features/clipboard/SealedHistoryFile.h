@@ -46,6 +46,11 @@ public:
 
     LoadResult load();
     WriteStatus write(const std::vector<StoredEntry>& records);
+    // Moves what this file holds into `history` (another copy's records,
+    // kept apart at its quit), then removes this file, all under this file's
+    // lock, so what a copy adds meanwhile is never removed unread. Records
+    // in `seen` were this copy's to keep or remove and are not moved again.
+    WriteStatus handOverTo(SealedHistoryFile& history, const std::vector<StoredEntry>& seen);
     // Deletes the file and every copy moved aside.
     void clear();
 
@@ -53,6 +58,13 @@ private:
     std::optional<QByteArray> existingKey(bool* unavailable);
     std::optional<QByteArray> createKey();
     WriteStatus writeSealed(const QByteArray& key, const std::vector<StoredEntry>& records);
+    // Lays `others` (less what is in `seen`) over what the file holds, as
+    // another copy's save would, leaving this copy's own history as it was.
+    WriteStatus absorb(const std::vector<StoredEntry>& others,
+                       const std::vector<StoredEntry>& seen);
+    // The key there is, made when there is none; empty with the status of
+    // the failed write.
+    std::optional<QByteArray> keyForWrite(WriteStatus* failure);
     // The history as saved now, by this copy or another; empty when there is
     // none, when it does not open (and then the file is refused), or when it
     // cannot be read at all (and then `unreadable` is set).

@@ -376,5 +376,59 @@ TEST(ClipboardStore, CopiesMadeDuringALoadStillRunningAtQuitAreKeptAndMergedAfte
               "clipboard-arrived.sealed.vellaro-lock, clipboard.sealed.vellaro-lock");
 }
 
+// Another copy sharing the home kept copies apart at its quit while this one
+// ran: this copy's next save takes them into the history before the file
+// that held them goes. What this copy itself took from there at its start
+// and the person removed since stays removed.
+TEST(ClipboardStore, WhatAnotherCopyKeptApartIsMergedBeforeItsFileGoes) {
+    struct Case {
+        const char* name;
+        std::vector<StoredEntry> arrivedBeforeStart;  // this copy loads these
+        std::vector<StoredEntry> arrivedWhileRunning; // another copy's quit
+        std::vector<StoredEntry> saved;               // what this copy saves
+        QStringList onDisk;
+    };
+    const Case cases[] = {
+        {"another copy's copies join the history",
+         {},
+         texts({"theirs"}),
+         texts({"ours", "old"}),
+         {"theirs", "ours", "old"}},
+        {"one this copy took in and the person removed stays removed",
+         texts({"taken"}),
+         texts({"taken"}),
+         texts({"old"}),
+         {"old"}},
+        {"both at once",
+         texts({"taken"}),
+         texts({"theirs", "taken"}),
+         texts({"old"}),
+         {"theirs", "old"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFixture f;
+        const QString arrived = f.root.filePath("clipboard-arrived.sealed");
+        f.writeFile(texts({"old"}));
+        if (!c.arrivedBeforeStart.empty())
+            f.writeFile(c.arrivedBeforeStart, QStringLiteral("clipboard-arrived.sealed"));
+        f.load();
+        f.settle();
+        f.writeFile(c.arrivedWhileRunning, QStringLiteral("clipboard-arrived.sealed"));
+
+        f.store->save(c.saved);
+        f.scheduler.advance(1s);
+        f.settle();
+        const auto written = f.readFile();
+        ASSERT_TRUE(written);
+        QStringList texts = textsOf(*written);
+        QStringList expected = c.onDisk;
+        texts.sort();
+        expected.sort();
+        EXPECT_EQ(texts, expected);
+        EXPECT_FALSE(QFile::exists(arrived)) << "handed over, then removed";
+    }
+}
+
 } // namespace
 } // namespace vellaro

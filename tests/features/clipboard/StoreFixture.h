@@ -75,11 +75,13 @@ struct StoreFixture {
         return json ? StoredEntry::decodeList(*json) : std::nullopt;
     }
 
-    // Seals `records` into the file under the stored key (made when missing).
-    void writeFile(const std::vector<StoredEntry>& records) {
+    // Seals `records` into the file (or another of the folder's) under the
+    // stored key (made when missing).
+    void writeFile(const std::vector<StoredEntry>& records,
+                   const QString& name = QStringLiteral("clipboard.sealed")) {
         if (!secrets->secret())
             secrets->setSecret(Aead::randomBytes(Aead::keySize));
-        QFile file(path());
+        QFile file(root.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(*Aead::seal(*secrets->secret(), StoredEntry::encodeList(records)));
     }
