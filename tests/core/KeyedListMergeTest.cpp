@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +64,65 @@ TEST(KeyedListMerge, KeepsWhatEachCopyChangedSinceItLastSynced) {
         const auto merged = mergeKeyedLists(list(c.lastSynced), list(c.ours), list(c.onDisk),
                                             [](const Entry& entry) { return entry.key; });
         EXPECT_EQ(text(merged), c.merged) << c.name;
+    }
+}
+
+// A key that counts how often it is compared, and an entry holding one.
+struct CountedKey {
+    int value;
+    static inline std::size_t comparisons = 0;
+    friend bool operator==(const CountedKey& a, const CountedKey& b) {
+        ++comparisons;
+        return a.value == b.value;
+    }
+    friend std::size_t qHash(const CountedKey& key, std::size_t seed) {
+        return qHash(key.value, seed);
+    }
+};
+
+struct Numbered {
+    int key;
+    int content;
+    friend bool operator==(const Numbered&, const Numbered&) = default;
+};
+
+// The lists come from files another copy wrote, thousands of entries long:
+// each entry's key is taken once and looked up, never searched for.
+TEST(KeyedListMerge, LongListsCostAFewKeyComparisonsPerEntry) {
+    constexpr int size = 5000;
+    std::vector<Numbered> lastSynced;
+    for (int key = 0; key < size; ++key)
+        lastSynced.push_back({key, 0});
+    // The file: every 7th entry changed, every 11th removed, one added after every 13th.
+    std::vector<Numbered> onDisk;
+    for (const Numbered& entry : lastSynced) {
+        if (entry.key % 11 != 0)
+            onDisk.push_back({entry.key, entry.key % 7 == 0 ? 1 : 0});
+        if (entry.key % 13 == 0)
+            onDisk.push_back({size + entry.key, 0});
+    }
+    // This copy: every 10th removed, one added after every 17th; in the
+    // file's order, or reversed.
+    std::vector<Numbered> ours;
+    for (const Numbered& entry : lastSynced) {
+        if (entry.key % 10 != 0)
+            ours.push_back(entry);
+        if (entry.key % 17 == 0)
+            ours.push_back({3 * size + entry.key, 0});
+    }
+    std::vector<Numbered> reversed(ours.rbegin(), ours.rend());
+
+    for (const auto* mine : {&ours, &reversed}) {
+        std::size_t keysTaken = 0;
+        CountedKey::comparisons = 0;
+        mergeKeyedLists(lastSynced, *mine, onDisk, [&keysTaken](const Numbered& entry) {
+            ++keysTaken;
+            return CountedKey{entry.key};
+        });
+        const std::size_t entries = lastSynced.size() + mine->size() + onDisk.size();
+        EXPECT_LE(keysTaken, entries);
+        // A search per entry would compare millions of keys.
+        EXPECT_LT(CountedKey::comparisons, 20 * entries);
     }
 }
 

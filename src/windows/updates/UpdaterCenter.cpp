@@ -1,6 +1,7 @@
 #include "windows/updates/UpdaterCenter.h"
 
 #include "platform/keptfiles/Defaults.h"
+#include "platform/time/AbandonablePool.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/updater/UpdateCandidates.h"
 #include "windows/updates/RelativeTime.h"
@@ -9,6 +10,9 @@
 #include "core/VersionComparator.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -20,9 +24,7 @@ UpdaterCenter::UpdaterCenter(Services c, QObject* parent)
     updater_ = std::make_unique<Updater>(
         Updater::Services{c.host, c.install, driver_, c.defaults, c.scheduler, c.now,
                           c.extraCaCertificates,
-                          [this](const QList<AppcastItem>& items) {
-                              model_.setNotes(collectNotes(items, host_, install_));
-                          },
+                          [this](const QList<AppcastItem>& items) { collectNotesAside(items); },
                           c.relaunch, c.quit},
         this);
     updater_->start();
@@ -54,27 +56,56 @@ QList<ReleaseNotes> UpdaterCenter::collectNotes(const QList<AppcastItem>& items,
     const auto order = [](const AppcastItem* a, const AppcastItem* b) {
         return VersionComparator::compare(a->buildVersion, b->buildVersion);
     };
-    // A release offered as several packages is one entry; the first with notes speaks for it.
     QList<const AppcastItem*> newer;
     for (const AppcastItem& item : items) {
         // Only what this copy would install: its notes are the ones on offer.
-        if (VersionComparator::compare(item.buildVersion, host.buildVersion) <= 0 ||
-            !UpdateCandidates::includes(item, host, install) || !item.defect.isEmpty())
-            continue;
-        const auto same = std::find_if(newer.begin(), newer.end(), [&](const AppcastItem* kept) {
-            return order(kept, &item) == 0;
-        });
-        if (same == newer.end())
+        if (VersionComparator::compare(item.buildVersion, host.buildVersion) > 0 &&
+            UpdateCandidates::includes(item, host, install) && item.defect.isEmpty())
             newer.append(&item);
-        else if ((*same)->description.trimmed().isEmpty())
-            *same = &item;
     }
+    // Largest first; the packages of one build side by side, in feed order.
     std::stable_sort(newer.begin(), newer.end(),
                      [&](const AppcastItem* a, const AppcastItem* b) { return order(a, b) > 0; });
     QList<ReleaseNotes> notes;
-    for (const AppcastItem* item : newer)
+    for (auto build = newer.cbegin(); build != newer.cend();) {
+        const auto next = std::find_if(build + 1, newer.cend(), [&](const AppcastItem* item) {
+            return order(*build, item) != 0;
+        });
+        // A release offered as several packages is one entry: the first with
+        // notes speaks for it, else the last.
+        const auto speaking = std::find_if(build, next, [](const AppcastItem* item) {
+            return !item->description.trimmed().isEmpty();
+        });
+        const AppcastItem* item = speaking != next ? *speaking : *(next - 1);
         notes.append(ReleaseNotes::parse(item->description, item->displayVersion));
+        build = next;
+    }
     return notes;
+}
+
+void UpdaterCenter::collectNotesAside(const QList<AppcastItem>& items) {
+    // Until they come, an offer shows its own notes, not a former check's.
+    model_.setNotes({});
+    const quint64 check = ++notesCheck_;
+    auto promise = std::make_shared<QPromise<QList<ReleaseNotes>>>();
+    auto* watcher = new QFutureWatcher<QList<ReleaseNotes>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, check] {
+        watcher->deleteLater();
+        // A later check's notes are on their way.
+        if (check != notesCheck_)
+            return;
+        const QList<ReleaseNotes> notes = watcher->future().result();
+        if (!notes.isEmpty())
+            model_.setNotes(notes);
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    // The feed is outside text of up to a few MiB: read on the pool that
+    // quitting never waits for, so the window keeps drawing meanwhile.
+    abandonablePool().start([promise, items, host = host_, install = install_] {
+        promise->addResult(collectNotes(items, host, install));
+        promise->finish();
+    });
 }
 
 void UpdaterCenter::checkForUpdates() {

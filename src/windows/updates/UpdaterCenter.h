@@ -20,7 +20,8 @@ class Scheduler;
 
 // The program's update service: owns the updater, its user driver and the
 // model the update window shows, collects the release notes of every newer
-// item, and answers the console and the setup assistant. Main thread.
+// item (on a worker thread), and answers the console and the setup
+// assistant. Main thread.
 class UpdaterCenter : public QObject, public UpdateControls, private UpdateWindowPresenter {
     Q_OBJECT
 
@@ -72,6 +73,9 @@ public:
                                             const InstallLocation& install);
 
 private:
+    // collectNotes on a worker thread, the result handed to the model when
+    // it comes (unless a later check's is due).
+    void collectNotesAside(const QList<AppcastItem>& items);
     void show() override;
     void orderOut() override;
 
@@ -84,6 +88,7 @@ private:
     VellaroUserDriver driver_;
     std::unique_ptr<Updater> updater_;
     std::unique_ptr<UpdateWindowPresenter> window_;
+    quint64 notesCheck_ = 0;
 };
 
 } // namespace vellaro

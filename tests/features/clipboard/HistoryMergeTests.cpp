@@ -65,5 +65,29 @@ TEST(HistoryMerge, KeepsWhatTheOtherCopyRecordedAndWhatThisOneRemovedStaysRemove
     }
 }
 
+// Records are known by all they hold: the same picture read back from the
+// file is one record, pictures that differ only in their last byte are two.
+TEST(HistoryMerge, KnowsImagesByEveryByte) {
+    const auto image = [](char last, double at) {
+        StoredEntry entry;
+        entry.kind = StoredEntry::Kind::image;
+        entry.imageType = QStringLiteral("public.png");
+        QByteArray data(64 * 1024, 'p');
+        data.back() = last;
+        entry.imageData = data;
+        entry.copiedAt = at;
+        return entry;
+    };
+    const std::vector<StoredEntry> ours = {image('a', 2)};
+    // Bytes of their own, as a file read gives them.
+    StoredEntry readBack = image('a', 1);
+    readBack.imageData = QByteArray(readBack.imageData->constData(), readBack.imageData->size());
+    const auto merged = mergeHistories(ours, ours, {readBack, image('b', 1)});
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_EQ(merged[0].imageData->back(), 'a');
+    EXPECT_EQ(merged[0].copiedAt, 2);
+    EXPECT_EQ(merged[1].imageData->back(), 'b');
+}
+
 } // namespace
 } // namespace vellaro

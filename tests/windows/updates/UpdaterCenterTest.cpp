@@ -107,6 +107,11 @@ TEST_F(UpdaterCenterTest, CollectsTheNotesOfNewerInstallableBuildsLargestFirst) 
          "5",
          {item("6", "six"), item("99999999999999999999", "huge")},
          {"huge", "six"}},
+        // "101.0" is build 101 too, however far apart the feed lists them.
+        {"one build written two ways",
+         "100",
+         {withoutNotes(item("101", "1.1")), item("102", "1.2"), item("101.0", "1.1")},
+         {"1.2", "1.1"}},
         // The feed docs/RELEASING.md shows: one release as a tar.xz and an AppImage.
         {"one release in two kinds",
          "100",
@@ -214,10 +219,15 @@ TEST_F(UpdaterCenterTest, TheNotesShownAreThoseOfWhatThisCopyCanInstall) {
         center.checkForUpdates();
         ASSERT_TRUE(test::waitUntil([&] { return center.model().phase() == UpdatePhase::found; }));
         EXPECT_EQ(center.model().foundVersion(), row.offered);
-        QStringList versions;
-        for (const ReleaseNotes& notes : center.model().notes())
-            versions << notes.version;
-        EXPECT_EQ(versions, row.notes);
+        // Collected on a worker thread: the offer's own notes until they come.
+        const auto versions = [&] {
+            QStringList shown;
+            for (const ReleaseNotes& notes : center.model().notes())
+                shown << notes.version;
+            return shown;
+        };
+        test::waitUntil([&] { return versions() == row.notes; });
+        EXPECT_EQ(versions(), row.notes);
     }
 }
 
