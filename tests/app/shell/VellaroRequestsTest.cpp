@@ -67,7 +67,9 @@ TEST_F(VellaroStart, EachOptionReachesTheRunningCopy) {
     QProcess quit;
     runToExit(quit, {}, {QStringLiteral("--quit")});
     EXPECT_EQ(quit.exitCode(), 0);
-    ASSERT_TRUE(first_.waitForFinished(2000)) << firstLog_.constData();
+    // The launch ends once its request is handed over; the copy quits after
+    // it, in its own time.
+    ASSERT_TRUE(first_.waitForFinished(test::lastResortWaitMs)) << firstLog_.constData();
     EXPECT_EQ(first_.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first_.exitCode(), 0);
 
