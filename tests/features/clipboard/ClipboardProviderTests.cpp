@@ -284,8 +284,11 @@ TEST(ClipboardCapture, AOneLineCopyOf24MegabytesIsShownBoundedAndStoredOnce) {
     EXPECT_EQ(items[1].label().size(), CopiedText::titleCharacters) << "the fan's item";
     EXPECT_EQ(items[1].preview->text().size(), CopiedText::previewCharacters);
 
+    // Sealing and reading 24 MB again: a guard against a worker that never
+    // ends, not an expectation about its time.
+    const std::chrono::milliseconds megabytesBound(test::lastResortWaitMs * 4);
     f.scheduler.advance(ClipboardStore::saveDelay);
-    f.settle();
+    f.settle(megabytesBound);
     const qint64 size = QFileInfo(f.dataFolder() + "/clipboard.sealed").size();
     EXPECT_GT(size, line.size());
     EXPECT_LT(size, line.size() + 4096) << "the text once, its title bounded";
@@ -294,7 +297,8 @@ TEST(ClipboardCapture, AOneLineCopyOf24MegabytesIsShownBoundedAndStoredOnce) {
     f.unusedSecrets = std::make_unique<test::FakeSecretStore>();
     f.unusedSecrets->setSecret(key);
     f.secrets = f.unusedSecrets.get();
-    f.start();
+    f.start(false);
+    f.settle(megabytesBound);
     ASSERT_EQ(f.provider->entries().size(), 1u);
     EXPECT_EQ(f.provider->entries()[0].preview.size(), CopiedText::previewCharacters)
         << "derived again where the file was read";

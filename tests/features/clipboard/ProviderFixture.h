@@ -128,9 +128,11 @@ struct ProviderFixture {
         return json ? StoredEntry::decodeList(*json) : std::nullopt;
     }
 
-    void settle() {
+    // Each wait for the worker ends after `bound`; sealing or reading
+    // megabytes asks for a wider one on a busy machine.
+    void settle(std::chrono::milliseconds bound = std::chrono::seconds(10)) {
         for (int i = 0; i < 3; ++i) {
-            inside(provider->store()).waitForWorker(std::chrono::seconds(10));
+            inside(provider->store()).waitForWorker(bound);
             QCoreApplication::processEvents();
         }
     }

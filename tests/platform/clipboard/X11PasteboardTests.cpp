@@ -4,6 +4,7 @@
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
 #include "support/ClipboardOwnerProcess.h"
+#include "support/PromptClipboardOwner.h"
 #include "support/WaitUntil.h"
 
 #include <QTimer>
@@ -18,7 +19,12 @@ namespace vellaro {
 namespace {
 
 using test::ClipboardOwnerProcess;
+using test::PromptClipboardOwner;
 using test::waitUntil;
+
+// No case here is about an owner's time to answer: each answer may take this
+// long on a busy machine.
+constexpr std::chrono::seconds patientAnswers{30};
 
 // Waits for the content a new owner offers (a change to no owner at all,
 // left by the previous test's owner, does not count).
@@ -35,14 +41,15 @@ std::optional<PasteboardContent> nextContent(X11Pasteboard& pasteboard, std::int
 
 struct OwnerCase {
     const char* name;
-    std::function<std::unique_ptr<ClipboardOwnerProcess>()> owner;
+    // Whatever owns the clipboard for the case, until it goes.
+    std::function<std::shared_ptr<void>()> owner;
     std::function<void(const PasteboardContent&)> check;
 };
 
 class X11PasteboardOwners : public testing::TestWithParam<OwnerCase> {};
 
 TEST_P(X11PasteboardOwners, ReadsWhatTheOwnerOffers) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    X11Pasteboard pasteboard{QtScheduler::shared(), nullptr, patientAnswers};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     auto owner = GetParam().owner();
@@ -59,6 +66,13 @@ const QByteArray oneLongLine =
 // "Z" and five million U+0301: one character of 10 MB.
 const QByteArray oneLongCharacter = "Z" + QString(5'000'000, QChar(0x0301)).toUtf8();
 
+// Megabytes come from an owner of our own, in increments sent as soon as
+// they are asked for: how fast a real program moves them at load is no
+// part of these cases.
+std::shared_ptr<void> ownOwner(const char* target, const QByteArray& data) {
+    return std::make_shared<PromptClipboardOwner>(target, data);
+}
+
 const OwnerCase ownerCases[] = {
     {"Utf8Text", [] { return ClipboardOwnerProcess::xclip("grüße\nzwei", "UTF8_STRING"); },
      [](const PasteboardContent& c) {
@@ -68,7 +82,7 @@ const OwnerCase ownerCases[] = {
          EXPECT_TRUE(c.files.isEmpty());
      }},
     {"OneLineOf24MegabytesGetsABoundedTitleWhereItIsRead",
-     [] { return ClipboardOwnerProcess::xclip(oneLongLine, "UTF8_STRING"); },
+     [] { return ownOwner("UTF8_STRING", oneLongLine); },
      [](const PasteboardContent& c) {
          ASSERT_TRUE(c.text);
          EXPECT_EQ(c.text->text().size(), oneLongLine.size());
@@ -77,7 +91,7 @@ const OwnerCase ownerCases[] = {
          EXPECT_EQ(c.text->preview().size(), CopiedText::previewCharacters);
      }},
     {"OneCharacterOfFiveMillionCombiningMarks",
-     [] { return ClipboardOwnerProcess::xclip(oneLongCharacter, "UTF8_STRING"); },
+     [] { return ownOwner("UTF8_STRING", oneLongCharacter); },
      [](const PasteboardContent& c) {
          ASSERT_TRUE(c.text);
          EXPECT_EQ(c.text->text().size(), 5'000'001);
@@ -107,14 +121,14 @@ const OwnerCase ownerCases[] = {
          EXPECT_TRUE(c.files.isEmpty());
          EXPECT_FALSE(c.text);
      }},
-    {"PngAtTheCapInIncrements", [] { return ClipboardOwnerProcess::xclip(cap, "image/png"); },
+    {"PngAtTheCapInIncrements", [] { return ownOwner("image/png", cap); },
      [](const PasteboardContent& c) {
          EXPECT_EQ(c.imageType, "public.png");
          ASSERT_TRUE(c.imageData);
          EXPECT_EQ(*c.imageData, cap);
          EXPECT_FALSE(c.imageTooLarge);
      }},
-    {"PngOverTheCapIsStopped", [] { return ClipboardOwnerProcess::xclip(cap + "!", "image/png"); },
+    {"PngOverTheCapIsStopped", [] { return ownOwner("image/png", cap + "!"); },
      [](const PasteboardContent& c) {
          EXPECT_TRUE(c.imageTooLarge);
          EXPECT_FALSE(c.imageData);
@@ -171,17 +185,24 @@ TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
     EXPECT_FALSE(pasteboard.content()->text);
 }
 
+// The owner says the size first (INCR announcing it, as Qt does): the text
+// is refused unread. (One that says nothing, as xclip, sends all 70 MB before
+// the size is known, which takes a busy machine as long as the read's whole
+// bound.)
 TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    X11Pasteboard pasteboard{QtScheduler::shared(), nullptr, patientAnswers};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     test::LogCapture log("vellaro.pasteboard");
-    auto owner = ClipboardOwnerProcess::xclip(QByteArray(70'000'000, 'x'), "UTF8_STRING");
+    PromptClipboardOwner owner("UTF8_STRING", QByteArray(70'000'000, 'x'), true);
+    ASSERT_TRUE(owner.owns());
     const auto content = nextContent(pasteboard, before);
     ASSERT_TRUE(content);
     EXPECT_FALSE(content->text);
     EXPECT_EQ(log.count("66.8 MiB is over the 64.0 MiB limit"), 1)
         << log.lines().join('\n').toStdString();
+    // Deleting the size asks for the first chunk; nothing after it is asked for.
+    EXPECT_LE(owner.bytesSent(), PromptClipboardOwner::chunkBytes);
 }
 
 TEST(X11Pasteboard, OwnWritesAreCountedAtOnceAndServedToOthers) {
