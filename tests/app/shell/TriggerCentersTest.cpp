@@ -267,6 +267,12 @@ TEST(HintLine, OffersOnlyTheTriggersThatWork) {
         {4, Button::unheld, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
         {4, Button::taken, 49, ctrlAlt, -9878,
          "Ctrl+Alt+Space is taken by another app · Forward button (9) is taken by another app"},
+        // No X connection (Qt on Wayland) or another refusal of the server:
+        // nothing says another program holds it.
+        {4, Button::works, 49, ctrlAlt, HotKeyGrabber::statusUnavailable,
+         "Open: Forward button (9) · Ctrl+Alt+Space could not be grabbed on this display"},
+        {-1, Button::unheld, 49, ctrlAlt, -1,
+         "Ctrl+Alt+Space could not be grabbed on this display"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HintLine::text(c.button, c.state, c.keyCode, c.modifiers, c.status),
