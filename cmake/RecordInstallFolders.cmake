@@ -2,7 +2,9 @@
 # and prefix) and which of its folders do not exist yet, in the build
 # folder's install_record.txt, so scripts/uninstall removes the files where
 # they are and only folders the install created. Needs VELLARO_BUILD_DIR.
-cmake_policy(SET CMP0057 NEW) # if(IN_LIST) in an install script
+# An install script has no policies of its own: without these if(IN_LIST)
+# is refused, and setting one policy alone warns of CMP0011.
+cmake_policy(VERSION 3.25)
 include("${VELLARO_BUILD_DIR}/install_destinations.cmake")
 
 # Both absolute, as the install resolved them against its working folder,

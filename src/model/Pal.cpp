@@ -4,6 +4,9 @@
 #include "model/SettingsStore.h"
 #include "model/VellaroSettings.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vellaro {
 
 namespace {
@@ -11,27 +14,8 @@ namespace {
 const QColor white = srgb(1, 1, 1);
 const QColor black = srgb(0, 0, 0);
 
-// Text below this contrast on its canvas cannot be read.
+// Text below this contrast on its surface cannot be read.
 constexpr double readableContrast = 3;
-
-// A custom base near the middle leaves the text of the palette it starts
-// from on a background of its own tone. The ink then takes the other
-// palette's ink when that reads better (and, between the two, goes toward
-// black or white), and the muted text moves toward the ink, each only as far
-// as it must to be read.
-void keepTextReadable(Pal& pal, const Pal& other) {
-    const auto contrast = [&pal](const QColor& text) { return contrastRatio(text, pal.canvas); };
-    const auto readable = [&contrast](const QColor& text, const QColor& toward) {
-        QColor result = text;
-        for (int step = 1; step <= 10 && contrast(result) < readableContrast; ++step)
-            result = blended(text, toward, step / 10.0);
-        return result;
-    };
-    if (contrast(pal.ink) < readableContrast && contrast(other.ink) > contrast(pal.ink))
-        pal.ink = other.ink;
-    pal.ink = readable(pal.ink, luminance(pal.ink) < luminance(pal.canvas) ? black : white);
-    pal.muted = readable(pal.muted, pal.ink);
-}
 
 // The palette's colours that derive from the accent.
 Pal withAccent(Pal pal, const QColor& accent) {
@@ -39,6 +23,64 @@ Pal withAccent(Pal pal, const QColor& accent) {
     pal.accentSoft = withAlpha(accent, 0.13);
     pal.glow = withAlpha(accent, 0.3);
     return pal;
+}
+
+// Every surface the windows draw text on, as painted: the window's
+// background from top to bottom, the panel over it, chips, tiles and wells
+// on either, each also under the accent's tint (a selected segment, a
+// badge), and the canvas.
+std::vector<QColor> textSurfaces(const Pal& pal) {
+    std::vector<QColor> surfaces{pal.canvas};
+    for (const QColor& background : {pal.bgTop, pal.bgBottom}) {
+        for (const QColor& under : {background, over(pal.panel, background)}) {
+            for (const QColor& surface :
+                 {under, over(pal.chip, under), over(pal.chipTop, under), over(pal.well, under)}) {
+                surfaces.push_back(surface);
+                surfaces.push_back(over(pal.accentSoft, surface));
+            }
+        }
+    }
+    return surfaces;
+}
+
+double worstContrast(const QColor& text, const std::vector<QColor>& surfaces) {
+    double worst = 21;
+    for (const QColor& surface : surfaces)
+        worst = std::min(worst, contrastRatio(text, surface));
+    return worst;
+}
+
+// `text` moved toward `toward` a tenth of the way at a time, only as far as
+// it must to read on every one of `surfaces`.
+QColor movedUntilReadable(const QColor& text, const QColor& toward,
+                          const std::vector<QColor>& surfaces) {
+    QColor result = text;
+    for (int step = 1; step <= 10 && worstContrast(result, surfaces) < readableContrast; ++step)
+        result = blended(text, toward, step / 10.0);
+    return result;
+}
+
+// Black or white, whichever reads better on every surface.
+QColor extremeFor(const std::vector<QColor>& surfaces) {
+    return worstContrast(black, surfaces) >= worstContrast(white, surfaces) ? black : white;
+}
+
+// A custom base near the middle leaves the text of the palette it starts
+// from on surfaces of its own tone. The ink takes the other palette's ink
+// when that reads better, and goes toward black or white; the muted text
+// moves toward the ink; the accent, drawn as text on chips, badges and the
+// toast, goes toward black or white too: each only as far as it must to
+// read on every surface text is drawn on. The accent's tint and glow keep
+// the colour chosen, so the surfaces under the text stay what they are.
+void keepTextReadable(Pal& pal, const Pal& other) {
+    const std::vector<QColor> surfaces = textSurfaces(pal);
+    const QColor extreme = extremeFor(surfaces);
+    if (worstContrast(pal.ink, surfaces) < readableContrast &&
+        worstContrast(other.ink, surfaces) > worstContrast(pal.ink, surfaces))
+        pal.ink = other.ink;
+    pal.ink = movedUntilReadable(pal.ink, extreme, surfaces);
+    pal.muted = movedUntilReadable(pal.muted, pal.ink, surfaces);
+    pal.accent = movedUntilReadable(pal.accent, extreme, surfaces);
 }
 
 } // namespace
@@ -104,8 +146,9 @@ Pal Pal::custom(const QColor& baseColor, const QColor& accent) {
     const QColor base = baseColor.isValid() ? baseColor.toRgb() : systemDarkGray();
     auto up = [&](double f) { return blended(base, white, f); };
     auto down = [&](double f) { return blended(base, black, f); };
-    // line and hilite stay those of the palette it starts from; ink and
-    // muted too, while they can be read on the canvas.
+    const QColor chosenAccent = accent.isValid() ? accent.toRgb() : systemBlue();
+    // line and hilite stay those of the palette it starts from; ink, muted
+    // and the accent too, while they can be read where text is drawn.
     Pal pal;
     if (isDarkBase(base)) {
         pal = dark();
@@ -116,6 +159,7 @@ Pal Pal::custom(const QColor& baseColor, const QColor& accent) {
         pal.chip = up(0.07);
         pal.chipTop = up(0.13);
         pal.well = down(0.22);
+        pal = withAccent(pal, chosenAccent);
         keepTextReadable(pal, light());
     } else {
         pal = light();
@@ -126,9 +170,15 @@ Pal Pal::custom(const QColor& baseColor, const QColor& accent) {
         pal.chip = up(0.3);
         pal.chipTop = up(0.5);
         pal.well = down(0.08);
+        pal = withAccent(pal, chosenAccent);
         keepTextReadable(pal, dark());
     }
-    return withAccent(pal, accent.isValid() ? accent.toRgb() : systemBlue());
+    return pal;
+}
+
+QColor Pal::readable(const QColor& text) const {
+    const std::vector<QColor> surfaces = textSurfaces(*this);
+    return movedUntilReadable(text, extremeFor(surfaces), surfaces);
 }
 
 Pal Pal::forSettings(const VellaroSettings& settings, ColorScheme scheme) {

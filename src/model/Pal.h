@@ -38,6 +38,11 @@ struct Pal {
     // The same for the shared settings as they stand now.
     static Pal current(ColorScheme scheme);
 
+    // A colour of its own (a warning's orange) moved toward black or white
+    // only as far as it must to read on every surface the windows draw
+    // text on.
+    QColor readable(const QColor& text) const;
+
     friend bool operator==(const Pal&, const Pal&) = default;
 };
 

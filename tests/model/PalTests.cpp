@@ -107,7 +107,7 @@ TEST(PalTest, CustomPaletteFromTheBaseColour) {
         Rgba base;
         const Pal& startsFrom;
         Rgba bgTop, bgBottom, canvas, panel, chip, chipTop, well;
-        bool keepsText; // its ink and muted text read on its canvas as they are
+        bool keepsText; // its ink, muted text and accent read where text is drawn as they are
     };
     const Case cases[] = {
         {"white is light",
@@ -120,7 +120,7 @@ TEST(PalTest, CustomPaletteFromTheBaseColour) {
          {1, 1, 1},
          {1, 1, 1},
          {0.92, 0.92, 0.92},
-         true},
+         false},
         {"black is dark",
          {0, 0, 0},
          Pal::dark(),
@@ -163,48 +163,139 @@ TEST(PalTest, CustomPaletteFromTheBaseColour) {
             EXPECT_EQ(pal.ink, c.startsFrom.ink) << c.name;
             EXPECT_EQ(pal.muted, c.startsFrom.muted) << c.name;
         }
-        EXPECT_TRUE(sameColor(pal.accent, {0.9, 0.2, 0.4})) << c.name;
+        if (c.keepsText) {
+            EXPECT_TRUE(sameColor(pal.accent, {0.9, 0.2, 0.4})) << c.name;
+        }
+        // The tint and the glow keep the accent chosen.
         EXPECT_TRUE(sameColor(pal.accentSoft, {0.9, 0.2, 0.4, 0.13})) << c.name;
         EXPECT_TRUE(sameColor(pal.glow, {0.9, 0.2, 0.4, 0.3})) << c.name;
     }
 }
 
-// Every custom base gives text that reads on its canvas (3:1 at least), the
-// muted text never more than the ink; text that read as it was stays.
-TEST(PalTest, CustomTextReadsOnEveryBase) {
+// Where the console draws its text, as painted over what lies beneath.
+struct Surface {
+    const char* name;
+    QColor (*colour)(const Pal&);
+};
+const Surface consoleSurfaces[] = {
+    {"top bar", [](const Pal& p) { return p.bgTop; }},
+    {"hint row", [](const Pal& p) { return p.bgBottom; }},
+    {"panel, top", [](const Pal& p) { return over(p.panel, p.bgTop); }},
+    {"panel, bottom", [](const Pal& p) { return over(p.panel, p.bgBottom); }},
+    {"preset chip, top", [](const Pal& p) { return over(p.chipTop, p.bgTop); }},
+    {"preset chip, bottom", [](const Pal& p) { return over(p.chip, p.bgTop); }},
+    {"library tile, top", [](const Pal& p) { return over(p.chipTop, over(p.panel, p.bgTop)); }},
+    {"library tile, bottom", [](const Pal& p) { return over(p.chip, over(p.panel, p.bgBottom)); }},
+    {"search field", [](const Pal& p) { return over(p.well, over(p.panel, p.bgTop)); }},
+    {"selected segment",
+     [](const Pal& p) { return over(p.accentSoft, over(p.well, over(p.panel, p.bgBottom))); }},
+    {"tile badge",
+     [](const Pal& p) { return over(p.accentSoft, over(p.chip, over(p.panel, p.bgBottom))); }},
+};
+
+struct Text {
+    const char* name;
+    QColor Pal::*colour;
+};
+const Text consoleTexts[] = {{"ink", &Pal::ink}, {"muted", &Pal::muted}, {"accent", &Pal::accent}};
+
+// The lowest contrast of any text on any surface, and where it is.
+std::pair<double, std::string> worstText(const Pal& pal) {
+    std::pair<double, std::string> worst{21, ""};
+    for (const Surface& surface : consoleSurfaces) {
+        for (const Text& text : consoleTexts) {
+            const double ratio = contrastRatio(pal.*text.colour, surface.colour(pal));
+            if (ratio < worst.first)
+                worst = {ratio, std::string(text.name) + " on " + surface.name};
+        }
+    }
+    return worst;
+}
+
+// Every text of the console on every surface it is drawn on reads (3:1 at
+// least) under a custom base: the grey and the red that once gave captions,
+// chips and tiles of about 2:1, and the corners of the colour space. Text
+// that read as it was stays.
+TEST(PalTest, CustomTextReadsOnEveryConsoleSurface) {
+    const QColor systemAccent = systemBlue();
+    const QColor pink = QColor::fromRgbF(0.9f, 0.2f, 0.4f);
     const struct {
         const char* name;
-        QColor base;
-        double ink, muted; // contrast on the canvas, to within 0.05
+        QColor base, accent;
+        bool keepsText;
     } cases[] = {
-        // Those of the palette each starts from.
-        {"white", QColor::fromRgbF(1, 1, 1), 12.47, 3.41},
-        {"black", QColor::fromRgbF(0, 0, 0), 14.67, 5.87},
-        {"yellow", QColor::fromRgbF(1, 1, 0), 11.62, 3.18},
-        // The muted text moves toward the ink.
-        {"mid-grey, light", QColor::fromRgbF(0.5, 0.5, 0.5), 3.72, 3},
-        {"mid-grey, dark", QColor::fromRgbF(0.49f, 0.49f, 0.49f), 3.70, 3},
-        {"the default grey", QColor::fromRgbF(1 / 3.0f, 1 / 3.0f, 1 / 3.0f), 6.28, 3},
-        {"red", QColor::fromRgbF(1, 0, 0), 3.65, 3},
-        {"green", QColor::fromRgbF(0, 1, 0), 9.12, 3},
-        {"blue", QColor::fromRgbF(0, 0, 1), 7.24, 3},
-        {"cyan", QColor::fromRgbF(0, 1, 1), 9.97, 3},
-        {"orange", QColor::fromRgbF(1, 0.5f, 0), 5.36, 3},
-        // Neither palette's ink reads on it: the light one goes toward black.
-        {"magenta", QColor::fromRgbF(1, 0, 1), 3, 3},
+        {"grey 0.49", QColor::fromRgbF(0.49f, 0.49f, 0.49f), systemAccent, false},
+        {"grey 0.5", QColor::fromRgbF(0.5f, 0.5f, 0.5f), pink, false},
+        {"red", QColor::fromRgbF(1, 0, 0), systemAccent, false},
+        {"green just dark", QColor::fromRgbF(0, 0.69f, 0), pink, false},
+        {"blue", QColor::fromRgbF(0, 0, 1), systemAccent, false},
+        {"magenta", QColor::fromRgbF(1, 0, 1), pink, false},
+        {"orange", QColor::fromRgbF(1, 0.5f, 0), systemAccent, false},
+        {"the default grey", systemDarkGray(), systemAccent, false},
+        {"white", QColor::fromRgbF(1, 1, 1), pink, false},
+        {"black", QColor::fromRgbF(0, 0, 0), pink, true},
     };
-    const QColor accent = QColor::fromRgbF(0.9f, 0.2f, 0.4f);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Pal pal = Pal::custom(c.base, accent);
-        const double ink = contrastRatio(pal.ink, pal.canvas);
-        const double muted = contrastRatio(pal.muted, pal.canvas);
-        EXPECT_GE(ink, 3);
-        EXPECT_GE(muted, 3);
-        EXPECT_LE(muted, ink);
-        // Moved only as far as it must: a tenth of the way at a time.
-        EXPECT_NEAR(ink, c.ink, c.ink == 3 ? 0.6 : 0.05);
-        EXPECT_NEAR(muted, c.muted, c.muted == 3 ? 0.6 : 0.05);
+        const Pal pal = Pal::custom(c.base, c.accent);
+        for (const Surface& surface : consoleSurfaces) {
+            for (const Text& text : consoleTexts) {
+                EXPECT_GE(contrastRatio(pal.*text.colour, surface.colour(pal)), 3)
+                    << text.name << " on " << surface.name;
+            }
+            // The muted text never reads better than the ink.
+            EXPECT_LE(contrastRatio(pal.muted, surface.colour(pal)),
+                      contrastRatio(pal.ink, surface.colour(pal)) + 1e-9)
+                << surface.name;
+        }
+        if (c.keepsText) {
+            const Pal& from = isDarkBase(c.base) ? Pal::dark() : Pal::light();
+            EXPECT_EQ(pal.ink, from.ink);
+            EXPECT_EQ(pal.muted, from.muted);
+            EXPECT_EQ(pal.accent, c.accent.toRgb());
+        }
+    }
+}
+
+// Any base and accent at all: a grid over the colour space.
+TEST(PalTest, AnyCustomBaseAndAccentReads) {
+    const double steps[] = {0, 0.25, 0.5, 0.75, 1};
+    const QColor accents[] = {systemBlue(), QColor::fromRgbF(0.9f, 0.2f, 0.4f), Qt::black,
+                              Qt::white, Qt::yellow};
+    for (const double r : steps) {
+        for (const double g : steps) {
+            for (const double b : steps) {
+                for (const QColor& accent : accents) {
+                    const auto [ratio, where] = worstText(Pal::custom(srgb(r, g, b), accent));
+                    EXPECT_GE(ratio, 3) << where << ", base " << r << " " << g << " " << b
+                                        << ", accent " << accent.name().toStdString();
+                }
+            }
+        }
+    }
+}
+
+// A colour of the windows' own, the top bar's orange warning, reads on
+// every theme; where it read as it was, it stays.
+TEST(PalTest, AColourOfItsOwnIsMadeReadable) {
+    const QColor orange(255, 149, 0);
+    const struct {
+        const char* name;
+        Pal pal;
+        bool keeps;
+    } cases[] = {
+        {"light", Pal::light(), false},
+        {"dark", Pal::dark(), true},
+        {"charcoal", Pal::charcoal(), true},
+        {"grey 0.49", Pal::custom(QColor::fromRgbF(0.49f, 0.49f, 0.49f), systemBlue()), false},
+        {"red", Pal::custom(QColor::fromRgbF(1, 0, 0), systemBlue()), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QColor warning = c.pal.readable(orange);
+        for (const Surface& surface : consoleSurfaces)
+            EXPECT_GE(contrastRatio(warning, surface.colour(c.pal)), 3) << surface.name;
+        EXPECT_EQ(warning == orange, c.keeps);
     }
 }
 

@@ -108,6 +108,15 @@ TestIdentity TestCertificates::leafValidOnlyBetween(const QString& name, const Q
                : TestIdentity{QSslCertificate(), QSslKey()};
 }
 
+TestIdentity TestCertificates::selfSignedValidOnlyBetween(const QString& name,
+                                                          const QString& notBefore,
+                                                          const QString& notAfter) {
+    const QString base = name + QStringLiteral("-dated-self");
+    return issueDated(base, {}, leafExtensions(name), notBefore, notAfter)
+               ? load(base)
+               : TestIdentity{QSslCertificate(), QSslKey()};
+}
+
 TestCertificates::DatedChain TestCertificates::chainValidOnlyBetween(const QString& name,
                                                                      const QString& notBefore,
                                                                      const QString& notAfter) {

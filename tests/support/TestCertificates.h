@@ -30,6 +30,9 @@ public:
     // disagrees with this computer's clock. Made on request.
     TestIdentity leafValidOnlyBetween(const QString& name, const QString& notBefore,
                                       const QString& notAfter);
+    // The same signed by itself, as the untrusted certificate is.
+    TestIdentity selfSignedValidOnlyBetween(const QString& name, const QString& notBefore,
+                                            const QString& notAfter);
     // The same for a CA of its own and a leaf it issued, both dated alike:
     // with the clock outside them the CA is no longer trusted at all.
     struct DatedChain {

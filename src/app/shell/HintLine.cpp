@@ -15,8 +15,12 @@ QString HintLine::refusal(std::int32_t status) {
         return QStringLiteral(" does not exist on this keyboard");
     case HotKeyCenter::statusNeedsModifier:
         return QStringLiteral(" is not usable: a hot key needs Ctrl, Alt or Super");
-    default:
+    case HotKeyGrabber::statusKeyTaken:
         return taken();
+    default:
+        // No X connection (Qt on another platform), or a refusal other than
+        // another client's grab: nothing says another program holds it.
+        return QStringLiteral(" could not be grabbed on this display");
     }
 }
 

@@ -21,7 +21,8 @@ public:
     // `hotKeyStatus` is the hot key's registration status.
     static QString text(int mouseTriggerButton, Button button, std::uint32_t hotKeyCode,
                         std::uint32_t hotKeyModifiers, std::int32_t hotKeyStatus);
-    // Why a hot key was refused, to follow its name: " is taken by another app".
+    // Why a hot key was refused, to follow its name: " is taken by another
+    // app" when another program holds it.
     static QString refusal(std::int32_t hotKeyStatus);
     // Why another program's trigger is refused, to follow its name.
     static QString taken();

@@ -1,11 +1,24 @@
 #include "app/shell/HotKeyCenter.h"
 
+#include "app/shell/HintLine.h"
 #include "app/shell/Logging.h"
 #include "model/HotKeyText.h"
 #include "platform/input/HotKeyGrabber.h"
 #include "platform/input/XcbHotKeyGrabber.h"
 
 namespace vellaro {
+
+namespace {
+
+// The status stays for whoever reads logs by it; the words say what it means.
+void logRefusal(std::uint32_t keyCode, std::uint32_t modifiers, std::int32_t status) {
+    qCCritical(hotKeyLog).noquote()
+        << QStringLiteral("Could not register hot key (status %1): %2%3.")
+               .arg(status)
+               .arg(HotKeyText::shortcutText(keyCode, modifiers), HintLine::refusal(status));
+}
+
+} // namespace
 
 HotKeyCenter::HotKeyCenter(HotKeyGrabber& grabber) : grabber_(grabber) {
     // One key is registered at a time, so any event of ours is that key.
@@ -39,14 +52,13 @@ std::int32_t HotKeyCenter::registerHotKey(std::uint32_t keyCode, std::uint32_t m
     if (isRegistered(keyCode, modifiers))
         return statusOk;
     if (!HotKeyText::hasRequiredModifier(modifiers)) {
-        qCCritical(hotKeyLog, "Could not register hot key (status %d): it needs Ctrl, Alt or Super",
-                   statusNeedsModifier);
+        logRefusal(keyCode, modifiers, statusNeedsModifier);
         lastRefusal_ = Refusal{keyCode, modifiers, statusNeedsModifier};
         return statusNeedsModifier;
     }
     const HotKeyGrabber::Registration registration = grabber_.registerHotKey(keyCode, modifiers);
     if (registration.status != HotKeyGrabber::statusOk) {
-        qCCritical(hotKeyLog, "Could not register hot key (status %d)", registration.status);
+        logRefusal(keyCode, modifiers, registration.status);
         lastRefusal_ = Refusal{keyCode, modifiers, registration.status};
         return registration.status;
     }

@@ -93,7 +93,8 @@ void MouseTriggerCenter::apply() {
 void MouseTriggerCenter::refused(int button) {
     taken_ = true;
     qCCritical(mouseTriggerLog).noquote()
-        << "Could not grab the" << buttonName(button) + QStringLiteral(" is taken by another app");
+        << QStringLiteral("Could not grab the %1: it is taken by another app.")
+               .arg(buttonName(button));
     if (const auto tell = onRefused)
         tell(button);
 }

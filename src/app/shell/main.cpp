@@ -88,7 +88,17 @@ int main(int argc, char** argv) {
     }
 
     if (X11Display::neededButMissing()) {
-        // Qt would abort with its own fatal error.
+        // Qt would abort with its own fatal error. In a Wayland session
+        // without XWayland the person started it from a menu, most likely,
+        // where nobody reads stderr: the desktop's notifications need only
+        // the session bus.
+        const QString wayland = WaylandSessionNotice::ofThisSession();
+        if (!wayland.isEmpty()) {
+            std::fprintf(stderr, "vellaro: %s\n", qPrintable(wayland));
+            QCoreApplication noDisplay(argc, argv);
+            DesktopNotification::postBeforeExit(QStringLiteral("Vellaro"), wayland);
+            return 1;
+        }
         std::fprintf(stderr,
                      "Vellaro needs an X11 display; DISPLAY is not set or cannot be opened\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "platform/updater/HttpsTransfer.h"
 
+#include "platform/updater/ChainTrust.h"
 #include "platform/updater/UpdateUrlPolicy.h"
 
 #include <QDateTime>
@@ -33,14 +34,39 @@ void lookUp(const QString& host, QObject* context,
         host, context, [done = std::move(done)](const QHostInfo& info) { done(info.addresses()); });
 }
 
-// OpenSSL names a chain it cannot build with the clock far off (an issuer
-// that has "expired" is never found), not the clock: say what helps.
-QString clockMessage(const QList<QSslCertificate>& certificates) {
+bool isDateError(const QSslError& error) {
+    return error.error() == QSslError::CertificateExpired ||
+           error.error() == QSslError::CertificateNotYetValid;
+}
+
+// Why the handshake refused the server, in words that help; empty when
+// Qt's own reason says it as well (another name than the server's).
+QString handshakeMessage(const QList<QSslError>& errors, const QList<QSslCertificate>& chain,
+                         const QList<QSslCertificate>& extraCaCertificates) {
+    const bool otherName = std::any_of(errors.begin(), errors.end(), [](const QSslError& e) {
+        return e.error() == QSslError::HostNameMismatch;
+    });
+    if (errors.isEmpty() || otherName)
+        return {};
+    // OpenSSL names a chain it cannot build with the clock far off (an
+    // issuer that has "expired" is never found), not the clock: whether the
+    // chain holds apart from its dates decides.
+    if (!ChainTrust::apartFromDates(chain, QSslConfiguration::systemCaCertificates() +
+                                               extraCaCertificates)) {
+        QStringList reasons;
+        for (const QSslError& error : errors) {
+            if (!isDateError(error) && !reasons.contains(error.errorString()))
+                reasons << error.errorString();
+        }
+        return reasons.isEmpty() ? QStringLiteral("The update server's certificate is not trusted.")
+                                 : QStringLiteral("The update server's certificate is not "
+                                                  "trusted: %1.")
+                                       .arg(reasons.join(QStringLiteral("; ")));
+    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const bool disagrees =
-        std::any_of(certificates.begin(), certificates.end(), [&](const QSslCertificate& c) {
-            return !c.isNull() && (now < c.effectiveDate() || now > c.expiryDate());
-        });
+    const bool disagrees = std::any_of(chain.begin(), chain.end(), [&](const QSslCertificate& c) {
+        return !c.isNull() && (now < c.effectiveDate() || now > c.expiryDate());
+    });
     if (!disagrees)
         return {};
     return QStringLiteral("The update server's certificate is not valid on %1 (UTC): this "
@@ -143,6 +169,8 @@ void HttpsTransfer::send(const QUrl& url) {
         tls.addCaCertificates(extraCaCertificates_);
         request.setSslConfiguration(tls);
     }
+    sslErrors_.clear();
+    peerChain_.clear();
     reply_ = network_.get(request);
     const auto active = [this] { lastActivity_ = scheduler_.now(); };
     connect(reply_, &QNetworkReply::metaDataChanged, this, active);
@@ -150,10 +178,9 @@ void HttpsTransfer::send(const QUrl& url) {
     connect(reply_, &QNetworkReply::readyRead, this, &HttpsTransfer::readBody);
     connect(reply_, &QNetworkReply::finished, this, &HttpsTransfer::replyFinished);
     connect(reply_, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
-        for (const QSslError& error : errors)
-            refusedCertificates_ << error.certificate();
-        if (reply_)
-            refusedCertificates_ << reply_->sslConfiguration().peerCertificateChain();
+        sslErrors_ = errors;
+        peerChain_ =
+            reply_ ? reply_->sslConfiguration().peerCertificateChain() : QList<QSslCertificate>();
     });
 }
 
@@ -164,12 +191,13 @@ void HttpsTransfer::replyFinished() {
     if (done_)
         return;
     if (reply_->error() != QNetworkReply::NoError && !isRedirect(statusOf(*reply_))) {
-        const QString clock = reply_->error() == QNetworkReply::SslHandshakeFailedError
-                                  ? clockMessage(refusedCertificates_)
-                                  : QString();
-        finish(!clock.isEmpty() ? clock
-                                : QStringLiteral("The update server could not be reached: %1")
-                                      .arg(reply_->errorString()));
+        const QString handshake =
+            reply_->error() == QNetworkReply::SslHandshakeFailedError
+                ? handshakeMessage(sslErrors_, peerChain_, extraCaCertificates_)
+                : QString();
+        finish(!handshake.isEmpty() ? handshake
+                                    : QStringLiteral("The update server could not be reached: %1")
+                                          .arg(reply_->errorString()));
         return;
     }
     const int status = statusOf(*reply_);

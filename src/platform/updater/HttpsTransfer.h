@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSslCertificate>
+#include <QSslError>
 #include <QUrl>
 
 #include <functional>
@@ -81,8 +82,10 @@ private:
     qint64 total_ = 0;
     int redirects_ = 0;
     QUrl chainStart_;
-    // The certificates the server showed in a handshake that failed.
-    QList<QSslCertificate> refusedCertificates_;
+    // What refused the server's certificates in a handshake that failed,
+    // and the chain it showed.
+    QList<QSslError> sslErrors_;
+    QList<QSslCertificate> peerChain_;
     Resolver resolve_;
     quint64 lookup_ = 0;
     Scheduler::TimePoint lastActivity_{};

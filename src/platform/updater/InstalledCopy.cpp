@@ -1,6 +1,8 @@
 #include "platform/updater/InstalledCopy.h"
 
 #include "core/VersionComparator.h"
+#include "platform/keptfiles/OwnedFile.h"
+#include "platform/updater/UpdateManifest.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,6 +58,28 @@ bool InstalledCopy::movedOn() const {
         break;
     }
     return false;
+}
+
+std::optional<QString> InstalledCopy::launchedBuild() const {
+    switch (location_.kind) {
+    case InstallLocation::Kind::versionFolder: {
+        const QString current = currentFolder(location_);
+        return current.isEmpty() ? std::nullopt : std::optional(current);
+    }
+    case InstallLocation::Kind::appImage: {
+        const OwnedFile::ReadResult tail = OwnedFile::readOwnTail(
+            location_.appImagePath, UpdateManifest::footerSize + UpdateManifest::maximumSize);
+        QByteArray text;
+        if (tail.status != OwnedFile::ReadStatus::ok ||
+            UpdateManifest::appended(tail.data, &text) != UpdateManifest::Footer::found)
+            return std::nullopt;
+        const auto manifest = UpdateManifest::parse(text, nullptr);
+        return manifest ? std::optional(manifest->build) : std::nullopt;
+    }
+    case InstallLocation::Kind::notSelfUpdatable:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace vellaro

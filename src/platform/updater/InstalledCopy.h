@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <sys/types.h>
 
 namespace vellaro {
@@ -23,6 +25,9 @@ public:
     // Whether the launcher now starts another program file than this
     // process, or a newer version folder.
     bool movedOn() const;
+    // The build the launcher starts now, as its version folder's name or the
+    // manifest at an AppImage's end says; none when that cannot be read.
+    std::optional<QString> launchedBuild() const;
 
 private:
     InstallLocation location_;

@@ -24,6 +24,35 @@ QString unreadable() {
         .arg(QLatin1String(UpdateManifest::fileName));
 }
 
+// One field of a manifest that was read: what it stands for is named.
+QString unreadableField(const char* what) {
+    return QStringLiteral("The update's %1 cannot be read (%2).")
+        .arg(QLatin1String(what), QLatin1String(UpdateManifest::fileName));
+}
+
+// A key is the package's text: a few characters of it name it.
+QString keyName(const QString& key) {
+    constexpr qsizetype shown = 32;
+    return key.size() > shown ? key.left(shown) + QChar(0x2026) : key;
+}
+
+QString unknownKey(const QString& key, int version) {
+    return QStringLiteral("The update's %1 holds \"%2\", which its format %3 does not have.")
+        .arg(QLatin1String(UpdateManifest::fileName), keyName(key))
+        .arg(version);
+}
+
+QString twice(const QString& key) {
+    return QStringLiteral("The update's %1 holds \"%2\" twice.")
+        .arg(QLatin1String(UpdateManifest::fileName), keyName(key));
+}
+
+QString missingKey(const char* key, int version) {
+    return QStringLiteral("The update's %1 lacks \"%2\", which its format %3 needs.")
+        .arg(QLatin1String(UpdateManifest::fileName), QLatin1String(key))
+        .arg(version);
+}
+
 // The manifest is one flat object of strings and small integers. Read here
 // rather than by a general JSON reader, which takes the last of two equal
 // keys and skips a byte order mark without a word.
@@ -45,7 +74,9 @@ public:
                 space();
                 const auto key = string();
                 space();
-                if (!key || !take(':') || members.contains(*key))
+                if (key && members.contains(*key))
+                    duplicate_ = *key;
+                if (!key || !take(':') || duplicate_)
                     return std::nullopt;
                 space();
                 const auto member = value();
@@ -62,6 +93,9 @@ public:
             return std::nullopt;
         return members;
     }
+
+    // The key that came twice, when that is why read() failed.
+    const std::optional<QString>& duplicate() const { return duplicate_; }
 
 private:
     bool take(char c) {
@@ -117,6 +151,7 @@ private:
 
     QByteArrayView bytes_;
     qsizetype at_ = 0;
+    std::optional<QString> duplicate_;
 };
 
 bool matches(const QString& text, const char* pattern) {
@@ -144,7 +179,10 @@ std::optional<UpdateManifest> UpdateManifest::parse(QByteArrayView bytes, QStrin
     };
     if (bytes.size() > maximumSize)
         return fail(unreadable());
-    const auto members = FlatObjectReader(bytes).read();
+    FlatObjectReader reader(bytes);
+    const auto members = reader.read();
+    if (!members && reader.duplicate() && *reader.duplicate() != QLatin1String("build"))
+        return fail(twice(*reader.duplicate()));
     if (!members)
         return fail(unreadable());
     const auto text = [&](const char* key) -> std::optional<QString> {
@@ -164,29 +202,47 @@ std::optional<UpdateManifest> UpdateManifest::parse(QByteArrayView bytes, QStrin
         return fail(QStringLiteral("The update was packaged for a newer Vellaro (%1 version %2).")
                         .arg(QLatin1String(fileName))
                         .arg(manifest.version));
-    const qsizetype keys = manifest.version == 1 ? 2 : manifest.version == 2 ? 4 : 6;
+    // The keys of each format, in the order their absence is told.
+    static const char* const formatKeys[] = {"build", "architecture", "package", "product",
+                                             "channel"};
+    const qsizetype keys = manifest.version == 1 ? 1 : manifest.version == 2 ? 3 : 5;
+    const auto inFormat = [&](const QString& key) {
+        return key == QLatin1String("version") ||
+               std::any_of(formatKeys, formatKeys + keys,
+                           [&](const char* known) { return key == QLatin1String(known); });
+    };
+    for (auto member = members->keyBegin(); member != members->keyEnd(); ++member) {
+        if (!inFormat(*member))
+            return fail(unknownKey(*member, manifest.version));
+    }
+    for (qsizetype i = 0; i < keys; ++i) {
+        if (!members->contains(QString::fromLatin1(formatKeys[i])))
+            return fail(missingKey(formatKeys[i], manifest.version));
+    }
     const auto build = text("build");
     // Build numbers name staging files and folders: nothing that could leave them.
-    if (members->size() != keys || !build || !matches(*build, "^[0-9A-Za-z][0-9A-Za-z._+-]{0,63}$"))
+    if (!build || !matches(*build, "^[0-9A-Za-z][0-9A-Za-z._+-]{0,63}$"))
         return fail(unreadable());
     manifest.build = *build;
     if (manifest.version == 1)
         return manifest;
     const auto architecture = text("architecture");
     const auto package = text("package");
-    if (!architecture || !matches(*architecture, "^[0-9A-Za-z][0-9A-Za-z_.-]{0,31}$") || !package ||
-        (*package != QLatin1String(appImagePackage) &&
-         *package != QLatin1String(versionFolderPackage)))
-        return fail(unreadable());
+    if (!architecture || !matches(*architecture, "^[0-9A-Za-z][0-9A-Za-z_.-]{0,31}$"))
+        return fail(unreadableField("processor"));
+    if (!package || (*package != QLatin1String(appImagePackage) &&
+                     *package != QLatin1String(versionFolderPackage)))
+        return fail(unreadableField("kind of package"));
     manifest.architecture = *architecture;
     manifest.package = *package;
     if (manifest.version == 2)
         return manifest;
     const auto product = text("product");
     const auto channel = text("channel");
-    if (!product || !matches(*product, "^[0-9A-Za-z][0-9A-Za-z _.+-]{0,63}$") || !channel ||
-        !matches(*channel, "^([0-9A-Za-z][0-9A-Za-z_.+-]{0,63})?$"))
-        return fail(unreadable());
+    if (!product || !matches(*product, "^[0-9A-Za-z][0-9A-Za-z _.+-]{0,63}$"))
+        return fail(unreadableField("program name"));
+    if (!channel || !matches(*channel, "^([0-9A-Za-z][0-9A-Za-z_.+-]{0,63})?$"))
+        return fail(unreadableField("channel"));
     manifest.product = *product;
     manifest.channel = *channel;
     return manifest;

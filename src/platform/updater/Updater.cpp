@@ -190,7 +190,7 @@ void Updater::appcastFetched(const QString& error) {
         fail(newest->defect);
         return;
     }
-    offer(*newest);
+    offer(*newest, items);
 }
 
 std::optional<AppcastItem> Updater::newestOfOurs(const QList<AppcastItem>& items) const {
@@ -206,11 +206,34 @@ std::optional<AppcastItem> Updater::newestOfOurs(const QList<AppcastItem>& items
     return newest;
 }
 
-void Updater::offer(const AppcastItem& item) {
-    item_ = item;
+bool Updater::installHolds(const QString& build) const {
+    if (!installed_.movedOn())
+        return false;
+    const std::optional<QString> launched = installed_.launchedBuild();
+    return launched && VersionComparator::compare(*launched, build) >= 0;
+}
+
+void Updater::offer(const AppcastItem& newest, const QList<AppcastItem>& items) {
+    item_ = newest;
     // Another copy installed an update since this one started: restarting
-    // into it is all that is left to do.
-    const bool staged = installed_.movedOn() || staging_.isStaged(item);
+    // into it is all that is left to do, and what is offered is what it
+    // installed. A newer build of the feed is an update of its own.
+    const bool restartOnly = installHolds(newest.buildVersion);
+    if (restartOnly) {
+        const QString launched = *installed_.launchedBuild();
+        const auto listed = std::find_if(items.begin(), items.end(), [&](const AppcastItem& it) {
+            return it.buildVersion == launched;
+        });
+        if (listed != items.end()) {
+            item_ = *listed;
+        } else {
+            item_ = AppcastItem();
+            item_.buildVersion = launched;
+            item_.displayVersion = QStringLiteral("build %1").arg(launched);
+        }
+    }
+    const AppcastItem& item = item_;
+    const bool staged = restartOnly || staging_.isStaged(item);
     if (!userInitiated_ && automaticallyDownloadsUpdates()) {
         if (!staged) {
             download();
@@ -347,7 +370,7 @@ void Updater::installNow() {
         fail(anotherCopyUpdating);
         return;
     }
-    if (installed_.movedOn()) {
+    if (installHolds(item_.buildVersion)) {
         waitingForQuit_.reset();
         qCInfo(lcUpdates).noquote()
             << "Another copy of Vellaro updated this install; relaunching into it";
@@ -384,7 +407,7 @@ void Updater::installOnQuit() {
                "updating this install";
         return;
     }
-    if (installed_.movedOn()) {
+    if (installHolds(item.buildVersion)) {
         qCInfo(lcUpdates).noquote()
             << "Another copy of Vellaro updated this install; the new version starts next time";
         return;

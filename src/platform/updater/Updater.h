@@ -113,7 +113,11 @@ private:
     void beginCheck(bool userInitiated);
     void appcastFetched(const QString& error);
     std::optional<AppcastItem> newestOfOurs(const QList<AppcastItem>& items) const;
-    void offer(const AppcastItem& item);
+    // `newest` out of the feed's `items`.
+    void offer(const AppcastItem& newest, const QList<AppcastItem>& items);
+    // Whether another copy's install since this copy started holds `build`
+    // or a newer one: then restarting is all there is to do for it.
+    bool installHolds(const QString& build) const;
     void download();
     void downloaded(const QString& error);
     void prepared(const QString& error);

@@ -95,12 +95,12 @@ QString HotkeyPage::mouseNoteText(const QString& buttonName) {
         .arg(buttonName);
 }
 
-void HotkeyPage::render() {
-    paragraph_->setText(
-        opened_ ? QStringLiteral("There it is — that's the whole app.")
-                : QStringLiteral(
-                      "This is the whole app: press one and the dial blooms at your cursor."));
+QString HotkeyPage::noTriggerText() {
+    return QStringLiteral("No trigger can open the dial right now. Choose another in Settings — "
+                          "the button below opens it.");
+}
 
+void HotkeyPage::render() {
     const VellaroSettings& settings = s_.settings.settings();
     qDeleteAll(triggerRow_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     auto* row = static_cast<QHBoxLayout*>(triggerRow_->layout());
@@ -110,6 +110,14 @@ void HotkeyPage::render() {
     const bool mouseWorks =
         settings.mouseTriggerButton >= 2 && s_.shell.storedMouseTriggerIsArmed();
     const bool keyWorks = s_.shell.storedHotKeyIsRegistered();
+    // "Press one" above no trigger that works would send the person
+    // pressing keys that do nothing.
+    paragraph_->setText(
+        opened_ ? QStringLiteral("There it is — that's the whole app.")
+        : !keyWorks && !mouseWorks
+            ? noTriggerText()
+            : QStringLiteral(
+                  "This is the whole app: press one and the dial blooms at your cursor."));
     mouseNote_->setVisible(mouseWorks);
     // A button's name is long: narrower caps keep the row within the page.
     const int padding = mouseWorks ? 10 : 14;

@@ -27,6 +27,8 @@ public:
     ~HotkeyPage() override;
 
     static QString mouseNoteText(const QString& buttonName);
+    // The paragraph while no trigger works: none set, or held by other programs.
+    static QString noTriggerText();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -134,6 +134,35 @@ TEST_F(ConsoleTriggersSession, HotKeyRecorder) {
     save("console-bars-dark");
 }
 
+// The console closed with its title bar's close button while the hot-key
+// recorder listens: the recording ends with it, and the dial's own key
+// opens the dial again.
+TEST_F(ConsoleTriggersSession, TheCloseButtonEndsAHotKeyRecording) {
+    clickChip(inside(bar()).hotKeyChip());
+    ASSERT_TRUE(waitUntil([&] { return client.isKeyboardGrabbedElsewhere(); }));
+    chord({kControl, kShift, kF});
+    settle();
+    EXPECT_EQ(hotKeyDowns, 0) << "suspended while recording";
+
+    // openbox puts the close button last on the title bar (its default
+    // layout), a square as high as the bar inside the frame's right edge.
+    QWidget& console = *controller->window();
+    const QRect frame = console.frameGeometry();
+    const int titleBar = console.geometry().top() - frame.top();
+    ASSERT_GT(titleBar, 8) << "the window manager draws a title bar";
+    clickAt(QPoint(frame.right() - titleBar / 2, frame.top() + titleBar / 2));
+    ASSERT_TRUE(waitUntil([&] { return !console.isVisible(); }));
+    EXPECT_FALSE(inside(bar()).isRecording());
+    EXPECT_TRUE(waitUntil([&] { return !client.isKeyboardGrabbedElsewhere(); }));
+
+    chord({kControl, kShift, kF});
+    ASSERT_TRUE(waitUntil([&] { return hotKeyDowns == 1; }));
+    EXPECT_EQ(settings.settings().hotKeyCode, 0x03);
+    controller->show();
+    ASSERT_TRUE(waitUntil([&] { return console.isVisible(); }));
+    EXPECT_EQ(inside(bar()).hotKeyChip().look().label, "Shift+Ctrl+F");
+}
+
 TEST_F(ConsoleTriggersSession, MouseRecorder) {
     const QRect console = controller->window()->frameGeometry();
     const QPoint elsewhere(console.right() + 40, console.top() + 40);

@@ -9,6 +9,7 @@
 #include "platform/windows/WindowAccessTrust.h"
 
 #include "FakeGrabbers.h"
+#include "model/LogCapture.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -234,6 +235,46 @@ TEST(MouseTriggerCenter, ButtonNames) {
         EXPECT_EQ(MouseTriggerCenter::buttonName(button), QString::fromUtf8(name)) << button;
 }
 
+// A refused trigger is logged as a sentence that says why; the hot key's
+// line keeps its status for whoever searches logs by it.
+TEST(TriggerCenters, RefusalsAreLoggedInWords) {
+    struct Row {
+        const char* what;
+        std::uint32_t modifiers;
+        std::int32_t status;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"taken", 6144, HotKeyGrabber::statusKeyTaken,
+         "Could not register hot key (status -9878): Ctrl+Alt+Space is taken by another app."},
+        {"unavailable", 6144, HotKeyGrabber::statusUnavailable,
+         "Could not register hot key (status -9868): Ctrl+Alt+Space could not be grabbed on this "
+         "display."},
+        {"no modifier", 0, HotKeyCenter::statusNeedsModifier,
+         "Could not register hot key (status -50): Space is not usable: a hot key needs Ctrl, "
+         "Alt or Super."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeHotKeyGrabber grabber;
+        grabber.nextStatus = row.status;
+        HotKeyCenter center(grabber);
+        test::LogCapture log("vellaro.hotkey");
+        EXPECT_EQ(center.registerHotKey(49, row.modifiers), row.status);
+        EXPECT_EQ(log.lines(), QStringList{row.line});
+    }
+
+    FakeButtonGrabber buttons;
+    buttons.refusal = ButtonGrabber::GrabResult::buttonTaken;
+    FakeTrust trust;
+    MouseTriggerCenter mouse(buttons, trust, [] { return 4; });
+    test::LogCapture log("vellaro.mousetrigger");
+    mouse.apply();
+    EXPECT_TRUE(
+        log.lines().contains("Could not grab the Forward button (9): it is taken by another app."))
+        << log.lines().join('\n').toStdString();
+}
+
 // Only the triggers that work are offered; a refused one follows with why.
 TEST(HintLine, OffersOnlyTheTriggersThatWork) {
     constexpr std::uint32_t ctrlAlt = 6144, alt = 2048, super = 256;
@@ -267,6 +308,12 @@ TEST(HintLine, OffersOnlyTheTriggersThatWork) {
         {4, Button::unheld, 49, ctrlAlt, 0, "Open: Ctrl+Alt+Space"},
         {4, Button::taken, 49, ctrlAlt, -9878,
          "Ctrl+Alt+Space is taken by another app · Forward button (9) is taken by another app"},
+        // No X connection (Qt on Wayland) or another refusal of the server:
+        // nothing says another program holds it.
+        {4, Button::works, 49, ctrlAlt, HotKeyGrabber::statusUnavailable,
+         "Open: Forward button (9) · Ctrl+Alt+Space could not be grabbed on this display"},
+        {-1, Button::unheld, 49, ctrlAlt, -1,
+         "Ctrl+Alt+Space could not be grabbed on this display"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(HintLine::text(c.button, c.state, c.keyCode, c.modifiers, c.status),

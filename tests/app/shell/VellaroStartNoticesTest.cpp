@@ -101,6 +101,29 @@ TEST_F(VellaroStart, TriggersTakenFirstAreNotifiedWithAStatusArea) {
                           "status menu."});
 }
 
+// A Wayland session without XWayland: no X server at all. Started from a
+// menu, nobody reads stderr; the desktop's notifications tell.
+TEST_F(VellaroStart, AWaylandSessionWithoutAnXServerIsToldInANotification) {
+    NotificationServer server;
+    ASSERT_TRUE(server.serve());
+    QProcess process;
+    QByteArray log;
+    start(process, log,
+          {{QStringLiteral("DISPLAY"), QString()},
+           {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0")},
+           {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+           {QStringLiteral("QT_QPA_PLATFORM"), QString()}});
+    // The notification server answers from this event loop while it waits.
+    ASSERT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000));
+    log += process.readAll();
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(log.startsWith("vellaro: Wayland sessions are not supported")) << log.constData();
+    EXPECT_EQ(log.count('\n'), 1) << log.constData();
+    ASSERT_EQ(server.received.size(), 1) << server.received.join('\n').toStdString();
+    EXPECT_TRUE(server.received[0].startsWith("Vellaro: Wayland sessions are not supported"))
+        << server.received[0].toStdString();
+}
+
 // A headless Wayland compositor (weston) with its XWayland server.
 class Weston {
 public:

@@ -46,7 +46,9 @@ TEST_F(VellaroStart, WithoutADisplayItSaysSoAndExits) {
     for (const QString& display : cases) {
         SCOPED_TRACE(display.toStdString());
         QProcess process;
-        const QByteArray log = runToExit(process, {{QStringLiteral("DISPLAY"), display}});
+        const QByteArray log =
+            runToExit(process, {{QStringLiteral("DISPLAY"), display},
+                                {QStringLiteral("XDG_SESSION_TYPE"), QString()}});
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 1);
         EXPECT_EQ(log, "Vellaro needs an X11 display; DISPLAY is not set or cannot be opened\n");

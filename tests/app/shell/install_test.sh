@@ -5,17 +5,21 @@
 # console, and scripts/uninstall removes every installed file and the folders
 # the install made. A packager's DESTDIR staging, relative to where the
 # install ran, is uninstalled from the stage from any folder, the real prefix
-# untouched. Argument: the build folder.
+# untouched. The install prints nothing but its files. Argument: the build
+# folder.
 set -euo pipefail
 build=$1
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
 prefix="$TMPDIR/pre fix"
 fail() {
     echo "install_test: $*" >&2
     exit 1
 }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# Whatever it says besides the files it installs is a fault of ours (a
+# policy warning, a missing file).
+said=$(cmake --install "$build" --prefix "$prefix" 2>&1 >/dev/null)
+[ -z "$said" ] || fail "the install said more than its files: $said"
 entry=$prefix/share/applications/org.vellaro.Vellaro.desktop
 desktop-file-validate "$entry" || fail "the desktop entry does not validate"
 grep -qxF "Exec=\"$prefix/bin/vellaro\"" "$entry" || fail "the entry does not start $prefix/bin/vellaro"

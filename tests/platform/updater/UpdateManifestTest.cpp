@@ -7,6 +7,28 @@ namespace vellaro {
 namespace {
 
 const QString unreadable = "The update's build number cannot be read (vellaro-update.json).";
+const QString unreadableProduct = "The update's program name cannot be read (vellaro-update.json).";
+const QString unreadableChannel = "The update's channel cannot be read (vellaro-update.json).";
+
+QString holds(const QString& key, int format) {
+    return QStringLiteral("The update's vellaro-update.json holds \"%1\", which its format %2 "
+                          "does not have.")
+        .arg(key)
+        .arg(format);
+}
+
+QString lacks(const QString& key, int format) {
+    return QStringLiteral("The update's vellaro-update.json lacks \"%1\", which its format %2 "
+                          "needs.")
+        .arg(key)
+        .arg(format);
+}
+
+// A format 3 manifest with this product and channel, as JSON values.
+QByteArray third(const QByteArray& product, const QByteArray& channel) {
+    return R"({"architecture": "x86_64", "build": "101", "channel": )" + channel +
+           R"(, "package": "appimage", "product": )" + product + R"(, "version": 3})";
+}
 
 TEST(UpdateManifest, ReadsEveryFormatAndRefusesAnythingElse) {
     struct Case {
@@ -23,26 +45,39 @@ TEST(UpdateManifest, ReadsEveryFormatAndRefusesAnythingElse) {
          R"({"architecture": "x86_64", "build": "101", "channel": "beta", )"
          R"("package": "appimage", "product": "Vellaro", "version": 3})",
          ""},
+        // Format 3's program and channel: what is wrong is named.
         {"version 3 without the channel",
          R"({"architecture": "x86_64", "build": "101", "package": "appimage", )"
          R"("product": "Vellaro", "version": 3})",
-         unreadable},
+         lacks("channel", 3)},
         {"version 3 without the product",
          R"({"architecture": "x86_64", "build": "101", "channel": "", "package": "appimage", )"
          R"("version": 3})",
-         unreadable},
-        {"a channel that is a path",
-         R"({"architecture": "x86_64", "build": "101", "channel": "../beta", )"
-         R"("package": "appimage", "product": "Vellaro", "version": 3})",
-         unreadable},
-        {"an empty product",
+         lacks("product", 3)},
+        {"version 3 without either",
+         R"({"architecture": "x86_64", "build": "101", )"
+         R"("package": "appimage", "version": 3})",
+         lacks("product", 3)},
+        {"a channel that is a path", third(R"("Vellaro")", R"("../beta")"), unreadableChannel},
+        {"a channel as a number", third(R"("Vellaro")", "7"), unreadableChannel},
+        {"a channel with a space", third(R"("Vellaro")", R"("be ta")"), unreadableChannel},
+        {"a channel too long", third(R"("Vellaro")", '"' + QByteArray(65, 'b') + '"'),
+         unreadableChannel},
+        {"an empty product", third(R"("")", R"("")"), unreadableProduct},
+        {"a product as a number", third("1", R"("")"), unreadableProduct},
+        {"a product that is a path", third(R"("../Vellaro")", R"("")"), unreadableProduct},
+        {"a product with a slash", third(R"("Vel/laro")", R"("")"), unreadableProduct},
+        {"a product too long", third('"' + QByteArray(65, 'V') + '"', R"("")"), unreadableProduct},
+        {"both unreadable: the product first", third("1", "2"), unreadableProduct},
+        {"a product twice",
          R"({"architecture": "x86_64", "build": "101", "channel": "", "package": "appimage", )"
-         R"("product": "", "version": 3})",
-         unreadable},
+         R"("product": "Vellaro", "product": "Vellaro", "version": 3})",
+         "The update's vellaro-update.json holds \"product\" twice."},
         {"version 3 keys in version 2",
          R"({"architecture": "x86_64", "build": "101", "channel": "", "package": "appimage", )"
          R"("product": "Vellaro", "version": 2})",
-         unreadable},
+         holds("channel", 2)},
+        {"a key of no format", third(R"("Vellaro")", R"("", "flavour": "x")"), holds("flavour", 3)},
         {"version 2",
          R"({"architecture": "x86_64", "build": "101", "package": "appimage", "version": 2})", ""},
         {"version 1 as packages were made before",
@@ -58,7 +93,8 @@ TEST(UpdateManifest, ReadsEveryFormatAndRefusesAnythingElse) {
          "The update was packaged for a newer Vellaro (vellaro-update.json version 4)."},
         {"duplicate build: the first is not silently replaced",
          R"({"build": "99", "build": "101", "version": 1})", unreadable},
-        {"duplicate version", R"({"build": "101", "version": 1, "version": 1})", unreadable},
+        {"duplicate version", R"({"build": "101", "version": 1, "version": 1})",
+         "The update's vellaro-update.json holds \"version\" twice."},
         {"byte order mark", "\xEF\xBB\xBF{\"build\": \"101\", \"version\": 1}", unreadable},
         // QString drops a leading mark: the key would read as "build".
         {"byte order mark starting a key",
@@ -79,15 +115,19 @@ TEST(UpdateManifest, ReadsEveryFormatAndRefusesAnythingElse) {
         {"a path as the build", R"({"build": "../101", "version": 1})", unreadable},
         {"empty build", R"({"build": "", "version": 1})", unreadable},
         {"build as a number", R"({"build": 101, "version": 1})", unreadable},
-        {"an unknown key", R"({"build": "101", "signed": "yes", "version": 1})", unreadable},
+        {"an unknown key", R"({"build": "101", "signed": "yes", "version": 1})",
+         holds("signed", 1)},
+        {"a long unknown key",
+         "{\"build\": \"101\", \"" + QByteArray(100, 'k') + "\": 1, \"version\": 1}",
+         holds(QString(32, 'k') + QChar(0x2026), 1)},
         {"version 2 keys in version 1",
          R"({"architecture": "x86_64", "build": "101", "package": "appimage", "version": 1})",
-         unreadable},
+         holds("architecture", 1)},
         {"version 2 without the processor",
-         R"({"build": "101", "package": "appimage", "version": 2})", unreadable},
+         R"({"build": "101", "package": "appimage", "version": 2})", lacks("architecture", 2)},
         {"an unknown kind of package",
          R"({"architecture": "x86_64", "build": "101", "package": "deb", "version": 2})",
-         unreadable},
+         "The update's kind of package cannot be read (vellaro-update.json)."},
         {"text after the object", R"({"build": "101", "version": 1} {})", unreadable},
         {"trailing comma", R"({"build": "101", "version": 1,})", unreadable},
         {"not an object", R"(["101"])", unreadable},

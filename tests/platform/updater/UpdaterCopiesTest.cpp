@@ -98,6 +98,49 @@ TEST_F(UpdaterEndToEnd, ACopyLeftBehindByAnotherCopysInstallOffersToRestartIntoI
     EXPECT_EQ(tree.snapshot(), installed) << "nothing downloaded, staged or removed";
 }
 
+// Another copy installed 1.1 under a copy still running 1.0. While the feed
+// offers 1.1 the offer names what the install holds, and restarts into it;
+// once the feed offers 1.2, that is an update of its own, downloaded and
+// installed.
+TEST_F(UpdaterEndToEnd, ACopyLeftBehindIsOfferedWhatTheInstallHoldsThenTheFeedsNewerBuild) {
+    for (const bool appImage : {false, true}) {
+        SCOPED_TRACE(appImage ? "AppImage" : "version folder");
+        InstallTree tree = appImage ? InstallTree::appImage() : InstallTree::versioned("100");
+        // Made before the install: an AppImage copy knows its file by what it started from.
+        const auto leftBehind = makeUpdater(tree.location);
+        installInto(tree, publishBuild101(appImage));
+
+        driver = RecordingDriver();
+        relaunched.clear();
+        ASSERT_TRUE(leftBehind->start());
+        leftBehind->checkForUpdates();
+        waitFor("found 101 staged");
+        EXPECT_EQ(driver.found.displayVersion, "1.1");
+        driver.updateReply(UpdateChoice::dismiss);
+
+        Release newer = appImage ? appImageRelease("102") : Release();
+        newer.build = "102";
+        newer.display = "1.2";
+        newer.path = appImage ? "/Vellaro-1.2.AppImage" : "/vellaro-1.2.tar.xz";
+        const QByteArray package = appImage ? TestArchive::appImage("image 1.2", "102")
+                                            : TestArchive::versionFolder("1.2", "102").toTarXz();
+        publish(newer, package);
+        driver = RecordingDriver();
+        leftBehind->checkForUpdates();
+        waitFor("found 102");
+        EXPECT_EQ(driver.found.displayVersion, "1.2");
+        driver.updateReply(UpdateChoice::install);
+        waitFor("ready");
+        driver.installReply(UpdateChoice::install);
+        if (appImage)
+            EXPECT_EQ(tree.read("Vellaro.AppImage"), QString::fromUtf8(package));
+        else
+            EXPECT_EQ(tree.read("current/bin/vellaro"),
+                      QString::fromUtf8(TestArchive::program("1.2", "102")));
+        EXPECT_EQ(relaunched, QStringList{tree.location.launcherPath});
+    }
+}
+
 // A copy started by hand from a version folder of the install, not through
 // `current`: it is that install, as the system shows it to the program.
 InstallLocation startedByHandFrom(const InstallTree& tree, const QString& folder) {

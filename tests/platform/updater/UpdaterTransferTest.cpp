@@ -125,6 +125,8 @@ TEST_F(UpdaterEndToEnd, ARedirectFromElsewhereNeverReachesThisComputerOrItsNetwo
     }
 }
 
+// The clock is blamed only for a chain trusted apart from its dates; one
+// nobody trusts says so, whatever its dates.
 TEST_F(UpdaterEndToEnd, ACertificateTheClockDisagreesWithSaysTheClockMayBeWrong) {
     // A clock years off makes every certificate look expired or not yet
     // valid; here the certificates' dates are off instead.
@@ -133,6 +135,7 @@ TEST_F(UpdaterEndToEnd, ACertificateTheClockDisagreesWithSaysTheClockMayBeWrong)
         test::TestIdentity identity;
         bool clock;
         QSslCertificate ca = certificates->ca();
+        bool untrusted = false;
     };
     // Its CA expired too, which Qt no longer trusts: OpenSSL finds no issuer.
     const auto expiredChain =
@@ -147,6 +150,13 @@ TEST_F(UpdaterEndToEnd, ACertificateTheClockDisagreesWithSaysTheClockMayBeWrong)
          true},
         // Refused for another reason: the clock is not to blame.
         {"another name", certificates->otherNameLeaf(), false},
+        {"self-signed, trusted by nobody", certificates->untrustedPluginCertificate(), false,
+         certificates->ca(), true},
+        {"self-signed and expired, trusted by nobody",
+         certificates->selfSignedValidOnlyBetween("localhost", "20200101000000Z",
+                                                  "20210101000000Z"),
+         false, certificates->ca(), true},
+        {"expired, from a CA nobody trusts", expiredChain.leaf, false, certificates->ca(), true},
     };
     const QRegularExpression clock(
         "^The update server's certificate is not valid on \\d{4}-\\d{2}-\\d{2} \\(UTC\\): this "
@@ -167,6 +177,9 @@ TEST_F(UpdaterEndToEnd, ACertificateTheClockDisagreesWithSaysTheClockMayBeWrong)
         transfer.start(server->url("/appcast.xml"));
         ASSERT_TRUE(waitUntil([&] { return error.has_value(); }));
         EXPECT_EQ(clock.match(*error).hasMatch(), row.clock) << error->toStdString();
+        EXPECT_EQ(error->startsWith("The update server's certificate is not trusted"),
+                  row.untrusted)
+            << error->toStdString();
         EXPECT_FALSE(error->isEmpty());
     }
 }

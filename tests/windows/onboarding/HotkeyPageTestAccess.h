@@ -36,6 +36,7 @@ struct HotkeyPageTestAccess {
     QString mouseNote() const {
         return !page.mouseNote_->isHidden() ? page.mouseNote_->text() : QString();
     }
+    QString paragraph() const { return page.paragraph_->text(); }
     bool showsWarning() const { return page.outcome_->findChild<KitAccentButton*>() != nullptr; }
 };
 

@@ -197,28 +197,36 @@ TEST_F(HotkeyTest, CapsNameTheKeysAndEveryCharacterHasAGlyph) {
 }
 
 // The row offers only what works: a refused key (IceWM holds Ctrl+Alt+Space)
-// stands with the warning, never after "or".
+// stands with the warning, never after "or". With no trigger that works the
+// page does not ask for a press: it says so, and where to choose another.
 TEST_F(HotkeyTest, TheRowOffersOnlyTheTriggersThatWork) {
     struct Case {
         const char* what;
+        long long button;
         bool keyRegistered, mouseArmed;
         const char* row;
         bool warning;
+        bool noneWorks;
     };
     const Case cases[] = {
-        {"both", true, true, "Middle button (2) or Ctrl Alt Space", false},
-        {"the key refused", false, true, "Middle button (2)", true},
-        {"the button refused", true, false, "Ctrl Alt Space", false},
-        {"neither", false, false, "", true},
+        {"both", 2, true, true, "Middle button (2) or Ctrl Alt Space", false, false},
+        {"the key refused", 2, false, true, "Middle button (2)", true, false},
+        {"the button refused", 2, true, false, "Ctrl Alt Space", false, false},
+        {"neither", 2, false, false, "", true, true},
+        {"no button, the key refused", -1, false, true, "", true, true},
     };
-    settings.setMouseTriggerButton(2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        settings.setMouseTriggerButton(c.button);
         shell.registered = c.keyRegistered;
         shell.mouseArmed = c.mouseArmed;
         auto page = makePage();
         EXPECT_EQ(inside(*page).triggerRowText(), c.row);
         EXPECT_EQ(inside(*page).showsWarning(), c.warning);
+        EXPECT_EQ(inside(*page).paragraph(),
+                  c.noneWorks ? HotkeyPage::noTriggerText()
+                              : "This is the whole app: press one and the dial blooms at your "
+                                "cursor.");
         // The key's caps are there either way: offered, or named by the warning.
         EXPECT_EQ(inside(*page).capTexts(), QStringList({"Ctrl", "Alt", "Space"}));
     }

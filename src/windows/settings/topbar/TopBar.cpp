@@ -302,7 +302,10 @@ bool TopBar::event(QEvent* event) {
 }
 
 void TopBar::hideEvent(QHideEvent* event) {
-    // Hiding the console ends a mouse recording; a hot-key one waits.
+    // However the console goes (its close button, Escape, the window
+    // manager), both recorders end with it: a hot-key recording left behind
+    // would keep the dial's own key suspended with no window to end it.
+    setRecording(false);
     setMouseRecording(false);
     followKeyboardGrab();
     KitWidget::hideEvent(event);

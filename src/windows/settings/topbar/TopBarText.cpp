@@ -76,7 +76,8 @@ void TopBarText::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font_);
-    painter.setPen(role_ ? pal().*role_ : fixed_);
+    // A fixed colour (the warning's orange) still reads on any theme's bar.
+    painter.setPen(role_ ? pal().*role_ : pal().readable(fixed_));
     painter.drawText(rect(), flags(wraps_), text_);
 }
 

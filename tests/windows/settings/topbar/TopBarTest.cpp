@@ -167,13 +167,6 @@ TEST_F(TopBarTest, RecordingHoldsTheKeyboardAndTheDialsOwnKey) {
     notifications.post("vellaroOverlayDidHide");
     EXPECT_EQ(keyboard.grabs, grabs + 1);
 
-    // Hiding gives the keyboard back but keeps recording.
-    controller->window()->hide();
-    EXPECT_EQ(keyboard.heldWindow, std::nullopt);
-    EXPECT_TRUE(inside(bar()).isRecording());
-    open();
-    EXPECT_EQ(keyboard.heldWindow, controller->window()->winId());
-
     // A second click ends the recording without storing anything.
     const QByteArray before = settingsFile();
     clickChip(inside(bar()).hotKeyChip());
@@ -181,6 +174,19 @@ TEST_F(TopBarTest, RecordingHoldsTheKeyboardAndTheDialsOwnKey) {
     EXPECT_EQ(keyboard.heldWindow, std::nullopt);
     EXPECT_EQ(settingsFile(), before);
     EXPECT_EQ(inside(bar()).hotKeyChip().look().label, "Ctrl+Alt+Space");
+
+    // Hiding the console ends the recording too, and gives back the hot key
+    // and the keyboard; the console opens again idle.
+    clickChip(inside(bar()).hotKeyChip());
+    EXPECT_EQ(triggers.take(), QStringList{"suspend hot key"});
+    controller->window()->hide();
+    EXPECT_EQ(triggers.take(), QStringList{"resume hot key"});
+    EXPECT_EQ(keyboard.heldWindow, std::nullopt);
+    EXPECT_FALSE(inside(bar()).isRecording());
+    open();
+    EXPECT_EQ(keyboard.heldWindow, std::nullopt);
+    EXPECT_EQ(inside(bar()).hotKeyChip().look().label, "Ctrl+Alt+Space");
+    EXPECT_EQ(settingsFile(), before);
 }
 
 // Escape ends a recorder and keeps the stored trigger; a chip stays where it
