@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -121,6 +122,12 @@ bool ConsoleWindowFrame::closeOnEscape(QWidget& window, QKeyEvent& event) {
         (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     event.accept();
+    // A search typed into a field goes first: the next Escape closes.
+    auto* field = qobject_cast<QLineEdit*>(window.focusWidget());
+    if (field && !field->isReadOnly() && !field->text().isEmpty()) {
+        field->clear();
+        return true;
+    }
     window.close();
     return true;
 }

@@ -55,7 +55,8 @@ public:
     // content, for a console-style window that is not yet held in a frame.
     static void paintBackground(QPainter& painter, const QRect& rect, const Pal& pal);
     // Every console-style window's rule: an Escape that no control inside
-    // took closes the window, as its close button does. True when it did.
+    // took clears the text field in focus when it holds text, else closes
+    // the window, as its close button does. True when it did either.
     static bool closeOnEscape(QWidget& window, QKeyEvent& event);
 
     // Applies the appearance, shows the window, un-minimises, raises and
