@@ -12,6 +12,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -32,7 +34,6 @@ ConsoleWindowFrame::ConsoleWindowFrame(const Services& services, const Look& loo
     setWindowTitle(look.title);
     // Popups and dialogs opened from the window take its palette.
     setAttribute(Qt::WA_WindowPropagation);
-    setMinimumSize(look.minimumSize);
     placeFirstTime(look);
 
     observer_ = settings_.addObserver([this] { applyAppearance(); });
@@ -56,7 +57,8 @@ QRect ConsoleWindowFrame::fittedFrame(const QRect& frame, const QSize& minimum, 
 }
 
 // Within the free area of the screen it opens on (panels excluded), its
-// title bar included, as far as its minimum allows.
+// title bar included. Never larger than that area: what does not fit
+// there scrolls.
 void ConsoleWindowFrame::placeFirstTime(const Look& look) {
     const std::optional<QRect> saved =
         autosave_.name().isEmpty() ? std::nullopt : autosave_.savedFrame();
@@ -64,25 +66,62 @@ void ConsoleWindowFrame::placeFirstTime(const Look& look) {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QSize minimum = available.isEmpty()
+                              ? look.minimumSize
+                              : look.minimumSize.boundedTo(roomBelowTitleBar(available).size());
+    setMinimumSize(minimum);
     if (saved) {
         // Kept where the window manager had it, title bar and all, when that
         // still fits; a frame from a larger screen comes in below a title bar.
         setGeometry(available.isEmpty() || available.contains(*saved)
                         ? *saved
-                        : fittedFrame(*saved, look.minimumSize,
-                                      available.adjusted(0, titleBarAllowance, 0, 0)));
+                        : fittedFrame(*saved, minimum, roomBelowTitleBar(available)));
         return;
     }
-    QRect frame(QPoint(), look.size.expandedTo(look.minimumSize));
+    centreIn(available, look.size.expandedTo(minimum));
+}
+
+void ConsoleWindowFrame::centreIn(const QRect& available, const QSize& size) {
+    QRect frame(QPoint(), size);
     if (!available.isEmpty()) {
         frame.moveCenter(available.center());
         // move() places the frame the window manager draws, title bar included.
-        frame =
-            fittedFrame(frame, look.minimumSize,
-                        QRect(available.topLeft(), available.size() - QSize(0, titleBarAllowance)));
+        frame = fittedFrame(frame, minimumSize(),
+                            QRect(available.topLeft(), roomBelowTitleBar(available).size()));
     }
     resize(frame.size());
     move(frame.topLeft());
+}
+
+void ConsoleWindowFrame::resizeCentred(const QSize& size) {
+    const QScreen* shownOn = screen();
+    centreIn(shownOn ? shownOn->availableGeometry() : QRect(), size);
+}
+
+QRect ConsoleWindowFrame::roomBelowTitleBar(const QRect& available) {
+    return available.adjusted(borderAllowance, titleBarAllowance, -borderAllowance,
+                              -borderAllowance);
+}
+
+QSize ConsoleWindowFrame::room() const {
+    const QScreen* shownOn = screen();
+    return shownOn ? roomBelowTitleBar(shownOn->availableGeometry()).size() : QSize();
+}
+
+QScrollArea* ConsoleWindowFrame::holdScrolling(QWidget* content) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    // The frame's gradient shows through.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    return scroll;
 }
 
 void ConsoleWindowFrame::applyAppearance() {
