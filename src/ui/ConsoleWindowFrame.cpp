@@ -6,6 +6,7 @@
 #include "ui/GtkThemeVariant.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,12 +58,13 @@ QRect ConsoleWindowFrame::fittedFrame(const QRect& frame, const QSize& minimum, 
 }
 
 // Within the free area of the screen it opens on (panels excluded), its
-// title bar included. Never larger than that area: what does not fit
-// there scrolls.
+// title bar included: a first frame on the screen with the pointer, where
+// the person works, a kept one where it was. Never larger than that area:
+// what does not fit there scrolls.
 void ConsoleWindowFrame::placeFirstTime(const Look& look) {
     const std::optional<QRect> saved =
         autosave_.name().isEmpty() ? std::nullopt : autosave_.savedFrame();
-    const QScreen* screen = saved ? QGuiApplication::screenAt(saved->center()) : nullptr;
+    const QScreen* screen = QGuiApplication::screenAt(saved ? saved->center() : QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
