@@ -6,11 +6,15 @@
 #include "ui/GtkThemeVariant.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -31,7 +35,6 @@ ConsoleWindowFrame::ConsoleWindowFrame(const Services& services, const Look& loo
     setWindowTitle(look.title);
     // Popups and dialogs opened from the window take its palette.
     setAttribute(Qt::WA_WindowPropagation);
-    setMinimumSize(look.minimumSize);
     placeFirstTime(look);
 
     observer_ = settings_.addObserver([this] { applyAppearance(); });
@@ -55,33 +58,72 @@ QRect ConsoleWindowFrame::fittedFrame(const QRect& frame, const QSize& minimum, 
 }
 
 // Within the free area of the screen it opens on (panels excluded), its
-// title bar included, as far as its minimum allows.
+// title bar included: a first frame on the screen with the pointer, where
+// the person works, a kept one where it was. Never larger than that area:
+// what does not fit there scrolls.
 void ConsoleWindowFrame::placeFirstTime(const Look& look) {
     const std::optional<QRect> saved =
         autosave_.name().isEmpty() ? std::nullopt : autosave_.savedFrame();
-    const QScreen* screen = saved ? QGuiApplication::screenAt(saved->center()) : nullptr;
+    const QScreen* screen = QGuiApplication::screenAt(saved ? saved->center() : QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QSize minimum = available.isEmpty()
+                              ? look.minimumSize
+                              : look.minimumSize.boundedTo(roomBelowTitleBar(available).size());
+    setMinimumSize(minimum);
     if (saved) {
         // Kept where the window manager had it, title bar and all, when that
         // still fits; a frame from a larger screen comes in below a title bar.
         setGeometry(available.isEmpty() || available.contains(*saved)
                         ? *saved
-                        : fittedFrame(*saved, look.minimumSize,
-                                      available.adjusted(0, titleBarAllowance, 0, 0)));
+                        : fittedFrame(*saved, minimum, roomBelowTitleBar(available)));
         return;
     }
-    QRect frame(QPoint(), look.size.expandedTo(look.minimumSize));
+    centreIn(available, look.size.expandedTo(minimum));
+}
+
+void ConsoleWindowFrame::centreIn(const QRect& available, const QSize& size) {
+    QRect frame(QPoint(), size);
     if (!available.isEmpty()) {
         frame.moveCenter(available.center());
         // move() places the frame the window manager draws, title bar included.
-        frame =
-            fittedFrame(frame, look.minimumSize,
-                        QRect(available.topLeft(), available.size() - QSize(0, titleBarAllowance)));
+        frame = fittedFrame(frame, minimumSize(),
+                            QRect(available.topLeft(), roomBelowTitleBar(available).size()));
     }
     resize(frame.size());
     move(frame.topLeft());
+}
+
+void ConsoleWindowFrame::resizeCentred(const QSize& size) {
+    const QScreen* shownOn = screen();
+    centreIn(shownOn ? shownOn->availableGeometry() : QRect(), size);
+}
+
+QRect ConsoleWindowFrame::roomBelowTitleBar(const QRect& available) {
+    return available.adjusted(borderAllowance, titleBarAllowance, -borderAllowance,
+                              -borderAllowance);
+}
+
+QSize ConsoleWindowFrame::room() const {
+    const QScreen* shownOn = screen();
+    return shownOn ? roomBelowTitleBar(shownOn->availableGeometry()).size() : QSize();
+}
+
+QScrollArea* ConsoleWindowFrame::holdScrolling(QWidget* content) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    // The frame's gradient shows through.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    return scroll;
 }
 
 void ConsoleWindowFrame::applyAppearance() {
@@ -121,6 +163,12 @@ bool ConsoleWindowFrame::closeOnEscape(QWidget& window, QKeyEvent& event) {
         (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     event.accept();
+    // A search typed into a field goes first: the next Escape closes.
+    auto* field = qobject_cast<QLineEdit*>(window.focusWidget());
+    if (field && !field->isReadOnly() && !field->text().isEmpty()) {
+        field->clear();
+        return true;
+    }
     window.close();
     return true;
 }

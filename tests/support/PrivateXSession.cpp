@@ -122,7 +122,7 @@ PrivateXSession::~PrivateXSession() {
     stop();
 }
 
-bool PrivateXSession::start(int screens) {
+bool PrivateXSession::start(int screens, QSize size) {
     if (serverPid_ != 0)
         return true;
     int fds[2];
@@ -130,7 +130,8 @@ bool PrivateXSession::start(int screens) {
         return false;
     QStringList arguments = {"Xvfb", "-displayfd", QString::number(fds[1])};
     for (int screen = 0; screen < std::max(1, screens); ++screen)
-        arguments << "-screen" << QString::number(screen) << "1440x900x24";
+        arguments << "-screen" << QString::number(screen)
+                  << QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height());
     arguments << "-nolisten"
               << "tcp"
               << "-noreset";

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <sys/types.h>
 
@@ -17,8 +18,9 @@ public:
     PrivateXSession& operator=(const PrivateXSession&) = delete;
     ~PrivateXSession();
 
-    // Starts the X server with `screens` screens; true once it accepts clients.
-    bool start(int screens = 1);
+    // Starts the X server with `screens` screens of `size` pixels; true once
+    // it accepts clients.
+    bool start(int screens = 1, QSize size = QSize(1440, 900));
     // Starts openbox; true once it answers as an EWMH window manager.
     bool startWindowManager();
     void stopWindowManager();

@@ -1,5 +1,8 @@
 #include "support/RealWindow.h"
 
+#include "platform/x11/X11AtomTable.h"
+#include "platform/x11/X11Properties.h"
+
 #include "support/RunProgram.h"
 #include "support/ScreenPixels.h"
 #include "support/WaitUntil.h"
@@ -32,6 +35,12 @@ bool isBlack(QRgb pixel) {
     return (pixel & 0xFFFFFF) == 0;
 }
 
+// The connection the static look-ups below read the screen through.
+XcbTestClient& lookingClient() {
+    static XcbTestClient client;
+    return client;
+}
+
 } // namespace
 
 RealWindow::RealWindow(QWidget& window) : window_(window.window()) {}
@@ -39,7 +48,7 @@ RealWindow::RealWindow(QWidget& window) : window_(window.window()) {}
 std::optional<QRect> RealWindow::shownRect(const QWidget& window) {
     if (!window.isVisible() || !window.internalWinId())
         return std::nullopt;
-    static XcbTestClient client;
+    XcbTestClient& client = lookingClient();
     xcb_connection_t* c = client.connection();
     const auto id = static_cast<xcb_window_t>(window.internalWinId());
     auto attributes =
@@ -52,6 +61,21 @@ std::optional<QRect> RealWindow::shownRect(const QWidget& window) {
     if (!geometry || !origin)
         return std::nullopt;
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+std::optional<QRect> RealWindow::shownFrame(const QWidget& window) {
+    const std::optional<QRect> client = shownRect(window);
+    if (!client)
+        return std::nullopt;
+    XcbTestClient& x11 = lookingClient();
+    xcb_connection_t* c = x11.connection();
+    const std::uint32_t extents = x11.x11().atoms().atoms({"_NET_FRAME_EXTENTS"}).front();
+    const std::vector<std::uint32_t> sides = propertyCardinals(propertyReply(
+        c, askProperty(c, std::uint32_t(window.internalWinId()), extents, XCB_ATOM_CARDINAL)));
+    if (sides.size() != 4)
+        return std::nullopt;
+    // Left, right, top, bottom.
+    return client->adjusted(-int(sides[0]), -int(sides[2]), int(sides[1]), int(sides[3]));
 }
 
 bool RealWindow::map(int boundMs) {
@@ -124,9 +148,12 @@ void RealWindow::settle() {
 void RealWindow::moveTo(const QWidget& target, std::optional<QPointF> at) {
     const QPointF local = at.value_or(QRectF(target.rect()).center());
     const std::optional<QRect> shown = shownRect(*target.window());
-    // The server's idea of where the window is; Qt's may lag a move.
-    const QPoint origin = shown ? shown->topLeft() : target.window()->mapToGlobal(QPoint());
-    const QPoint point = origin + target.mapTo(target.window(), local.toPoint());
+    // The server's idea of where the window is; Qt's may lag a move. The
+    // server counts device pixels, the widget logical ones (Qt may scale).
+    const double ratio = target.window()->devicePixelRatioF();
+    const QPoint origin =
+        shown ? shown->topLeft() : (target.window()->mapToGlobal(QPointF()) * ratio).toPoint();
+    const QPoint point = origin + (target.mapTo(target.window(), local) * ratio).toPoint();
     client_.movePointer(point.x(), point.y());
     settle();
 }

@@ -75,6 +75,9 @@ public:
     // The X window of any top-level widget, and its rectangle on screen
     // (the client area, in device pixels); nullopt while not viewable.
     static std::optional<QRect> shownRect(const QWidget& window);
+    // The same with the frame the window manager drew around it (its
+    // _NET_FRAME_EXTENTS): title bar and borders.
+    static std::optional<QRect> shownFrame(const QWidget& window);
 
 private:
     QImage grab(QRect onScreen) const;

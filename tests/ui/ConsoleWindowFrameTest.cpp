@@ -147,7 +147,8 @@ TEST_F(FrameTest, HidingSavesTheFrameForTheNextWindow) {
 }
 
 // Escape that no control inside took closes the window, as its close button
-// does; Escape with a modifier, or one a control used, leaves it open.
+// does, once the text field in focus holds no text; Escape with a modifier,
+// or one a control used, leaves it open.
 TEST_F(FrameTest, EscapeNoControlTookClosesTheWindow) {
     // Takes Escape for itself, as an open menu or a recorder does.
     struct EscapeTaker : QWidget {
@@ -157,23 +158,33 @@ TEST_F(FrameTest, EscapeNoControlTookClosesTheWindow) {
     const struct {
         const char* what;
         bool focusTakesEscape;
+        const char* typed;
         Qt::KeyboardModifiers modifiers;
         bool closes;
     } cases[] = {
-        {"a text field", false, Qt::NoModifier, true},
-        {"shift escape", false, Qt::ShiftModifier, false},
-        {"a control that took it", true, Qt::NoModifier, false},
+        {"an empty text field", false, "", Qt::NoModifier, true},
+        {"a text field holding a search: cleared first", false, "clip", Qt::NoModifier, false},
+        {"shift escape", false, "", Qt::ShiftModifier, false},
+        {"a control that took it", true, "", Qt::NoModifier, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto frame = makeFrame();
-        QWidget* focus = c.focusTakesEscape ? static_cast<QWidget*>(new EscapeTaker(frame.get()))
-                                            : new QLineEdit(frame.get());
+        auto* field = c.focusTakesEscape ? nullptr : new QLineEdit(frame.get());
+        QWidget* focus = field ? static_cast<QWidget*>(field) : new EscapeTaker(frame.get());
         focus->setFocusPolicy(Qt::StrongFocus);
         frame->present();
         focus->setFocus();
+        if (field)
+            QTest::keyClicks(field, c.typed);
         QTest::keyClick(focus, Qt::Key_Escape, c.modifiers);
         EXPECT_EQ(frame->isVisible(), !c.closes);
+        if (!field || !frame->isVisible())
+            continue;
+        EXPECT_EQ(field->text(), c.modifiers == Qt::NoModifier ? "" : c.typed);
+        // The field is empty now: the next Escape closes as on an empty one.
+        QTest::keyClick(focus, Qt::Key_Escape, c.modifiers);
+        EXPECT_EQ(frame->isVisible(), c.modifiers != Qt::NoModifier);
     }
 }
 

@@ -181,7 +181,8 @@ std::vector<MenuItem> ClipboardProvider::items() {
         items.push_back(menuItem(entries_[i]));
     MenuItem history(QStringLiteral("History…"),
                      MenuItem::Icon::symbol(QStringLiteral("clock.arrow.circlepath")));
-    history.sublabel = QStringLiteral("%1 items").arg(entries_.size());
+    history.sublabel = entries_.size() == 1 ? QStringLiteral("1 item")
+                                            : QStringLiteral("%1 items").arg(entries_.size());
     history.action = [self] {
         if (self && self->services_.showHistory)
             self->services_.showHistory();

@@ -184,39 +184,71 @@ QString elided(const QString& text, double width, const Measure& measure) {
     return cutAt(tooLong - 1);
 }
 
-std::vector<QStringList> fit(const std::vector<QString>& titles, const std::vector<Room>& rooms,
-                             const Measure& measure) {
+namespace {
+
+// The title whole, on one line or two, at `size`; none when it is not.
+std::optional<QStringList> whole(const QString& title, const QStringList& words, const Room& room,
+                                 const Measure& measure) {
+    if (measure(title) <= room.oneLine)
+        return QStringList{title};
+    if (room.twoLines > 0)
+        return twoLines(words, room.twoLines, measure);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<Fitted> fit(const std::vector<QString>& titles, const std::vector<Room>& rooms,
+                        const SizedMeasure& measure, const std::vector<double>& sizes) {
+    const std::vector<double> tried = sizes.empty() ? std::vector<double>{1.0} : sizes;
     std::vector<QStringList> words;
     words.reserve(titles.size());
     for (const QString& title : titles)
         words.push_back(wordsOf(title));
-    std::vector<QStringList> lines;
-    lines.reserve(titles.size());
+    const auto measureAt = [&measure](double size) {
+        return Measure([&measure, size](const QString& text) { return measure(text, size); });
+    };
+    const Measure full = measureAt(1.0);
+    std::vector<Fitted> fitted;
+    fitted.reserve(titles.size());
     for (std::size_t i = 0; i < titles.size(); ++i) {
         const Room room = i < rooms.size() ? rooms[i] : Room{};
-        if (measure(titles[i]) <= room.oneLine || words[i].isEmpty()) {
-            lines.push_back({titles[i]});
+        if (words[i].isEmpty()) {
+            fitted.push_back({{titles[i]}, 1.0});
+            continue;
+        }
+        // The largest size that holds the title whole; a long title from
+        // another program, whole at none, is measured at the floor only.
+        std::optional<Fitted> shrunk;
+        if (whole(titles[i], words[i], room, measureAt(tried.back()))) {
+            for (const double size : tried) {
+                if (auto lines = whole(titles[i], words[i], room, measureAt(size))) {
+                    shrunk = Fitted{std::move(*lines), size};
+                    break;
+                }
+            }
+        }
+        if (shrunk) {
+            fitted.push_back(std::move(*shrunk));
             continue;
         }
         const qsizetype extension = extensionStart(titles[i]);
-        if (room.twoLines > 0) {
-            std::optional<QStringList> broken = twoLines(words[i], room.twoLines, measure);
+        if (room.twoLines > 0 && extension <= 0) {
             // A cut title uses the second line too, to show more of itself.
-            if (!broken && extension <= 0)
-                broken = twoLinesCut(words[i], sharedLead(i, words), room.twoLines, measure);
-            if (broken) {
-                lines.push_back(std::move(*broken));
+            if (auto broken = twoLinesCut(words[i], sharedLead(i, words), room.twoLines, full)) {
+                fitted.push_back({std::move(*broken), 1.0});
                 continue;
             }
         }
         if (extension > 0)
-            lines.push_back({fileNameElided(titles[i], extension, sharedLead(i, titles),
-                                            room.oneLine, measure)});
+            fitted.push_back(
+                {{fileNameElided(titles[i], extension, sharedLead(i, titles), room.oneLine, full)},
+                 1.0});
         else
-            lines.push_back(
-                {keepingTheDifference(words[i], sharedLead(i, words), room.oneLine, measure)});
+            fitted.push_back(
+                {{keepingTheDifference(words[i], sharedLead(i, words), room.oneLine, full)}, 1.0});
     }
-    return lines;
+    return fitted;
 }
 
 } // namespace vellaro::FanLabelLines

@@ -14,6 +14,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace vellaro {
@@ -25,10 +26,16 @@ constexpr double restyleDuration = 0.14;
 constexpr double titleLinePitch = 13;
 // The band a subtitle's line is fitted in.
 constexpr double subtitleHeight = 13;
+// A fan's title, in points, and the smaller sizes it may take to read
+// whole, down to the subtitle's.
+constexpr double titlePoints = 11;
+const std::vector<double> titleSizes{1.0, 10.5 / titlePoints, 10 / titlePoints, 9.5 / titlePoints,
+                                     9 / titlePoints};
 
 // Where a fan item's texts sit below its centre, in points: a title alone
-// sits lower than one with a subtitle or a second line under it; a title in
-// two lines above a subtitle starts higher and pushes the subtitle down.
+// sits lower than one with a subtitle; a title in two lines sits across the
+// middle, where a turned item is widest, its icon raised above it; above a
+// subtitle it starts higher still, and the subtitle keeps its row.
 struct FanTextRows {
     double titleTop = 7;
     double subtitleTop = 16;
@@ -37,8 +44,10 @@ struct FanTextRows {
 
 FanTextRows fanTextRows(bool subtitle, bool twoLines) {
     if (subtitle && twoLines)
-        return {-8, 19, 4};
-    if (subtitle || twoLines)
+        return {-12, 16, 6};
+    if (twoLines)
+        return {-7, 16, 6};
+    if (subtitle)
         return {2, 16};
     return {};
 }
@@ -332,14 +341,14 @@ void RadialScene::buildFan(int parent, const std::vector<MenuItem>& items, doubl
     fanParent_ = parent;
     fanCount_ = int(items.size());
     fanOffset_ = offset;
-    const std::vector<QStringList> titles = fanTitleLines(parent, items, offset);
+    const std::vector<FanLabelLines::Fitted> titles = fanTitleLines(parent, items, offset);
     for (int i = 0; i < fanCount_; ++i)
         buildFanItem(parent, i, fanCount_, items[std::size_t(i)], titles[std::size_t(i)], offset,
                      showLabels);
 }
 
-std::vector<QStringList> RadialScene::fanTitleLines(int parent, const std::vector<MenuItem>& items,
-                                                    double offset) const {
+std::vector<FanLabelLines::Fitted>
+RadialScene::fanTitleLines(int parent, const std::vector<MenuItem>& items, double offset) const {
     const double s = scale_;
     const int count = int(items.size());
     // Measured as the text layer draws: points taken as layer units.
@@ -348,7 +357,9 @@ std::vector<QStringList> RadialScene::fanTitleLines(int parent, const std::vecto
         font.setPointSizeF(font.pointSizeF() * 72.0 / device.logicalDpiY());
         return QFontMetricsF(font, &device);
     };
-    const QFontMetricsF titleMetrics = metricsOf(dialFont(11 * s, QFont::Medium));
+    std::vector<QFontMetricsF> titleMetrics;
+    for (const double size : titleSizes)
+        titleMetrics.push_back(metricsOf(dialFont(titlePoints * size * s, QFont::Medium)));
     const QFontMetricsF subtitleMetrics = metricsOf(dialFont(9 * s));
     std::vector<QString> titles;
     std::vector<FanLabelLines::Room> rooms;
@@ -366,18 +377,27 @@ std::vector<QStringList> RadialScene::fanTitleLines(int parent, const std::vecto
         room.twoLines = FanTextFit::fit(path, centre.x, centre.y + twoLines.titleTop * s,
                                         (titleLinePitch + 16) * s, s)
                             .width;
-        // A second line pushes the subtitle down: only where it still shows whole there.
-        if (sub && FanTextFit::fit(path, centre.x, centre.y + twoLines.subtitleTop * s,
-                                   subtitleHeight * s, s)
-                           .width < subtitleMetrics.horizontalAdvance(*item.sublabel) + 1)
-            room.twoLines = 0;
+        // A second line pushes the subtitle down: only where that cuts no
+        // more of it than one line leaves.
+        if (sub) {
+            const auto subtitleRoom = [&](const FanTextRows& rows) {
+                return FanTextFit::fit(path, centre.x, centre.y + rows.subtitleTop * s,
+                                       subtitleHeight * s, s)
+                    .width;
+            };
+            const double subtitleWidth = subtitleMetrics.horizontalAdvance(*item.sublabel) + 1;
+            if (subtitleRoom(twoLines) < std::min(subtitleWidth, subtitleRoom(oneLine)))
+                room.twoLines = 0;
+        }
         titles.push_back(item.label());
         rooms.push_back(room);
     }
     // A unit to spare: drawn at a finer pixel ratio a text may come out a little wider.
-    return FanLabelLines::fit(titles, rooms, [&titleMetrics](const QString& text) {
-        return titleMetrics.horizontalAdvance(text) + 1;
-    });
+    const auto measure = [&titleMetrics](const QString& text, double size) {
+        const auto at = std::find(titleSizes.begin(), titleSizes.end(), size);
+        return titleMetrics[std::size_t(at - titleSizes.begin())].horizontalAdvance(text) + 1;
+    };
+    return FanLabelLines::fit(titles, rooms, measure, titleSizes);
 }
 
 QImage RadialScene::itemIcon(const MenuItem& item) const {
@@ -393,7 +413,8 @@ QImage RadialScene::itemIcon(const MenuItem& item) const {
 }
 
 void RadialScene::buildFanItem(int parent, int index, int count, const MenuItem& item,
-                               const QStringList& titleLines, double offset, bool showLabels) {
+                               const FanLabelLines::Fitted& title, double offset, bool showLabels) {
+    const QStringList& titleLines = title.lines;
     const double s = scale_;
     const VellaroTheme& t = style_.theme;
     const QPainterPath path =
@@ -435,11 +456,11 @@ void RadialScene::buildFanItem(int parent, int index, int count, const MenuItem&
 
     const double top = centre.y + rows.titleTop * s;
     const double bandHeight = (twoLines ? titleLinePitch + 16 : 16) * s;
-    const FanTextFit title = FanTextFit::fit(path, centre.x, top, bandHeight, s);
+    const FanTextFit band = FanTextFit::fit(path, centre.x, top, bandHeight, s);
     const auto titleLine = [&](const QString& text, double lineTop) {
-        auto line = makeText(text, dialFont(11 * s, QFont::Medium));
+        auto line = makeText(text, dialFont(titlePoints * title.size * s, QFont::Medium));
         line->setForegroundColor(t.ink);
-        line->setFrame(QRectF(title.centerX - title.width / 2, lineTop, title.width, 16 * s));
+        line->setFrame(QRectF(band.centerX - band.width / 2, lineTop, band.width, 16 * s));
         line->setHidden(!showLabels);
         fan_->addSublayer(line);
         return line;

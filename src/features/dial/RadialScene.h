@@ -2,6 +2,7 @@
 
 #include "core/Point.h"
 #include "core/RadialLayout.h"
+#include "features/dial/FanLabelLines.h"
 #include "features/dial/RadialSurface.h"
 #include "model/MenuItem.h"
 #include "model/SectionKind.h"
@@ -118,10 +119,11 @@ private:
     // Drops the fan's layers and what is known about it.
     void clearFan();
     void buildFanItem(int parent, int index, int count, const MenuItem& item,
-                      const QStringList& titleLines, double offset, bool showLabels);
-    // The lines each item's title is set in, so the titles of the fan stay apart.
-    std::vector<QStringList> fanTitleLines(int parent, const std::vector<MenuItem>& items,
-                                           double offset) const;
+                      const FanLabelLines::Fitted& title, double offset, bool showLabels);
+    // The lines and size each item's title is set in, so the titles of the
+    // fan read whole and stay apart.
+    std::vector<FanLabelLines::Fitted> fanTitleLines(int parent, const std::vector<MenuItem>& items,
+                                                     double offset) const;
     QImage symbolImage(const QString& symbol, double pointSize, const QColor& color) const;
     QImage itemIcon(const MenuItem& item) const;
 

@@ -8,7 +8,8 @@
 #include "windows/onboarding/OnboardingShell.h"
 
 #include <QEvent>
-#include <QVBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -43,8 +44,6 @@ void OnboardingWindowController::show(bool restart) {
             new ConsoleWindowFrame(frameServices_, {QStringLiteral("Welcome to Vellaro"), QString(),
                                                     designSize, designSize, false});
         window_->setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(window_);
-        layout->setContentsMargins(0, 0, 0, 0);
         // The root view takes the window's palette as it is now; a theme change
         // re-applies the frame's gradient and window scheme at once.
         root_ = new OnboardingRootView(window_->pal(), s_, start,
@@ -54,10 +53,10 @@ void OnboardingWindowController::show(bool restart) {
                                                 window_->close();
                                         }},
                                        frameServices_.appearance.reduceMotion(), window_);
-        layout->addWidget(root_);
-        // A page that changes (the next one, a reason shown) asks its
-        // window for a new layout: the window grows to fit it.
-        window_->installEventFilter(this);
+        scroll_ = window_->holdScrolling(root_);
+        // A page that changes (the next one, a reason shown) asks for a new
+        // layout: the window grows to fit it.
+        root_->installEventFilter(this);
         fitToContent();
     }
     window_->present();
@@ -71,27 +70,32 @@ QSize OnboardingWindowController::fittingSize(QWidget& content) {
 }
 
 void OnboardingWindowController::fitToContent() {
-    if (!window_ || !root_)
+    if (!window_ || !root_ || !scroll_)
         return;
-    // Not resizable by hand: its size is its content's. It only grows, so a
-    // page that needs less does not make the window jump.
-    const QSize size = window_->size().expandedTo(fittingSize(*window_));
+    // Not resizable by hand: its size is its content's, as far as its
+    // screen holds it; beyond that the content scrolls, and its scroll bar
+    // takes room beside it. It only grows, so a page that needs less does
+    // not make the window jump.
+    QSize wanted = fittingSize(*root_);
+    // The content keeps the size it needs; where the window is smaller it scrolls.
+    root_->setMinimumSize(root_->minimumSize().expandedTo(wanted));
+    const QSize room = window_->room();
+    if (room.isValid() && wanted.height() > room.height())
+        wanted.rwidth() += scroll_->verticalScrollBar()->sizeHint().width();
+    QSize size = window_->size().expandedTo(wanted);
+    if (room.isValid())
+        size = size.boundedTo(room);
     if (size == window_->minimumSize() && size == window_->maximumSize())
         return;
-    QRect frame = window_->geometry();
     window_->setFixedSize(size);
-    // Not yet shown: it stays centred where it was placed.
-    if (!window_->isVisible()) {
-        const QPoint centre = frame.center();
-        frame.setSize(size);
-        frame.moveCenter(centre);
-        window_->setGeometry(frame);
-    }
+    // Not yet shown: it stays centred, below its title bar.
+    if (!window_->isVisible())
+        window_->resizeCentred(size);
 }
 
 bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {
     // The type first: while the window is destroyed, window_ must not be read.
-    if (event->type() == QEvent::LayoutRequest && watched == window_)
+    if (event->type() == QEvent::LayoutRequest && watched == root_)
         fitToContent();
     return QObject::eventFilter(watched, event);
 }

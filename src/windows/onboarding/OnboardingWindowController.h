@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QScrollArea;
+
 namespace vellaro {
 
 // Opens the setup assistant, decides where it resumes, and tells the dial
@@ -45,6 +47,7 @@ private:
     ConsoleWindowFrame::Services frameServices_;
     QPointer<ConsoleWindowFrame> window_;
     QPointer<OnboardingRootView> root_;
+    QPointer<QScrollArea> scroll_;
     bool rehearsalReached_ = false;
 };
 

@@ -92,10 +92,10 @@ TEST(ClipboardItems, TwelveEntriesShowFiveAndTheHistory) {
     EXPECT_EQ(f.historyShown, 1);
 }
 
-TEST(ClipboardItems, OneEntryIsOneItems) {
+TEST(ClipboardItems, OneEntryIsOneItem) {
     ProviderFixture f;
     f.copyText("only");
-    EXPECT_EQ(f.provider->items().back().sublabel, QString("1 items"));
+    EXPECT_EQ(f.provider->items().back().sublabel, QString("1 item"));
 }
 
 TEST(ClipboardItems, ContextMenusByKind) {

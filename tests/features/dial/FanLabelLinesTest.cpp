@@ -11,6 +11,17 @@ using FanLabelLines::Room;
 double sixEach(const QString& text) {
     return 6.0 * double(text.size());
 }
+// The same at a share of the full size.
+double sixEachAt(const QString& text, double size) {
+    return sixEach(text) * size;
+}
+
+std::vector<QStringList> linesOf(const std::vector<FanLabelLines::Fitted>& fitted) {
+    std::vector<QStringList> lines;
+    for (const auto& title : fitted)
+        lines.push_back(title.lines);
+    return lines;
+}
 
 TEST(FanLabelLines, TitlesOfOneFanStayApart) {
     struct Case {
@@ -83,7 +94,52 @@ TEST(FanLabelLines, TitlesOfOneFanStayApart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FanLabelLines::fit(c.titles, c.rooms, sixEach), c.lines);
+        EXPECT_EQ(linesOf(FanLabelLines::fit(c.titles, c.rooms, sixEachAt)), c.lines);
+    }
+}
+
+// Where neither one line nor two hold a title whole at its size, the largest
+// smaller size that does is taken; only a title whole at none is cut, at its
+// full size.
+TEST(FanLabelLines, ATitleShrinksToReadWholeBeforeItIsCut) {
+    struct Case {
+        const char* name;
+        QString title;
+        Room room;
+        QStringList lines;
+        double size;
+    };
+    const std::vector<double> sizes{1.0, 0.9, 0.8};
+    const std::vector<Case> cases{
+        {"whole at its size stays at it", "Dark Mode", Room{60, 0}, {"Dark Mode"}, 1.0},
+        {"one line, a size smaller", "Lock Screen", Room{60, 0}, {"Lock Screen"}, 0.9},
+        {"a first word wider than a line, two lines smaller",
+         "Clipboard Is Empty",
+         Room{60, 48},
+         {"Clipboard", "Is Empty"},
+         0.8},
+        {"the largest size that holds it",
+         "Paste as Plain Text",
+         Room{60, 60},
+         {"Paste as", "Plain Text"},
+         1.0},
+        {"two lines a size smaller",
+         "Screenshot Window",
+         Room{60, 54},
+         {"Screenshot", "Window"},
+         0.9},
+        {"whole at no size: cut at the full size",
+         "Screenshot Window",
+         Room{60, 40},
+         {"Screensho…"},
+         1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fitted = FanLabelLines::fit({c.title}, {c.room}, sixEachAt, sizes);
+        ASSERT_EQ(fitted.size(), 1u);
+        EXPECT_EQ(fitted[0].lines, c.lines);
+        EXPECT_DOUBLE_EQ(fitted[0].size, c.size);
     }
 }
 
@@ -124,11 +180,12 @@ TEST(FanLabelLines, ALongTitleIsMeasuredAFewTimes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int measured = 0;
-        const auto counting = [&](const QString& text) {
+        const auto counting = [&](const QString& text, double size) {
             ++measured;
-            return sixEach(text);
+            return sixEachAt(text, size);
         };
-        const QStringList lines = FanLabelLines::fit({c.title}, {c.room}, counting).front();
+        const QStringList lines =
+            FanLabelLines::fit({c.title}, {c.room}, counting, {1.0, 0.9, 0.8}).front().lines;
         EXPECT_LE(measured, 200);
         ASSERT_FALSE(lines.isEmpty());
         for (const QString& line : lines) {

@@ -8,6 +8,7 @@
 #include "platform/layers/ShapeLayerTestAccess.h"
 #include "platform/layers/TextLayer.h"
 
+#include <QFontMetricsF>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -215,8 +216,8 @@ TEST_F(RadialFrame, LabelsOffLeaveOnlyTheFillUnderTheTitle) {
     EXPECT_EQ(inkPixels(frame()), 0);
 }
 
-// Titles too wide for their item: one breaks onto a second line drawn below
-// the first; two that begin alike keep the word that tells them apart.
+// Titles too wide for their item break onto a second line drawn below the
+// first, and two that begin alike both read whole.
 TEST_F(RadialFrame, TitlesOfOneFanStayApart) {
     f.edit([](VellaroSettings& s) {
         s.material = MaterialChoice::matte;
@@ -239,9 +240,11 @@ TEST_F(RadialFrame, TitlesOfOneFanStayApart) {
     const auto& seconds = inside(inside(v).scene()).fanLabelSecondLines();
     ASSERT_EQ(titles.size(), 5u);
     ASSERT_EQ(seconds.size(), 5u);
-    EXPECT_NE(titles[0]->text(), titles[1]->text());
-    EXPECT_TRUE(titles[0]->text().endsWith("Area")) << titles[0]->text().toStdString();
-    EXPECT_TRUE(titles[1]->text().endsWith("Window")) << titles[1]->text().toStdString();
+    const auto shown = [&](std::size_t i) {
+        return seconds[i] ? titles[i]->text() + " " + seconds[i]->text() : titles[i]->text();
+    };
+    EXPECT_EQ(shown(0), "Screenshot Area");
+    EXPECT_EQ(shown(1), "Screenshot Window");
     EXPECT_EQ(titles[3]->text(), "Lock");
     EXPECT_EQ(seconds[3], nullptr);
     // Where two lines fit, both words are there in full.
@@ -263,9 +266,9 @@ TEST_F(RadialFrame, TitlesOfOneFanStayApart) {
     EXPECT_GT(ink, 3);
 }
 
-// A title with a subtitle breaks onto two lines too, where both lines and the
-// subtitle, pushed below them, still fit: "Do Not Disturb" over "Via dunst"
-// rather than "Do Not D…". One too long for two lines stays one cut line.
+// A title with a subtitle breaks onto two lines too, above the subtitle's
+// row: "Do Not Disturb" over "Via dunst" rather than "Do Not D…". One too
+// long for two lines is cut on its second.
 TEST_F(RadialFrame, ATitleWithASubtitleTakesTwoLinesAboveIt) {
     const SectionKind kind = v.sections()[3];
     f.provider(kind).change([](std::vector<MenuItem>& list) {
@@ -304,10 +307,135 @@ TEST_F(RadialFrame, ATitleWithASubtitleTakesTwoLinesAboveIt) {
     // Below the second line's text, not over it.
     EXPECT_GE(via->frame().top(), seconds[0]->frame().top() + 12);
 
-    EXPECT_EQ(seconds[1], nullptr);
-    EXPECT_TRUE(titles[1]->text().endsWith(QChar(0x2026))) << titles[1]->text().toStdString();
+    ASSERT_NE(seconds[1], nullptr) << "a cut title uses its second line too";
+    EXPECT_TRUE(seconds[1]->text().endsWith(QChar(0x2026))) << seconds[1]->text().toStdString();
     EXPECT_EQ(seconds[2], nullptr);
     EXPECT_EQ(titles[2]->text(), "Lock");
+}
+
+// Every title the program itself puts on a fan, in the fans it builds, reads
+// whole (no cut, nothing wider than its line) from every wedge of the
+// standard dial and of one with all seven sections, at every dial size,
+// under the font set the test runs with (DejaVu, Noto Sans, Cantarell).
+TEST(FanLabels, EveryBuiltInTitleReadsWhole) {
+    struct Item {
+        const char* title;
+        const char* subtitle = nullptr;
+        bool outside = false; // another program's text, which may be cut
+    };
+    struct Fan {
+        const char* name;
+        std::vector<Item> items;
+    };
+    const Item copied{"Meeting at 3 pm in the blue room", nullptr, true};
+    const std::vector<Fan> fans{
+        {"actions",
+         {{"Screenshot Area"},
+          {"Screenshot Window"},
+          {"Do Not Disturb", "Via dunst"},
+          {"Dark Mode"},
+          {"Lock Screen"},
+          {"Mute Mic"},
+          {"Keep Awake"},
+          {"Empty Trash"}}},
+        {"actions, the mic muted and kept awake",
+         {{"Screenshot Area"},
+          {"Screenshot Window"},
+          {"Do Not Disturb"},
+          {"Dark Mode"},
+          {"Lock Screen"},
+          {"Unmute Mic"},
+          {"Keep Awake", "On"},
+          {"Empty Trash"}}},
+        {"an empty clipboard", {{"Clipboard Is Empty"}}},
+        {"a clipboard of one entry", {{"Paste as Plain Text"}, copied, {"History…", "1 item"}}},
+        {"a full clipboard",
+         {{"Paste as Plain Text"},
+          copied,
+          copied,
+          copied,
+          copied,
+          copied,
+          {"History…", "12 items"}}},
+        {"windows",
+         {{"Left Half"},
+          {"Right Half"},
+          {"Maximize"},
+          {"Center"},
+          {"Last Size"},
+          {"Next Display"}}},
+        {"workspaces", {{"Writing", nullptr, true}, {"Capture Setup"}}},
+        {"no workspace yet", {{"Capture Setup"}}},
+        {"sound",
+         {{"Volume Up", "50%"},
+          {"Volume Down", "50%"},
+          {"Mute"},
+          {"Speakers", nullptr, true},
+          {"Headphones", nullptr, true},
+          {"1 More Output"}}},
+        {"sound, muted",
+         {{"Volume Up", "50%"}, {"Volume Down", "50%"}, {"Unmute"}, {"2 More Outputs"}}},
+        {"no sound device", {{"No Output Devices"}}},
+    };
+    const std::vector<SectionKind> all{
+        SectionKind::workspaces, SectionKind::windows, SectionKind::apps,   SectionKind::files,
+        SectionKind::clipboard,  SectionKind::sound,   SectionKind::actions};
+    for (const MenuScale size : {MenuScale::small, MenuScale::standard, MenuScale::large}) {
+        for (const bool seven : {false, true}) {
+            DialFixture f(scaleFactor(size));
+            if (seven)
+                f.edit([&](VellaroSettings& s) {
+                    s.arrangement = DialArrangement::custom;
+                    s.customSections = all;
+                });
+            RadialMenuView& v = *f.view;
+            v.reload();
+            v.send(MenuEvent::open());
+            for (const Fan& fan : fans) {
+                for (const SectionKind kind : v.sections())
+                    f.provider(kind).change([&](std::vector<MenuItem>& list) {
+                        list.clear();
+                        for (const Item& item : fan.items) {
+                            MenuItem& made = list.emplace_back(QString::fromUtf8(item.title),
+                                                               MenuItem::Icon::symbol("bolt"));
+                            if (item.subtitle)
+                                made.sublabel = QString::fromUtf8(item.subtitle);
+                        }
+                    });
+                for (int wedge = 0; wedge < int(v.sections().size()); ++wedge) {
+                    SCOPED_TRACE(testing::Message()
+                                 << fan.name << ", wedge " << wedge << " of " << v.sections().size()
+                                 << ", dial " << rawValue(size).toStdString());
+                    v.send(MenuEvent::primaryAction(RadialHit::wedge(wedge)));
+                    ASSERT_EQ(v.state(), MenuState::submenu(wedge));
+                    const auto& firsts = inside(inside(v).scene()).fanLabels();
+                    const auto& seconds = inside(inside(v).scene()).fanLabelSecondLines();
+                    ASSERT_EQ(firsts.size(), fan.items.size());
+                    for (std::size_t i = 0; i < fan.items.size(); ++i) {
+                        if (fan.items[i].outside)
+                            continue;
+                        QString shown = firsts[i]->text();
+                        std::vector<const TextLayer*> lines{firsts[i].get()};
+                        if (seconds[i]) {
+                            shown += " " + seconds[i]->text();
+                            lines.push_back(seconds[i].get());
+                        }
+                        EXPECT_EQ(shown.toStdString(), fan.items[i].title);
+                        for (const TextLayer* line : lines) {
+                            // Measured as the layer draws it: points taken as layer units.
+                            QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+                            QFont font = line->font();
+                            font.setPointSizeF(font.pointSizeF() * 72.0 / device.logicalDpiY());
+                            EXPECT_LE(QFontMetricsF(font, &device).horizontalAdvance(line->text()),
+                                      line->frame().width())
+                                << line->text().toStdString();
+                        }
+                    }
+                    v.send(MenuEvent::escape());
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 // Screenshots in light and dark go to the build folder.
 #include "HistoryFixture.h"
 
+#include "support/InReach.h"
 #include "support/RealWindow.h"
+#include "support/ScaledScreen.h"
 #include "support/WaitUntil.h"
 
 #include <QLabel>
@@ -111,6 +113,41 @@ TEST_F(ClipboardHistoryRealWindow, EscapeClosesIt) {
     inside(view()).list()->setFocus(Qt::TabFocusReason);
     shown->key("Escape");
     EXPECT_TRUE(waitUntil([&] { return !controller->window()->isVisible(); }));
+}
+
+// On a laptop's screen scaled to 150 % and 200 %, and a 1920x1080 one at
+// 200 %, the history opens inside the screen, title bar and all, its search
+// field, "Clear" and list shown whole. A screenshot of each goes to the
+// build folder.
+struct ClipboardHistoryOnScaledScreens : ::testing::Test, test::HistoryFixture {};
+
+TEST_F(ClipboardHistoryOnScaledScreens, OpensInsideTheScreenEverythingInReach) {
+    const std::optional<test::ScaledScreen> screen = test::ScaledScreen::current();
+    if (!screen) {
+        for (const test::ScaledScreen& row : test::ScaledScreen::smallRooms())
+            EXPECT_TRUE(row.runTest(QStringLiteral(
+                "ClipboardHistoryOnScaledScreens.OpensInsideTheScreenEverythingInReach")))
+                << row.name();
+        return;
+    }
+    for (const char* text : {"alpha note", "beta list", "gamma code"})
+        clipboard.copyText(text);
+    settle();
+    controller->show();
+    QWidget& window = *controller->window();
+    RealWindow shown(window);
+    ASSERT_TRUE(shown.map());
+    EXPECT_TRUE(screen->showsWhole(window));
+    EXPECT_TRUE(test::inReach(window, *inside(view()).searchField()));
+    EXPECT_TRUE(test::inReach(window, *inside(view()).clearButton()));
+    QListView& list = *inside(view()).list();
+    EXPECT_TRUE(test::inReach(window, list));
+    EXPECT_GE(list.viewport()->height(), list.visualRect(list.model()->index(0, 0)).height())
+        << "room for a row at least";
+    shown.screenshot(QStringLiteral("clipboard-history-%1x%2-at-%3")
+                         .arg(screen->size.width())
+                         .arg(screen->size.height())
+                         .arg(screen->scale));
 }
 
 } // namespace

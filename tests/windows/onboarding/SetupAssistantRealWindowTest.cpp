@@ -7,7 +7,9 @@
 #include "OnboardingFixture.h"
 
 #include "platform/session/LoginItem.h"
+#include "support/InReach.h"
 #include "support/RealWindow.h"
+#include "support/ScaledScreen.h"
 #include "support/WaitUntil.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitSwitch.h"
@@ -19,6 +21,7 @@
 #include "windows/onboarding/ReadyPage.h"
 #include "windows/onboarding/ReadyPageTestAccess.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -28,8 +31,8 @@ namespace {
 using test::RealWindow;
 using test::waitUntil;
 
-struct SetupAssistantRealWindow : test::OnboardingFixture,
-                                  ::testing::WithParamInterface<ThemeChoice> {
+// The assistant's real window on the fixture's services.
+struct AssistantWindowFixture : test::OnboardingFixture {
     LoginItem login{QStringLiteral("/opt/vellaro/vellaro"), {folder.filePath("config"), {}}};
     OnboardingServices withLogin = [this] {
         OnboardingServices s = services;
@@ -39,7 +42,6 @@ struct SetupAssistantRealWindow : test::OnboardingFixture,
     OnboardingWindowController controller{withLogin, {settings, appearance, defaults}};
     std::unique_ptr<RealWindow> shown;
 
-    QString scheme() const { return GetParam() == ThemeChoice::eclipse ? "dark" : "light"; }
     OnboardingRootView& root() const { return *controller.rootView(); }
     template <class Page>
     Page* page() const {
@@ -52,6 +54,14 @@ struct SetupAssistantRealWindow : test::OnboardingFixture,
                 return b;
         return nullptr;
     }
+    bool onDisk(const QString& key) const {
+        return defaultsFile().contains(key.toUtf8() + "=true");
+    }
+};
+
+struct SetupAssistantRealWindow : AssistantWindowFixture,
+                                  ::testing::WithParamInterface<ThemeChoice> {
+    QString scheme() const { return GetParam() == ThemeChoice::eclipse ? "dark" : "light"; }
     // Waits until the screen shows the page as it is now, with ink where
     // `part` sits, and keeps a screenshot.
     void step(const QString& name, const QWidget& part) {
@@ -64,9 +74,6 @@ struct SetupAssistantRealWindow : test::OnboardingFixture,
         EXPECT_TRUE(waitUntil([&] { return RealWindow::hasInk(shown->pixels(part)); }))
             << name.toStdString();
         shown->screenshot(QStringLiteral("setup-assistant-%1-%2").arg(name, scheme()));
-    }
-    bool onDisk(const QString& key) const {
-        return defaultsFile().contains(key.toUtf8() + "=true");
     }
 };
 
@@ -137,6 +144,91 @@ INSTANTIATE_TEST_SUITE_P(Themes, SetupAssistantRealWindow,
                              return std::string(info.param == ThemeChoice::eclipse ? "Dark"
                                                                                    : "Light");
                          });
+
+} // namespace
+} // namespace vellaro
+
+namespace vellaro {
+namespace {
+
+// On a laptop's screen scaled to 150 % and 200 %, and a 1920x1080 one at
+// 200 %, the assistant opens inside the screen, title bar and all, on every
+// page; what does not fit scrolls, and every control of every page is in
+// reach: shown whole once scrolled to, and the page's own buttons work
+// when clicked there. Screenshots of each page go to the build folder.
+struct SetupAssistantOnScaledScreens : AssistantWindowFixture {
+    // Every control of the page, once scrolled to, lies whole in the view.
+    void expectControlsInReach(const std::string& page) {
+        for (QWidget* control : root().page()->findChildren<QWidget*>()) {
+            const bool isControl = qobject_cast<QAbstractButton*>(control) ||
+                                   qobject_cast<KitButton*>(control) ||
+                                   qobject_cast<KitSwitch*>(control);
+            if (isControl && control->isVisibleTo(controller.window()))
+                EXPECT_TRUE(test::inReach(*controller.window(), *control))
+                    << page << ": " << control->metaObject()->className();
+        }
+    }
+    // Scrolled to `button`, shown, and clicked as a person does.
+    void clickInReach(KitButton& button) {
+        ASSERT_TRUE(test::inReach(*controller.window(), button));
+        ASSERT_TRUE(shown->waitPainted());
+        shown->click(button);
+    }
+    void checkPage(const test::ScaledScreen& screen, const QString& name) {
+        if (root().page()->graphicsEffect())
+            scheduler.advance(OnboardingRootView::fadeDuration);
+        EXPECT_TRUE(screen.showsWhole(*controller.window())) << name.toStdString();
+        expectControlsInReach(name.toStdString());
+        ASSERT_TRUE(shown->waitPainted());
+        shown->screenshot(QStringLiteral("setup-assistant-%1x%2-at-%3-%4")
+                              .arg(screen.size.width())
+                              .arg(screen.size.height())
+                              .arg(screen.scale)
+                              .arg(name));
+    }
+};
+
+TEST_F(SetupAssistantOnScaledScreens, EveryPageInsideTheScreenItsControlsInReach) {
+    const std::optional<test::ScaledScreen> screen = test::ScaledScreen::current();
+    if (!screen) {
+        for (const test::ScaledScreen& row : test::ScaledScreen::smallRooms())
+            EXPECT_TRUE(row.runTest(QStringLiteral(
+                "SetupAssistantOnScaledScreens.EveryPageInsideTheScreenItsControlsInReach")))
+                << row.name();
+        return;
+    }
+    controller.show(false);
+    const QPointer<ConsoleWindowFrame> window = controller.window();
+    shown = std::make_unique<RealWindow>(*window);
+    ASSERT_TRUE(shown->map())
+        << shown->screenshot("setup-assistant-scaled-unpainted").toStdString();
+
+    checkPage(*screen, "welcome");
+    ASSERT_TRUE(button(QStringLiteral("Begin")));
+    clickInReach(*button(QStringLiteral("Begin")));
+    ASSERT_TRUE(waitUntil([&] { return page<GrantPage>() != nullptr; }));
+
+    GrantPage& grant = *page<GrantPage>();
+    checkPage(*screen, "grant");
+    clickInReach(*grant.primaryButton());
+    ASSERT_TRUE(waitUntil([&] { return grant.phase() == GrantPage::Phase::watching; }));
+    checkPage(*screen, "grant-watching");
+    trust.grant();
+    scheduler.advance(GrantPage::grantedPause);
+    ASSERT_TRUE(waitUntil([&] { return page<HotkeyPage>() != nullptr; }));
+
+    checkPage(*screen, "rehearsal");
+    hub.post(QStringLiteral("vellaroOverlayDidShow"));
+    hub.post(QStringLiteral("vellaroOverlayDidHide"));
+    scheduler.advance(HotkeyPage::closedPause);
+    ASSERT_TRUE(waitUntil([&] { return page<ReadyPage>() != nullptr; }));
+
+    checkPage(*screen, "ready");
+    KitAccentButton* enter = button(QStringLiteral("Enter Vellaro"));
+    ASSERT_TRUE(enter);
+    clickInReach(*enter);
+    EXPECT_TRUE(waitUntil([&] { return !window || !window->isVisible(); }));
+}
 
 } // namespace
 } // namespace vellaro

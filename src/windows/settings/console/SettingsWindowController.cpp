@@ -8,8 +8,6 @@
 #include "windows/settings/panel/ContextPanel.h"
 #include "windows/settings/presets/PresetBarView.h"
 
-#include <QVBoxLayout>
-
 namespace vellaro {
 
 SettingsWindowController::Services SettingsWindowController::Services::shared() {
@@ -25,19 +23,21 @@ SettingsWindowController::SettingsWindowController(Services services)
 SettingsWindowController::~SettingsWindowController() = default;
 
 void SettingsWindowController::build() {
+    // The least size the console is laid out at fits a 1280x720 screen at
+    // 125 % above a panel; on a smaller room (a scaled laptop screen) the
+    // window takes what there is and the console scrolls.
+    const QSize least(900, 480);
     window_ = std::make_unique<ConsoleWindowFrame>(
         services_.frame,
-        // Its least size fits a 1280x720 screen at 125 % above a panel.
         ConsoleWindowFrame::Look{
-            QStringLiteral("Vellaro"), QString::fromLatin1(frameName), {960, 620}, {900, 480}});
+            QStringLiteral("Vellaro"), QString::fromLatin1(frameName), {960, 620}, least});
     model_ = std::make_unique<ConsoleModel>(services_.model);
     root_ = new ConsoleRootView(window_->pal(), *model_, services_.dial(), window_.get());
     if (services_.topBar)
         root_->setTopBar(new TopBar(window_->pal(), *model_, services_.topBar()));
     root_->setPresetBar(presetBar());
-    auto* layout = new QVBoxLayout(window_.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(root_);
+    root_->setMinimumSize(least);
+    window_->holdScrolling(root_);
     QObject::connect(window_.get(), &ConsoleWindowFrame::palChanged, root_,
                      &ConsoleRootView::applyPal);
     if (services_.contextPanel)

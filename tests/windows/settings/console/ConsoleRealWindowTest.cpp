@@ -11,14 +11,19 @@
 #include "ConsoleWindowFixture.h"
 
 #include "model/EffectiveSections.h"
+#include "support/InReach.h"
 #include "support/RealWindow.h"
+#include "support/ScaledScreen.h"
 #include "support/WaitUntil.h"
+#include "ui/KitButton.h"
+#include "ui/KitSwitch.h"
 #include "windows/settings/presets/NamePopover.h"
 #include "windows/settings/presets/PresetBarChip.h"
 #include "windows/settings/presets/PresetBarChipTestAccess.h"
 #include "windows/settings/presets/PresetBarView.h"
 #include "windows/settings/presets/PresetBarViewTestAccess.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -276,6 +281,44 @@ TEST_F(ConsoleRealWindow, NamePopoverIsOpaqueInThePanelColourWithoutACompositor)
     EXPECT_TRUE(RealWindow::hasInk(pixels.copy(header)));
     shown.screenshot("name-popover-light");
     console->key("Escape");
+}
+
+// On a laptop's screen scaled to 150 % and 200 %, and a 1920x1080 one at
+// 200 %, the console opens inside the screen, title bar and all; what does
+// not fit scrolls, and every control is in reach: shown whole once scrolled
+// to. A screenshot of each goes to the build folder.
+struct ConsoleOnScaledScreens : ::testing::Test, test::ConsoleWindowFixture {};
+
+TEST_F(ConsoleOnScaledScreens, OpensInsideTheScreenItsControlsInReach) {
+    const std::optional<test::ScaledScreen> screen = test::ScaledScreen::current();
+    if (!screen) {
+        for (const test::ScaledScreen& row : test::ScaledScreen::smallRooms())
+            EXPECT_TRUE(row.runTest(
+                QStringLiteral("ConsoleOnScaledScreens.OpensInsideTheScreenItsControlsInReach")))
+                << row.name();
+        return;
+    }
+    open();
+    QWidget& window = *controller->window();
+    RealWindow shown(window);
+    ASSERT_TRUE(waitUntil([&] { return RealWindow::shownRect(window).has_value(); }));
+    EXPECT_TRUE(screen->showsWhole(window));
+    int controls = 0;
+    for (QWidget* control : root().findChildren<QWidget*>()) {
+        const bool isControl =
+            qobject_cast<QAbstractButton*>(control) || qobject_cast<QLineEdit*>(control) ||
+            qobject_cast<KitButton*>(control) || qobject_cast<KitSwitch*>(control);
+        if (!isControl || !control->isVisibleTo(&window))
+            continue;
+        ++controls;
+        EXPECT_TRUE(test::inReach(window, *control)) << control->metaObject()->className();
+    }
+    EXPECT_GT(controls, 5);
+    shown.settle();
+    shown.screenshot(QStringLiteral("console-%1x%2-at-%3")
+                         .arg(screen->size.width())
+                         .arg(screen->size.height())
+                         .arg(screen->scale));
 }
 
 } // namespace
