@@ -49,7 +49,7 @@ void ClipboardHistoryWindowController::show() {
 
 void ClipboardHistoryWindowController::build() {
     window_ = std::make_unique<ConsoleWindowFrame>(
-        services_.frame, ConsoleWindowFrame::Look{QObject::tr("Clipboard History"), frameName,
+        services_.frame, ConsoleWindowFrame::Look{QStringLiteral("Clipboard History"), frameName,
                                                   QSize(440, 540), QSize(380, 420), false});
     view_ = ClipboardHistoryView::fill(
         *window_, {[this](const ClipboardEntry& entry) { paste(entry); }, [this] { clear(); }},
