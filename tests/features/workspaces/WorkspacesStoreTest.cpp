@@ -149,7 +149,7 @@ struct Damage {
 TEST_F(WorkspacesStoreTest, RejectsTheWholeFileAndMovesItAsideBeforeTheFirstSave) {
     const QJsonObject good = QJsonDocument::fromJson(golden()).object();
     ASSERT_FALSE(good.isEmpty());
-    const QString workspace = QStringLiteral("features/workspaces/0/");
+    const QString workspace = QStringLiteral("workspaces/0/");
     const QString app = workspace + QStringLiteral("apps/0/");
     const QString window = app + QStringLiteral("windows/0/");
     std::vector<Damage> damages;
@@ -165,7 +165,7 @@ TEST_F(WorkspacesStoreTest, RejectsTheWholeFileAndMovesItAsideBeforeTheFirstSave
         {"version", "1"},
         {"version", 1.5},
         {"workspaces", QJsonObject{}},
-        {"features/workspaces/1", "Empty"},
+        {"workspaces/1", "Empty"},
         {workspace + "name", 7},
         {workspace + "name", QJsonValue::Null},
         {workspace + "apps", QJsonValue::Null},
