@@ -8,7 +8,7 @@
 # untouched. Argument: the build folder.
 set -euo pipefail
 build=$1
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
 prefix="$TMPDIR/pre fix"
 fail() {
     echo "install_test: $*" >&2

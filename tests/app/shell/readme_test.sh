@@ -5,7 +5,7 @@
 # ~/.local holds on Debian. Argument: the vellaro binary.
 set -euo pipefail
 vellaro=$1
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
 readme=$source_dir/README.md
 failures=0
 fail() {

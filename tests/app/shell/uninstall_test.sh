@@ -4,7 +4,7 @@
 # writes the list and the install's record, runs the script and checks what
 # is gone, what stays, its status and what it said.
 set -euo pipefail
-uninstall=$(cd "$(dirname "$0")/../.." && pwd)/scripts/uninstall
+uninstall=$(cd "$(dirname "$0")/../../.." && pwd)/scripts/uninstall
 root=$(mktemp -d "${TMPDIR:-/tmp}/uninstall test.XXXXXX")
 trap 'rm -rf -- "$root"' EXIT
 failures=0
