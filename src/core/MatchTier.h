@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <array>
-#include <optional>
 
 namespace vellaro {
 
@@ -15,7 +14,5 @@ inline constexpr std::array allMatchTiers{MatchTier::exactTitle, MatchTier::norm
                                           MatchTier::residual};
 
 QString rawValue(MatchTier tier);
-// Exact case name; anything else is absent.
-std::optional<MatchTier> matchTierFromRawValue(const QString& raw);
 
 } // namespace vellaro

@@ -2,8 +2,9 @@
 
 #include "model/EffectiveSections.h"
 #include "model/EmptySectionProvider.h"
+#include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
-#include "model/WindowsSectionProvider.h"
+#include "model/WindowAccessSection.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 
 #include <QCoreApplication>
@@ -88,15 +89,10 @@ SectionProvider& MenuDataSource::provider(SectionKind kind) const {
 
 void MenuDataSource::refresh() {
     assertMainThread();
-    const bool trusted = windowAccess_.isTrusted();
-    auto* windows = dynamic_cast<WindowsSectionProvider*>(&provider(SectionKind::windows));
-    if (windows && trusted != windows->wasTrusted()) {
-        windows->setWasTrusted(trusted);
-        // The windows section switches between its snapping items and its
-        // request for access.
-        if (auto callback = windows->onChange())
-            callback();
-    }
+    // The windows section switches between its snapping items and its
+    // request for access.
+    if (auto* windows = providerAs<WindowAccessSection>(*this, SectionKind::windows))
+        windows->windowAccessChecked(windowAccess_.isTrusted());
     for (SectionKind kind : refreshedOnOpen)
         provider(kind).refresh();
     forgetItems();

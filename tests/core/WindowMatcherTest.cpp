@@ -330,13 +330,10 @@ TEST(WindowMatcher, CodesCapturedWindowsAndTiers) {
         EXPECT_FALSE(CapturedWindow::fromJson(QJsonDocument::fromJson(text).object())) << text;
 
     QStringList names;
-    for (const MatchTier tier : allMatchTiers) {
+    for (const MatchTier tier : allMatchTiers)
         names << rawValue(tier);
-        EXPECT_EQ(matchTierFromRawValue(rawValue(tier)), tier);
-    }
     EXPECT_EQ(names,
               QStringList({"exactTitle", "normalizedTitle", "titlePrefix", "frame", "residual"}));
-    EXPECT_FALSE(matchTierFromRawValue(QStringLiteral("ExactTitle")));
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "model/MenuDataSource.h"
 #include "model/SettingsStore.h"
-#include "model/WindowsSectionProvider.h"
+#include "model/WindowAccessSection.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/WindowAccessTrust.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 
 namespace vellaro {
 namespace {
@@ -18,7 +19,7 @@ struct FakeTrust final : WindowAccessTrust {
 
 // A provider whose items are labels; removal takes the label out. It also
 // remembers the window-access trust, as the windows section does.
-class FakeProvider final : public WindowsSectionProvider {
+class FakeProvider final : public SectionProvider, public WindowAccessSection {
 public:
     FakeProvider(SectionKind kind, std::vector<SectionKind>& refreshLog)
         : kind_(kind), refreshLog_(refreshLog) {}
@@ -56,8 +57,13 @@ public:
         return true;
     }
     void announceChange() { changed(); }
+    void windowAccessChecked(bool trusted) override {
+        if (std::exchange(wasTrusted_, trusted) != trusted)
+            changed();
+    }
 
 private:
+    bool wasTrusted_ = false;
     SectionKind kind_;
     std::vector<SectionKind>& refreshLog_;
 };

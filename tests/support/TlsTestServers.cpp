@@ -107,6 +107,8 @@ NotFoundServer::NotFoundServer(const TestIdentity& identity, const QByteArray& r
                                quint16 port) {
     const QByteArray answer = !response.isEmpty() ? response : notFound;
     server_.setSslConfiguration(serverConfiguration(identity));
+    connect(&server_, &QSslServer::startedEncryptionHandshake, this,
+            [this] { ++connectionCount_; });
     connect(&server_, &QSslServer::pendingConnectionAvailable, this, [this, answer] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
             socket->setParent(this);

@@ -67,10 +67,13 @@ public:
                             quint16 port = 0);
     quint16 port() const { return server_.serverPort(); }
     int requestCount() const { return requestCount_; }
+    // Connections taken, counted before their TLS handshake.
+    int connectionCount() const { return connectionCount_; }
 
 private:
     QSslServer server_;
     int requestCount_ = 0;
+    int connectionCount_ = 0;
 };
 
 // Accepts connections and never says a word.

@@ -3,8 +3,9 @@
 #include "app/shell/AccessibilityExplainerView.h"
 #include "app/shell/AccessibilityPermission.h"
 #include "app/shell/ConsoleTriggersService.h"
-#include "features/apps/AppsProvider.h"
+#include "model/AppsPaneSource.h"
 #include "model/MenuDataSource.h"
+#include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/input/XcbButtonMonitor.h"
@@ -63,7 +64,8 @@ ContextPanelServices ConsoleWindowService::sharedContextPanelServices() {
             {},
             [](QWidget* parent, const QSet<QString>& alreadyTaken,
                ContextPanelServices::AppsReceiver onAdd) {
-                if (AppsProvider* apps = appsProvider(MenuDataSource::shared()))
+                if (auto* apps =
+                        providerAs<AppsPaneSource>(MenuDataSource::shared(), SectionKind::apps))
                     showAppPickerSheet(*apps, parent, alreadyTaken, std::move(onAdd));
             }};
 }

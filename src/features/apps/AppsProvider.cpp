@@ -1,6 +1,5 @@
 #include "features/apps/AppsProvider.h"
 
-#include "model/MenuDataSource.h"
 #include "platform/apps/AppLauncher.h"
 #include "platform/apps/Logging.h"
 #include "platform/apps/RunningApps.h"
@@ -252,10 +251,6 @@ QImage AppsProvider::icon(const InstalledApp& app) {
     if (const std::optional<DesktopEntry> entry = services_.catalog.readFile(app.path))
         return services_.icon(*entry);
     return {};
-}
-
-AppsProvider* appsProvider(MenuDataSource& dataSource) {
-    return dynamic_cast<AppsProvider*>(&dataSource.provider(SectionKind::apps));
 }
 
 } // namespace vellaro

@@ -20,7 +20,6 @@ namespace vellaro {
 
 class AppLauncher;
 class Desktop;
-class MenuDataSource;
 class RunningApps;
 
 // The apps section: one item per pinned application (at most seven), which
@@ -109,8 +108,5 @@ private:
     std::unique_ptr<QObject> receiver_; // for the running apps' signal
     std::shared_ptr<AppsProvider*> self_;
 };
-
-// The shared data source's apps provider; null when the section has none.
-AppsProvider* appsProvider(MenuDataSource& dataSource);
 
 } // namespace vellaro

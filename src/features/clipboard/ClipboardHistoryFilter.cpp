@@ -50,7 +50,7 @@ std::vector<ClipboardEntry> filteredHistory(const std::vector<ClipboardEntry>& e
 }
 
 QString emptyHistoryText(const QString& query) {
-    return query.isEmpty() ? QObject::tr("Nothing copied yet") : QObject::tr("No matches");
+    return query.isEmpty() ? QStringLiteral("Nothing copied yet") : QStringLiteral("No matches");
 }
 
 } // namespace vellaro

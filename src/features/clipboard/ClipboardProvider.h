@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/clipboard/ClipboardEntry.h"
+#include "features/clipboard/ClipboardHistorySource.h"
 #include "features/clipboard/ClipboardKind.h"
 #include "features/clipboard/SourceApplication.h"
 #include "model/ClipboardPaneSource.h"
@@ -32,7 +33,10 @@ class WindowAccessTrust;
 // concealed one, never one from an excluded application), keeps the history
 // newest first within the retention, offers it on the dial and pastes a
 // chosen entry into the window in front. Main thread.
-class ClipboardProvider final : public QObject, public SectionProvider, public ClipboardPaneSource {
+class ClipboardProvider final : public QObject,
+                                public SectionProvider,
+                                public ClipboardPaneSource,
+                                public ClipboardHistorySource {
     Q_OBJECT
 public:
     using Entry = ClipboardEntry;
@@ -69,7 +73,7 @@ public:
     ClipboardProvider(Services services, std::unique_ptr<ClipboardStore> store);
     ~ClipboardProvider() override;
 
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const override { return entries_; }
     ClipboardStore& store() const { return *store_; }
 
     // Records the clipboard's content if it changed, credited to `from`
@@ -84,7 +88,7 @@ public:
     void copy(const Entry& entry);
     // Copies, then with the window-access grant types the paste shortcut
     // into the window in front.
-    void paste(const Entry& entry);
+    void paste(const Entry& entry) override;
     void pastePlainText(const QString& text);
     // Forgets every entry, deletes the sealed history and tells the data
     // source, without asking.

@@ -5,71 +5,18 @@
 #include "platform/clipboard/CopiedText.h"
 #include "platform/crypto/Aead.h"
 #include "platform/crypto/AeadSealer.h"
+#include "platform/keptfiles/FileLock.h"
 #include "platform/keptfiles/OwnedFile.h"
 #include "platform/keptfiles/OwnedFileWriter.h"
 #include "platform/secrets/SecretStore.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace vellaro {
-
-namespace {
-
-// Holds an exclusive lock on a file for its lifetime (no lock without a
-// path). Another process may hold it for ever: the wait is bounded.
-class BoundedFileLock {
-public:
-    BoundedFileLock(const QString& path, std::chrono::milliseconds bound) {
-        if (path.isEmpty()) {
-            held_ = true;
-            return;
-        }
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) {
-            // Without a lock file creators are not serialised; still better than no key.
-            held_ = true;
-            return;
-        }
-        const QDeadlineTimer deadline(bound);
-        for (;;) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                held_ = true;
-                return;
-            }
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return;
-            if (deadline.hasExpired())
-                return;
-            QThread::msleep(std::min<qint64>(20, std::max<qint64>(1, deadline.remainingTime())));
-        }
-    }
-    ~BoundedFileLock() {
-        if (fd_ >= 0)
-            ::close(fd_); // releases the lock
-    }
-    BoundedFileLock(const BoundedFileLock&) = delete;
-    BoundedFileLock& operator=(const BoundedFileLock&) = delete;
-
-    bool held() const { return held_; }
-
-private:
-    int fd_ = -1;
-    bool held_ = false;
-};
-
-} // namespace
 
 SealedHistoryFile::SealedHistoryFile(QString filePath, SecretStore& secrets, QString lockPath,
                                      qint64 limit)
@@ -146,12 +93,19 @@ std::optional<QByteArray> SealedHistoryFile::existingKey(bool* unavailable) {
 std::optional<QByteArray> SealedHistoryFile::createKey() {
     // The Secret Service replaces an item with the same attributes: two
     // creators at once would each seal under a key only one of them keeps.
-    const BoundedFileLock lock(lockPath_, lockBound);
-    if (!lock.held()) {
-        qCWarning(lcClipboardStore).noquote()
-            << "Another process holds" << lockPath_
-            << "; the clipboard history is kept in memory for the next save";
-        return std::nullopt;
+    // Older copies take the same flock on the same file, so they take turns
+    // with this one. Without a lock path, creators are not serialised.
+    std::optional<FileLock> lock;
+    if (!lockPath_.isEmpty()) {
+        QDir().mkpath(QFileInfo(lockPath_).absolutePath());
+        lock = FileLock::take(lockPath_, lockBound);
+        if (!lock) {
+            qCWarning(lcClipboardStore).noquote()
+                << "Another process holds" << lockPath_
+                << "(or it is no file of ours); the clipboard history is kept in memory for "
+                   "the next save";
+            return std::nullopt;
+        }
     }
     bool unavailable = false;
     if (auto key = existingKey(&unavailable))

@@ -1,6 +1,5 @@
 #include "features/files/FilesProvider.h"
 
-#include "model/MenuDataSource.h"
 #include "model/SymbolCatalog.h"
 #include "platform/session/Desktop.h"
 #include "platform/session/ScreenshotFolder.h"
@@ -175,10 +174,6 @@ MenuItem FilesProvider::fileItem(const Entry& entry) {
                         MenuAction(QStringLiteral("Reveal in Files"),
                                    [&desktop, url] { desktop.reveal(url.toLocalFile()); })};
     return item;
-}
-
-FilesProvider* filesProvider(MenuDataSource& dataSource) {
-    return dynamic_cast<FilesProvider*>(&dataSource.provider(SectionKind::files));
 }
 
 } // namespace vellaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SectionProvider.h"
+#include "model/SettlingSection.h"
 #include "platform/files/RecentFiles.h"
 
 #include <QFutureWatcher>
@@ -16,7 +17,6 @@
 namespace vellaro {
 
 class Desktop;
-class MenuDataSource;
 class Scheduler;
 
 // The files section: the Downloads and Desktop folders, the screenshot
@@ -25,7 +25,7 @@ class Scheduler;
 // does not refresh it. The folders are looked at on a worker (any of them may
 // sit on a stalled mount): the fan shows the last answer, and a new answer
 // that differs updates it. Main thread only.
-class FilesProvider final : public SectionProvider {
+class FilesProvider final : public SectionProvider, public SettlingSection {
 public:
     // One recent file as the fan shows it.
     struct Entry {
@@ -72,6 +72,8 @@ public:
     // Looks at the folders again, on a worker, unless a look is under way.
     void refreshFolders();
     bool isCheckingFolders() const { return checkingFolders_; }
+    // Once the history is read and the folders checked.
+    bool hasSettled() const override { return !isReadingHistory() && !isCheckingFolders(); }
     // Those of `where` that exist, each once; stats, so never on the main thread.
     static std::vector<Folder> existingFolders(const Folders& where);
 
@@ -98,8 +100,5 @@ private:
     // Last: its reads call back into the members above.
     std::unique_ptr<RecentFiles> recent_;
 };
-
-// The data source's files provider, or null when another kind is installed.
-FilesProvider* filesProvider(MenuDataSource& dataSource);
 
 } // namespace vellaro

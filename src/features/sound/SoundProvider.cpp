@@ -265,8 +265,4 @@ QString SoundProvider::deviceSymbol(const QString& name, const AudioSink& device
     return QStringLiteral("hifispeaker");
 }
 
-SoundProvider* soundProvider(MenuDataSource& dataSource) {
-    return dynamic_cast<SoundProvider*>(&dataSource.provider(SectionKind::sound));
-}
-
 } // namespace vellaro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SectionProvider.h"
+#include "model/SettlingSection.h"
 #include "platform/audio/AudioSystem.h"
 
 #include <QString>
@@ -11,15 +12,13 @@
 
 namespace vellaro {
 
-class MenuDataSource;
-
 // The sound section: volume up, volume down and mute for the default output,
 // then one row per output device, whose choice makes it the default. When
 // not all outputs fit, the default and the most recently used ones are
 // shown, and a last row says how many are left out. It
 // reads the audio system's mirror on refresh and follows the default
 // output's changes made anywhere. Main thread only.
-class SoundProvider final : public SectionProvider {
+class SoundProvider final : public SectionProvider, public SettlingSection {
 public:
     struct Device {
         std::uint32_t id = 0;
@@ -46,6 +45,8 @@ public:
     void setDefaultOutput(std::uint32_t id);
 
     const std::vector<Device>& devices() const { return devices_; }
+    // Once the sound server named its devices.
+    bool hasSettled() const override { return !devices_.empty(); }
     // The default output's volume, 1 = 100 % (the server goes above);
     // absent without a default output.
     std::optional<double> volume() const { return volume_; }
@@ -83,8 +84,5 @@ private:
     // Item actions and write completions hold the provider through this, weakly.
     std::shared_ptr<SoundProvider*> self_;
 };
-
-// The data source's sound provider, or null when another kind is installed.
-SoundProvider* soundProvider(MenuDataSource& dataSource);
 
 } // namespace vellaro

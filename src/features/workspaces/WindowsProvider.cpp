@@ -20,7 +20,7 @@ WindowsProvider::WindowsProvider(const WindowAccess& access, WindowAccessTrust& 
                                  Scheduler& scheduler, std::function<void()> showExplainer)
     : access_(access), trust_(trust), scheduler_(scheduler),
       showExplainer_(std::move(showExplainer)), self_(std::make_shared<WindowsProvider*>(this)) {
-    setWasTrusted(trust_.isTrusted());
+    wasTrusted_ = trust_.isTrusted();
     trustWatch_ =
         QObject::connect(&trust_, &WindowAccessTrust::changed, [this] { accessMayHaveChanged(); });
 }
@@ -147,10 +147,15 @@ void WindowsProvider::accessMayHaveChanged() {
 
 void WindowsProvider::recheckTrust() {
     const bool trusted = trust_.isTrusted();
-    if (trusted == wasTrusted())
+    if (trusted != wasTrusted_)
+        qCInfo(lcWindows, "Window access changed: %d", int(trusted));
+    windowAccessChecked(trusted);
+}
+
+void WindowsProvider::windowAccessChecked(bool trusted) {
+    if (trusted == wasTrusted_)
         return;
-    setWasTrusted(trusted);
-    qCInfo(lcWindows, "Window access changed: %d", int(trusted));
+    wasTrusted_ = trusted;
     changed();
 }
 

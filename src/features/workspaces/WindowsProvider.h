@@ -2,7 +2,8 @@
 
 #include "features/workspaces/WindowAccess.h"
 #include "features/workspaces/WindowLayout.h"
-#include "model/WindowsSectionProvider.h"
+#include "model/SectionProvider.h"
+#include "model/WindowAccessSection.h"
 #include "platform/time/Scheduler.h"
 
 #include <QMetaObject>
@@ -20,7 +21,7 @@ class WindowAccessTrust;
 // maximises or centres it, moves it to the next monitor and swaps it back
 // ("Last Size"). Without window access it offers only the way to enable it.
 // Frames are X root pixels. Main thread only.
-class WindowsProvider final : public WindowsSectionProvider {
+class WindowsProvider final : public SectionProvider, public WindowAccessSection {
 public:
     // A window manager sets its check property before it has finished
     // setting itself up: the trust is asked again a moment later.
@@ -53,10 +54,13 @@ public:
     // answer differs from the one they last reflected.
     void accessMayHaveChanged();
 
+    void windowAccessChecked(bool trusted) override;
+
 private:
     friend struct WindowsProviderTestAccess;
 
     const std::optional<Applied>& lastApplied() const { return lastApplied_; }
+    bool wasTrusted() const { return wasTrusted_; }
 
     std::optional<qsizetype> mainMonitorIndex(const QList<Monitor>& monitors) const;
     void moveTo(WindowHandle window, const QRect& from, const QRect& target);
@@ -68,6 +72,8 @@ private:
     WindowAccessTrust& trust_;
     Scheduler& scheduler_;
     std::function<void()> showExplainer_;
+    // The window-access answer the items last reflected.
+    bool wasTrusted_ = false;
     std::optional<Applied> lastApplied_;
     Scheduler::TaskId recheckTask_ = 0;
     QMetaObject::Connection trustWatch_;

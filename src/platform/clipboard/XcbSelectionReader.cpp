@@ -125,10 +125,6 @@ std::uint32_t XcbSelectionReader::atom(const char* name) {
     return owned_.atoms().atom(name);
 }
 
-QString XcbSelectionReader::atomName(std::uint32_t value) {
-    return atomNames({value}).value(0);
-}
-
 QStringList XcbSelectionReader::atomNames(const std::vector<std::uint32_t>& values) {
     if (names_.size() + qsizetype(values.size()) > maximumCachedNames)
         names_.clear();

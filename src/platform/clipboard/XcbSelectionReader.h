@@ -65,7 +65,6 @@ private:
 
     bool connect();
     std::uint32_t atom(const char* name);
-    QString atomName(std::uint32_t atom);
     QStringList atomNames(const std::vector<std::uint32_t>& atoms);
     std::optional<Transfer> convert(std::uint32_t target, qint64 limit, bool keepPrefix = false);
     std::optional<Transfer> readIncrementally(qint64 limit, bool keepPrefix, qint64 announced);

@@ -35,9 +35,4 @@ QString configFolder() {
                          QStringLiteral(".config"));
 }
 
-QString cacheFolder() {
-    return vellaroFolder("XDG_CACHE_HOME", QStandardPaths::GenericCacheLocation,
-                         QStringLiteral(".cache"));
-}
-
 } // namespace vellaro

@@ -12,7 +12,5 @@ namespace vellaro {
 QString dataFolder();
 // $XDG_CONFIG_HOME/Vellaro, by default ~/.config/Vellaro.
 QString configFolder();
-// $XDG_CACHE_HOME/Vellaro, by default ~/.cache/Vellaro.
-QString cacheFolder();
 
 } // namespace vellaro

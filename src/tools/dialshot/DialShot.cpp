@@ -2,10 +2,10 @@
 
 #include "app/shell/SectionProviderFactory.h"
 #include "features/dial/RadialMenuView.h"
-#include "features/files/FilesProvider.h"
-#include "features/sound/SoundProvider.h"
 #include "model/MenuDataSource.h"
+#include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
+#include "model/SettlingSection.h"
 #include "platform/session/Appearance.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/WindowAccessTrust.h"
@@ -57,10 +57,12 @@ QImage sampleDesktop(QSize size) {
 void letLiveSectionsSettle(MenuDataSource& dataSource) {
     const QDeadlineTimer deadline(3000);
     auto settled = [&] {
-        const FilesProvider* files = filesProvider(dataSource);
-        const SoundProvider* sound = soundProvider(dataSource);
-        return (!files || (!files->isReadingHistory() && !files->isCheckingFolders())) &&
-               (!sound || !sound->devices().empty());
+        for (const SectionKind kind : {SectionKind::files, SectionKind::sound}) {
+            const auto* section = providerAs<SettlingSection>(dataSource, kind);
+            if (section && !section->hasSettled())
+                return false;
+        }
+        return true;
     };
     while (!settled() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -1,7 +1,8 @@
 #include "windows/apppicker/AddAppPickerController.h"
 
-#include "features/apps/AppsProvider.h"
+#include "model/AppsPaneSource.h"
 #include "model/MenuDataSource.h"
+#include "model/ProviderAs.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
 #include <QGuiApplication>
@@ -10,13 +11,13 @@
 
 namespace vellaro {
 
-AddAppPickerController::AddAppPickerController(AppsProvider& provider) : provider_(provider) {}
+AddAppPickerController::AddAppPickerController(AppsPaneSource& apps) : apps_(apps) {}
 
 AddAppPickerController::~AddAppPickerController() = default;
 
 AddAppPickerController& AddAppPickerController::shared() {
     static AddAppPickerController* controller = [] {
-        AppsProvider* apps = appsProvider(MenuDataSource::shared());
+        auto* apps = providerAs<AppsPaneSource>(MenuDataSource::shared(), SectionKind::apps);
         Q_ASSERT(apps);
         return new AddAppPickerController(*apps);
     }();
@@ -31,14 +32,14 @@ void AddAppPickerController::show() {
         window->setWindowTitle(QStringLiteral("Add Apps to Vellaro"));
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
-        AppsProvider& provider = provider_;
+        AppsPaneSource& source = apps_;
         layout->addWidget(new AddAppPickerView(
-            provider.pinnedBundleIDs(),
-            [&provider](AddAppPickerView::Receiver receiver) {
-                provider.index().apps(std::move(receiver));
+            source.pinnedBundleIDs(),
+            [&source, window](AddAppPickerView::Receiver receiver) {
+                source.installedApps(window, std::move(receiver));
             },
-            [this, &provider](const std::vector<InstalledApp>& apps) {
-                provider.add(apps);
+            [this, &source](const std::vector<InstalledApp>& apps) {
+                source.add(apps);
                 window_.drop();
             },
             [this] { window_.drop(); }, AddAppPickerView::desktopEntryIcon(), window));

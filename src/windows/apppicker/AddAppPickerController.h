@@ -6,14 +6,14 @@
 
 namespace vellaro {
 
-class AppsProvider;
+class AppsPaneSource;
 
 // The "Add Apps to Vellaro" window over the apps section's provider. Closing
 // it keeps it (the next show brings back its search and selection); adding
 // or cancelling closes it for good. Main thread.
 class AddAppPickerController {
 public:
-    explicit AddAppPickerController(AppsProvider& provider);
+    explicit AddAppPickerController(AppsPaneSource& apps);
     ~AddAppPickerController();
 
     // The controller of the shared data source's apps provider.
@@ -24,7 +24,7 @@ public:
     QWidget* window() const { return window_.get(); }
 
 private:
-    AppsProvider& provider_;
+    AppsPaneSource& apps_;
     SingleWindow<QWidget> window_;
 };
 

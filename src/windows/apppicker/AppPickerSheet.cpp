@@ -1,6 +1,6 @@
 #include "windows/apppicker/AppPickerSheet.h"
 
-#include "features/apps/AppsProvider.h"
+#include "model/AppsPaneSource.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
 #include <QDialog>
@@ -9,7 +9,7 @@
 
 namespace vellaro {
 
-void showAppPickerSheet(AppsProvider& provider, QWidget* parent, const QSet<QString>& alreadyTaken,
+void showAppPickerSheet(AppsPaneSource& apps, QWidget* parent, const QSet<QString>& alreadyTaken,
                         std::function<void(const std::vector<InstalledApp>&)> onAdd) {
     auto* sheet = new QDialog(parent);
     sheet->setWindowTitle(QStringLiteral("Add Apps"));
@@ -20,8 +20,8 @@ void showAppPickerSheet(AppsProvider& provider, QWidget* parent, const QSet<QStr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AddAppPickerView(
         alreadyTaken,
-        [&provider](AddAppPickerView::Receiver receiver) {
-            provider.index().apps(std::move(receiver));
+        [&apps, sheet](AddAppPickerView::Receiver receiver) {
+            apps.installedApps(sheet, std::move(receiver));
         },
         [guard, onAdd = std::move(onAdd)](const std::vector<InstalledApp>& apps) {
             onAdd(apps);

@@ -41,6 +41,7 @@ CaptureNameView::CaptureNameView(const QString& name, CaptureHandler onCapture,
     stack->addWidget(explanation);
 
     nameField_ = new QLineEdit(name, this);
+    nameField_->setObjectName(QStringLiteral("nameField"));
     nameField_->setPlaceholderText(QStringLiteral("Workspace name"));
     nameField_->selectAll();
     stack->addWidget(nameField_);
@@ -49,6 +50,8 @@ CaptureNameView::CaptureNameView(const QString& name, CaptureHandler onCapture,
     row->addStretch();
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     capture_ = new QPushButton(QStringLiteral("Capture"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    capture_->setObjectName(QStringLiteral("captureButton"));
     capture_->setDefault(true);
     row->addWidget(cancel_);
     row->addWidget(capture_);

@@ -63,7 +63,7 @@ void ClipboardHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionVie
     double right = row.right() - horizontalPadding;
     if (hovered) {
         const QFont pasteFont = KitPaint::font(10, QFont::Medium);
-        const QString paste = tr("Paste");
+        const QString paste = QStringLiteral("Paste");
         const double width = QFontMetricsF(pasteFont).horizontalAdvance(paste);
         painter->setFont(pasteFont);
         painter->setPen(pal_.accent);
@@ -88,7 +88,7 @@ void ClipboardHistoryRowDelegate::paint(QPainter* painter, const QStyleOptionVie
                       Qt::AlignLeft | Qt::AlignVCenter,
                       titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
 
-    const QString source = entry.sourceApp.value_or(tr("Unknown"));
+    const QString source = entry.sourceApp.value_or(QStringLiteral("Unknown"));
     const QString detail = source + QStringLiteral(" \u00B7 ") + entry.relativeTime(now_());
     painter->setFont(detailFont);
     painter->setPen(pal_.muted);

@@ -74,11 +74,11 @@ ClipboardHistoryView::ClipboardHistoryView(Actions actions, std::function<QDateT
     header->setContentsMargins(16, 12, 16, 12);
     header->setSpacing(9);
     headerSymbol_ = new QLabel(this);
-    headerTitle_ = new QLabel(tr("CLIPBOARD HISTORY"), this);
+    headerTitle_ = new QLabel(QStringLiteral("CLIPBOARD HISTORY"), this);
     QFont titleFont = KitPaint::font(10, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 2.4);
     headerTitle_->setFont(titleFont);
-    clearButton_ = new QPushButton(tr("Clear"), this);
+    clearButton_ = new QPushButton(QStringLiteral("Clear"), this);
     clearButton_->setFlat(true);
     clearButton_->setFocusPolicy(Qt::NoFocus);
     clearButton_->setCursor(Qt::PointingHandCursor);
@@ -104,7 +104,7 @@ ClipboardHistoryView::ClipboardHistoryView(Actions actions, std::function<QDateT
     searchSymbol_ = new QLabel(well);
     search_ = new QLineEdit(well);
     search_->setFrame(false);
-    search_->setPlaceholderText(tr("Search"));
+    search_->setPlaceholderText(QStringLiteral("Search"));
     search_->setFont(KitPaint::font(12));
     search_->setAttribute(Qt::WA_MacShowFocusRect, false);
     connect(search_, &QLineEdit::textChanged, this, &ClipboardHistoryView::refilter);

@@ -1,12 +1,11 @@
 #include "windows/clipboardhistory/ClipboardHistoryWindowController.h"
 
-#include "features/clipboard/ClipboardProvider.h"
+#include "features/clipboard/ClipboardHistorySource.h"
 #include "model/MenuDataSource.h"
+#include "model/ProviderAs.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/time/QtScheduler.h"
 #include "windows/clipboardhistory/ClipboardHistoryView.h"
-
-#include <QPointer>
 
 namespace vellaro {
 
@@ -30,8 +29,8 @@ ClipboardHistoryWindowController& ClipboardHistoryWindowController::shared() {
     return *controller;
 }
 
-ClipboardProvider* ClipboardHistoryWindowController::provider() const {
-    return dynamic_cast<ClipboardProvider*>(&services_.dataSource.provider(SectionKind::clipboard));
+ClipboardHistorySource* ClipboardHistoryWindowController::history() const {
+    return providerAs<ClipboardHistorySource>(services_.dataSource, SectionKind::clipboard);
 }
 
 void ClipboardHistoryWindowController::show() {
@@ -49,7 +48,7 @@ void ClipboardHistoryWindowController::show() {
 
 void ClipboardHistoryWindowController::build() {
     window_ = std::make_unique<ConsoleWindowFrame>(
-        services_.frame, ConsoleWindowFrame::Look{QObject::tr("Clipboard History"), frameName,
+        services_.frame, ConsoleWindowFrame::Look{QStringLiteral("Clipboard History"), frameName,
                                                   QSize(440, 540), QSize(380, 420), false});
     view_ = ClipboardHistoryView::fill(
         *window_, {[this](const ClipboardEntry& entry) { paste(entry); }, [this] { clear(); }},
@@ -64,7 +63,7 @@ void ClipboardHistoryWindowController::applyAppearance() {
 void ClipboardHistoryWindowController::reload() {
     if (!view_)
         return;
-    const ClipboardProvider* clipboard = provider();
+    const ClipboardHistorySource* clipboard = history();
     view_->setEntries(clipboard ? clipboard->entries() : std::vector<ClipboardEntry>{});
 }
 
@@ -74,15 +73,15 @@ void ClipboardHistoryWindowController::paste(const ClipboardEntry& entry) {
     const WindowFocus::WindowId target = returnTo_;
     if (target != 0 && services_.focus.exists(target))
         services_.focus.activate(target);
-    QPointer<ClipboardProvider> clipboard = provider();
-    services_.scheduler.schedule(returnDelay, [clipboard, entry] {
-        if (clipboard)
-            clipboard->paste(entry);
+    services_.scheduler.schedule(returnDelay, [weak = std::weak_ptr(self_), entry] {
+        if (const auto self = weak.lock())
+            if (ClipboardHistorySource* clipboard = (*self)->history())
+                clipboard->paste(entry);
     });
 }
 
 void ClipboardHistoryWindowController::clear() {
-    if (ClipboardProvider* clipboard = provider())
+    if (ClipboardHistorySource* clipboard = history())
         clipboard->clearHistory();
     reload();
 }

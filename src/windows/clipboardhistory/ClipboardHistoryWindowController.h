@@ -14,7 +14,7 @@
 namespace vellaro {
 
 class ClipboardHistoryView;
-class ClipboardProvider;
+class ClipboardHistorySource;
 class MenuDataSource;
 
 // Owns the clipboard history window: builds it on the first show and keeps
@@ -63,13 +63,16 @@ private:
 
     void build();
     void reload();
-    ClipboardProvider* provider() const;
+    ClipboardHistorySource* history() const;
 
     Services services_;
     std::unique_ptr<ConsoleWindowFrame> window_;
     ClipboardHistoryView* view_ = nullptr;
     WindowFocus::WindowId returnTo_ = 0;
     QUuid dataObserver_;
+    // A paste waiting for its window holds the controller through this, weakly.
+    std::shared_ptr<ClipboardHistoryWindowController*> self_ =
+        std::make_shared<ClipboardHistoryWindowController*>(this);
 };
 
 } // namespace vellaro

@@ -4,6 +4,7 @@
 #include "app/shell/SectionProviderFactory.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
+#include "windows/capturename/CaptureNameControls.h"
 #include "windows/capturename/CaptureNameView.h"
 #include "windows/restorereport/RestoreReportHUD.h"
 #include "windows/restorereport/RestoreReportView.h"
@@ -46,7 +47,7 @@ TEST(WorkspacesSectionSession, CaptureSetupPromptsCapturesAndReports) {
 
     CaptureNameView* prompt = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (prompt = shownPrompt()) != nullptr; }));
-    QTest::mouseClick(prompt->captureButton(), Qt::LeftButton);
+    QTest::mouseClick(test::captureButton(*prompt), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
 
     items = section->items();

@@ -243,11 +243,9 @@ TEST_F(FilesFixture, FoldersAreListedOnceAndOnlyWhenTheyExist) {
 TEST_F(FilesFixture, AChangeMadeElsewhereReachesAnOpenDialsItems) {
     const QString a = touch("Documents/a.txt");
     history({a});
-    test::OneSectionDataSource dataSource(
-        SectionKind::files,
-        std::make_unique<FilesProvider>(desktop, scheduler, xbelPath(), folderSource()));
-    FilesProvider* files = filesProvider(*dataSource);
-    ASSERT_NE(files, nullptr);
+    auto provider = std::make_unique<FilesProvider>(desktop, scheduler, xbelPath(), folderSource());
+    FilesProvider* files = provider.get();
+    test::OneSectionDataSource dataSource(SectionKind::files, std::move(provider));
     ASSERT_TRUE(waitUntil([&] { return files->entries().size() == 1; }));
     dataSource->refresh();
     EXPECT_TRUE(test::itemLabels(dataSource->items(SectionKind::files)).contains("a.txt"));

@@ -1,6 +1,8 @@
 #include "features/sound/SoundProvider.h"
 #include "features/sound/SoundProviderTestAccess.h"
 #include "model/MenuDataSource.h"
+#include "model/ProviderAs.h"
+#include "model/SettlingSection.h"
 #include "model/SymbolCatalog.h"
 #include "model/SymbolCatalogTestAccess.h"
 #include "support/FakeAudioSystem.h"
@@ -376,7 +378,9 @@ TEST_F(SoundFixture, AChangeMadeElsewhereReachesAnOpenDialsItems) {
     speakersAt(0.5);
     test::OneSectionDataSource dataSource(SectionKind::sound,
                                           std::make_unique<SoundProvider>(audio));
-    ASSERT_NE(soundProvider(*dataSource), nullptr);
+    const auto* settling = providerAs<SettlingSection>(*dataSource, SectionKind::sound);
+    ASSERT_NE(settling, nullptr);
+    EXPECT_TRUE(settling->hasSettled());
     int heard = 0;
     dataSource->addObserver([&] { ++heard; });
     dataSource->refresh();

@@ -2,6 +2,7 @@
 // after the section started: the root keeps the dead manager's check
 // property, and only its check window's destruction tells.
 #include "features/workspaces/WindowsProvider.h"
+#include "features/workspaces/WindowsProviderTestAccess.h"
 #include "model/LogCapture.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
@@ -29,7 +30,7 @@ TEST(WindowManagerGone, AKilledWindowManagerWithdrawsAccessAndSaysSo) {
     ManualScheduler scheduler;
     X11WindowAccessTrust trust{scheduler};
     WindowsProvider provider{access, trust, scheduler, [] {}};
-    ASSERT_TRUE(provider.wasTrusted());
+    ASSERT_TRUE(inside(provider).wasTrusted());
     int changes = 0;
     provider.setOnChange([&] { ++changes; });
     LogCapture log("vellaro.windows");
@@ -47,7 +48,7 @@ TEST(WindowManagerGone, AKilledWindowManagerWithdrawsAccessAndSaysSo) {
     scheduler.advance(X11WindowAccessTrust::recheckDelay);
     scheduler.advance(WindowsProvider::recheckDelay);
 
-    EXPECT_FALSE(provider.wasTrusted());
+    EXPECT_FALSE(inside(provider).wasTrusted());
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(log.count("Window access changed: 0"), 1) << log.lines().join('\n').toStdString();
     ASSERT_EQ(provider.items().size(), 1u);
@@ -58,7 +59,7 @@ TEST(WindowManagerGone, AKilledWindowManagerWithdrawsAccessAndSaysSo) {
     ASSERT_TRUE(waitUntil([&] { return scheduler.pendingCount() == 1; }));
     scheduler.advance(X11WindowAccessTrust::recheckDelay);
     scheduler.advance(WindowsProvider::recheckDelay);
-    EXPECT_TRUE(provider.wasTrusted());
+    EXPECT_TRUE(inside(provider).wasTrusted());
     EXPECT_EQ(changes, 2);
 }
 

@@ -2,6 +2,7 @@
 // Display move a real xterm; a window manager that rewrites its check
 // property unchanged changes nothing.
 #include "features/workspaces/WindowsProvider.h"
+#include "features/workspaces/WindowsProviderTestAccess.h"
 
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
@@ -182,7 +183,7 @@ TEST_F(WindowsProviderSessionTest, AnUnchangedWindowManagerChangesNothing) {
     int changes = 0;
     provider.setOnChange([&] { ++changes; });
     ASSERT_TRUE(trust.isTrusted()); // starts the watch
-    ASSERT_TRUE(provider.wasTrusted());
+    ASSERT_TRUE(inside(provider).wasTrusted());
 
     ASSERT_TRUE(test::XcbTestClient().rewriteRootProperty("_NET_SUPPORTING_WM_CHECK"));
     ASSERT_TRUE(test::waitUntil([&] { return trustScheduler.pendingCount() == 1; }))
@@ -190,7 +191,7 @@ TEST_F(WindowsProviderSessionTest, AnUnchangedWindowManagerChangesNothing) {
     trustScheduler.advance(X11WindowAccessTrust::recheckDelay);
     EXPECT_EQ(trustScheduler.pendingCount(), 0u);
     EXPECT_TRUE(trust.isTrusted());
-    EXPECT_TRUE(provider.wasTrusted());
+    EXPECT_TRUE(inside(provider).wasTrusted());
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(provider.items().size(), 6u);
 }

@@ -86,7 +86,8 @@ TEST_F(WindowsProviderTest, ItemsFollowTheTrustAskedAtEachCall) {
     EXPECT_EQ(items[0].icon().symbolName(), QStringLiteral("lock.shield"));
     items[0].action();
     EXPECT_EQ(explained, 1);
-    EXPECT_TRUE(provider->wasTrusted()) << "only the re-check and the data source update it";
+    EXPECT_TRUE(inside(*provider).wasTrusted())
+        << "only the re-check and the data source update it";
 }
 
 struct MoveCase {
@@ -220,7 +221,7 @@ TEST_F(WindowsProviderTest, TrustIsAskedAgainAMomentAfterAChange) {
     EXPECT_EQ(changes, 0) << "not before the delay";
     scheduler.advance(1ms);
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(provider->wasTrusted());
+    EXPECT_FALSE(inside(*provider).wasTrusted());
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Window access changed: 0")});
 
     scheduler.advance(1s);

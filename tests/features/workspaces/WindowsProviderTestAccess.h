@@ -1,7 +1,8 @@
 #pragma once
 
-// The last move the provider made, which tests check; the provider names this
-// its friend. `inside(*provider).lastApplied()`.
+// The last move the provider made and the window-access answer its items last
+// reflected, which tests check; the provider names this its friend.
+// `inside(*provider).lastApplied()`.
 
 #include "features/workspaces/WindowsProvider.h"
 
@@ -13,6 +14,7 @@ struct WindowsProviderTestAccess {
     const std::optional<WindowsProvider::Applied>& lastApplied() const {
         return provider.lastApplied();
     }
+    bool wasTrusted() const { return provider.wasTrusted(); }
 };
 
 inline WindowsProviderTestAccess inside(const WindowsProvider& provider) {

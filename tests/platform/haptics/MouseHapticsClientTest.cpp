@@ -55,6 +55,13 @@ protected:
         return answer.value_or(false);
     }
 
+    // Sends a tick of `marker`, a byte no burst sends, and waits for it: one
+    // socket keeps the order, so once it is in, so is every tick sent before.
+    static bool sendMarker(MouseHapticsClient& client, const TickServer& server, char marker) {
+        client.tick(static_cast<std::uint8_t>(marker));
+        return waitFor([&] { return server.payloads().endsWith(marker); });
+    }
+
     static inline std::unique_ptr<TestCertificates> certificates;
     ManualScheduler manual;
 };
@@ -72,16 +79,16 @@ TEST_F(HapticsNetwork, BurstArrivesAsFourTicksOnOneConnection) {
     for (qsizetype pass = 0; pass < 4; ++pass) {
         if (pass > 0) {
             manual.advance(MouseHapticsClient::burstSpacing - 1ms);
-            QTest::qWait(20);
-            EXPECT_EQ(server.messages().size(), pass) << "tick " << pass << " came early";
+            ASSERT_TRUE(sendMarker(*client, server, char(pass)));
+            EXPECT_EQ(server.payloads().count('\x06'), pass) << "tick " << pass << " came early";
         }
         manual.advance(pass > 0 ? 1ms : 0ms);
-        ASSERT_TRUE(waitFor([&] { return server.messages().size() == pass + 1; })) << pass;
+        ASSERT_TRUE(waitFor([&] { return server.payloads().count('\x06') == pass + 1; })) << pass;
     }
     manual.advance(1s);
-    QTest::qWait(20);
+    ASSERT_TRUE(sendMarker(*client, server, '\x04'));
 
-    EXPECT_EQ(server.payloads(), QByteArray(4, '\x06'));
+    EXPECT_EQ(server.payloads(), QByteArray("\x06\x01\x06\x02\x06\x03\x06\x04"));
     EXPECT_EQ(server.connectionPaths(), QStringList{"/ws"});
     EXPECT_TRUE(inside(*client).isSocketOpen());
 }
@@ -137,8 +144,9 @@ TEST_P(HapticsTrust, OnlyThePluginNameOnATrustedChainGetsTicksAndCountsAsAnswer)
     if (GetParam().trusted) {
         EXPECT_TRUE(waitFor([&] { return tickServer.payloads() == "\x06"; }));
     } else {
+        // A client that trusted the chain would keep its socket open (or open
+        // it again with the errors pinned) and never get past this wait.
         ASSERT_TRUE(waitFor([&] { return !inside(*tickClient).hasSocket(); }));
-        QTest::qWait(50);
         EXPECT_TRUE(tickServer.messages().isEmpty());
         EXPECT_TRUE(tickServer.connectionPaths().isEmpty());
     }
@@ -193,7 +201,9 @@ TEST_F(HapticsNetwork, TrustIgnoresOnlyANameMismatchForThePluginOnItsLoopbackEnd
 }
 
 // A redirect from the plug-in's endpoint elsewhere (here to a self-signed
-// server on another loopback port) is an answer, and is never followed.
+// server on another loopback port) is an answer, and is never followed. A
+// redirect is followed before the answer comes, and the server elsewhere takes
+// the connection before the client could see its certificate.
 TEST_F(HapticsNetwork, ProbeFollowsNoRedirect) {
     NotFoundServer elsewhere(certificates->untrustedPluginCertificate());
     const QByteArray redirect = QStringLiteral("HTTP/1.1 302 Found\r\nLocation: "
@@ -204,8 +214,7 @@ TEST_F(HapticsNetwork, ProbeFollowsNoRedirect) {
     auto client = clientFor(manual, plugin.port());
     EXPECT_TRUE(probe(*client));
     EXPECT_EQ(plugin.requestCount(), 1);
-    QTest::qWait(50);
-    EXPECT_EQ(elsewhere.requestCount(), 0);
+    EXPECT_EQ(elsewhere.connectionCount(), 0);
 }
 
 // Nothing the plug-in sends is read; a large message closes the socket
@@ -233,7 +242,8 @@ TEST_F(HapticsNetwork, ProbeGivesUpOnASilentServerAfterTwoSeconds) {
     ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 1; }));
 
     manual.advance(1999ms);
-    QTest::qWait(20);
+    // The time-out is still due, and a silent server gives no answer of its own.
+    EXPECT_EQ(manual.pendingCount(), 1u);
     EXPECT_FALSE(answer.has_value());
 
     manual.advance(1ms);
@@ -248,8 +258,9 @@ TEST_F(HapticsNetwork, ProbeAnswerIsNotDeliveredToAGoneContext) {
     auto context = std::make_unique<QObject>();
     client->isPluginReachable(context.get(), [&called](bool) { called = true; });
     context.reset();
-    ASSERT_TRUE(waitFor([&] { return server.requestCount() == 1; }));
-    QTest::qWait(50);
+    // The answer, once handled, cancels the probe's time-out.
+    ASSERT_TRUE(waitFor([&] { return manual.pendingCount() == 0; }));
+    EXPECT_EQ(server.requestCount(), 1);
     EXPECT_FALSE(called);
 }
 
@@ -307,8 +318,8 @@ TEST_F(HapticsNetwork, BurstInsideTheRetryWindowSendsOnlyOnceItEnds) {
     ASSERT_TRUE(waitFor([&] { return server.messages().size() == 2; }));
     EXPECT_EQ(server.connectionPaths().size(), 1);
     manual.advance(1s);
-    QTest::qWait(50);
-    EXPECT_EQ(server.messages().size(), 2);
+    ASSERT_TRUE(sendMarker(*client, server, '\x01'));
+    EXPECT_EQ(server.payloads(), QByteArray("\x06\x06\x01"));
 }
 
 TEST(HapticsTickThrottle, OnlyTicksMoreThanFortyMillisecondsApartPass) {

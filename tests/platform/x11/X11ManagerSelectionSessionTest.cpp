@@ -131,8 +131,12 @@ TEST(X11ManagerSelection, TakesAnnouncesAnswersAndNoticesItsLoss) {
     EXPECT_EQ(onlooker.convert(selection, utf8), std::nullopt);
     EXPECT_EQ(onlooker.tailAfterNotify, std::vector<std::uint8_t>(8, 0));
     // A request stamped before the take asks a selection this owner did not hold.
+    // Server times wrap: half the clock's range or more ahead is before.
     EXPECT_EQ(onlooker.convert(selection, timestamp, time), (std::vector<std::uint32_t>{time}));
     EXPECT_EQ(onlooker.convert(selection, targets, time - 1), std::nullopt);
+    EXPECT_EQ(onlooker.convert(selection, targets, time + 0x80000000u), std::nullopt);
+    EXPECT_EQ(onlooker.convert(selection, timestamp, time + 0x7fffffffu),
+              (std::vector<std::uint32_t>{time}));
 
     // A second taker sees it held and leaves it.
     X11ManagerSelection second;

@@ -12,6 +12,7 @@
 #include "model/WindowAppearance.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
+#include "windows/capturename/CaptureNameControls.h"
 #include "windows/capturename/CaptureNameView.h"
 
 #include <QApplication>
@@ -68,9 +69,9 @@ struct CaptureNamePromptRealWindow : ::testing::Test {
     // The screen shows the prompt as it is now; kept as NAME.png.
     static void shot(CaptureNameView& view, const QString& name) {
         RealWindow shown(view);
-        ASSERT_TRUE(shown.waitPainted(*view.nameField())) << name.toStdString();
-        EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*view.nameField())));
-        EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*view.captureButton())));
+        ASSERT_TRUE(shown.waitPainted(*test::nameField(view))) << name.toStdString();
+        EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*test::nameField(view))));
+        EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*test::captureButton(view))));
         shown.screenshot(QStringLiteral("capture-prompt-") + name);
     }
 };
@@ -78,24 +79,24 @@ struct CaptureNamePromptRealWindow : ::testing::Test {
 TEST_F(CaptureNamePromptRealWindow, TypedNameIsCapturedBlankAndCancelWriteNothing) {
     QPointer<CaptureNameView> view = &open("first prompt");
     RealWindow shown(*view);
-    EXPECT_EQ(view->nameField()->text(), QStringLiteral("Workspace 1"));
+    EXPECT_EQ(test::nameField(*view)->text(), QStringLiteral("Workspace 1"));
     shot(*view, "light");
 
     // The proposed name is selected: typing replaces it; erased, nothing can be captured.
-    ASSERT_TRUE(waitUntil([&] { return view->nameField()->hasFocus(); }));
+    ASSERT_TRUE(waitUntil([&] { return test::nameField(*view)->hasFocus(); }));
     shown.key("ctrl+a");
     shown.key("BackSpace");
-    ASSERT_TRUE(waitUntil([&] { return !view->captureButton()->isEnabled(); }));
-    shown.click(*view->captureButton());
+    ASSERT_TRUE(waitUntil([&] { return !test::captureButton(*view)->isEnabled(); }));
+    shown.click(*test::captureButton(*view));
     shown.key("Return");
     EXPECT_TRUE(view) << "a blank name closed the prompt";
     EXPECT_FALSE(QFile::exists(data.filePath("workspaces.json")));
     shot(*view, "blank-light");
 
     shown.type(QStringLiteral("  Desk  "));
-    ASSERT_TRUE(waitUntil([&] { return view->captureButton()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return test::captureButton(*view)->isEnabled(); }));
     shot(*view, "typed-light");
-    shown.click(*view->captureButton());
+    shown.click(*test::captureButton(*view));
     ASSERT_TRUE(waitUntil([&] { return !view; })) << "Capture drops the prompt";
     ASSERT_TRUE(waitUntil([&] { return savedNames() == QStringList{"Desk"}; }))
         << savedNames().join(", ").toStdString();
@@ -104,13 +105,13 @@ TEST_F(CaptureNamePromptRealWindow, TypedNameIsCapturedBlankAndCancelWriteNothin
     // On a dark desktop: a new prompt, counted afresh, and Cancel writes nothing.
     QApplication::setPalette(WindowAppearance::palette(Pal::dark(), ColorScheme::dark));
     view = &open("second prompt");
-    EXPECT_EQ(view->nameField()->text(), QStringLiteral("Workspace 2"));
+    EXPECT_EQ(test::nameField(*view)->text(), QStringLiteral("Workspace 2"));
     shot(*view, "dark");
     const QByteArray saved = [&] {
         QFile file(data.filePath("workspaces.json"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    RealWindow(*view).click(*view->cancelButton());
+    RealWindow(*view).click(*test::cancelButton(*view));
     ASSERT_TRUE(waitUntil([&] { return !view; })) << "Cancel drops the prompt";
     QFile file(data.filePath("workspaces.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 #include "windows/capturename/CaptureNamePrompt.h"
 
+#include "windows/capturename/CaptureNameControls.h"
 #include "windows/capturename/CaptureNameView.h"
 
 #include <QApplication>
@@ -32,8 +33,8 @@ protected:
 
 TEST_F(CaptureNamePromptTest, ProposesTheNextNumberedName) {
     CaptureNameView& view = open();
-    EXPECT_EQ(view.nameField()->text(), QStringLiteral("Workspace 4"));
-    EXPECT_EQ(view.nameField()->placeholderText(), QStringLiteral("Workspace name"));
+    EXPECT_EQ(test::nameField(view)->text(), QStringLiteral("Workspace 4"));
+    EXPECT_EQ(test::nameField(view)->placeholderText(), QStringLiteral("Workspace name"));
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Capture Workspace"));
     EXPECT_EQ(view.width(), 360);
     EXPECT_FALSE(view.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -46,7 +47,7 @@ TEST_F(CaptureNamePromptTest, ProposesTheNextNumberedName) {
     EXPECT_TRUE(texts.contains(QStringLiteral(
         "Running apps, their windows, positions, and open documents are saved so this "
         "arrangement can be restored later.")));
-    EXPECT_TRUE(view.captureButton()->isEnabled());
+    EXPECT_TRUE(test::captureButton(view)->isEnabled());
 
     QDir().mkpath(QStringLiteral(VELLARO_TEST_OUTPUT_DIR));
     view.grab().save(QStringLiteral(VELLARO_TEST_OUTPUT_DIR "/capture-prompt.png"));
@@ -57,13 +58,13 @@ TEST_F(CaptureNamePromptTest, ABlankNameCannotBeCaptured) {
                                  QStringLiteral("\u00a0 \u2003")}) {
         SCOPED_TRACE(blank.toStdString());
         CaptureNameView& view = open();
-        view.nameField()->setText(blank);
-        EXPECT_FALSE(view.captureButton()->isEnabled());
-        QTest::keyClick(view.nameField(), Qt::Key_Return);
-        QTest::keyClick(view.nameField(), Qt::Key_Enter);
+        test::nameField(view)->setText(blank);
+        EXPECT_FALSE(test::captureButton(view)->isEnabled());
+        QTest::keyClick(test::nameField(view), Qt::Key_Return);
+        QTest::keyClick(test::nameField(view), Qt::Key_Enter);
         EXPECT_EQ(prompt.window(), &view) << "Return does nothing";
         QPointer<CaptureNameView> dropped = &view;
-        QTest::keyClick(view.nameField(), Qt::Key_Escape);
+        QTest::keyClick(test::nameField(view), Qt::Key_Escape);
         EXPECT_EQ(prompt.window(), nullptr) << "Escape cancels";
         settle();
         EXPECT_FALSE(dropped);
@@ -73,24 +74,24 @@ TEST_F(CaptureNamePromptTest, ABlankNameCannotBeCaptured) {
 
 TEST_F(CaptureNamePromptTest, CapturesTheTrimmedName) {
     CaptureNameView& view = open();
-    view.nameField()->setText(QStringLiteral(" \tMorning  desk \u00a0"));
-    EXPECT_TRUE(view.captureButton()->isEnabled());
-    QTest::keyClick(view.nameField(), Qt::Key_Return);
+    test::nameField(view)->setText(QStringLiteral(" \tMorning  desk \u00a0"));
+    EXPECT_TRUE(test::captureButton(view)->isEnabled());
+    QTest::keyClick(test::nameField(view), Qt::Key_Return);
     EXPECT_EQ(captured, QStringList{QStringLiteral("Morning  desk")});
     EXPECT_EQ(prompt.window(), nullptr);
     settle();
 
-    open().nameField()->setText(QStringLiteral("  Evening "));
-    QTest::mouseClick(prompt.window()->captureButton(), Qt::LeftButton);
+    test::nameField(open())->setText(QStringLiteral("  Evening "));
+    QTest::mouseClick(test::captureButton(*prompt.window()), Qt::LeftButton);
     EXPECT_EQ(captured, (QStringList{QStringLiteral("Morning  desk"), QStringLiteral("Evening")}));
 }
 
 TEST_F(CaptureNamePromptTest, ReopensOrRebuildsAsItWasLeft) {
     // Shown again while open: the same window with what was typed.
     CaptureNameView* first = &open();
-    first->nameField()->setText(QStringLiteral("Half typed"));
+    test::nameField(*first)->setText(QStringLiteral("Half typed"));
     EXPECT_EQ(&open(), first);
-    EXPECT_EQ(first->nameField()->text(), QStringLiteral("Half typed"));
+    EXPECT_EQ(test::nameField(*first)->text(), QStringLiteral("Half typed"));
 
     // Closed from the title bar: kept, with its old text and old default.
     first->close();
@@ -98,20 +99,20 @@ TEST_F(CaptureNamePromptTest, ReopensOrRebuildsAsItWasLeft) {
     saved = 5;
     EXPECT_EQ(&open(), first);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->nameField()->text(), QStringLiteral("Half typed"));
+    EXPECT_EQ(test::nameField(*first)->text(), QStringLiteral("Half typed"));
 
     // After Cancel: a new window, counted afresh.
     QPointer<CaptureNameView> cancelled = first;
-    first->cancelButton()->click();
+    test::cancelButton(*first)->click();
     settle();
     EXPECT_FALSE(cancelled);
-    EXPECT_EQ(open().nameField()->text(), QStringLiteral("Workspace 6"));
+    EXPECT_EQ(test::nameField(open())->text(), QStringLiteral("Workspace 6"));
 
     // After Capture, with the capture counted in between.
-    prompt.window()->captureButton()->click();
+    test::captureButton(*prompt.window())->click();
     saved = 6;
     settle();
-    EXPECT_EQ(open().nameField()->text(), QStringLiteral("Workspace 7"));
+    EXPECT_EQ(test::nameField(open())->text(), QStringLiteral("Workspace 7"));
     EXPECT_EQ(captured, QStringList{QStringLiteral("Workspace 6")});
 }
 

@@ -91,13 +91,10 @@ TEST_F(NudgeTest, ShownOnceOnlyWhenEveryTestPassesAndThePluginIsSilent) {
                                    QList{certificates.ca()});
         HapticsNudge nudge(services(haptics));
         nudge.showIfNeeded();
-        if (c.probed) {
-            ASSERT_TRUE(waitUntil([&] {
-                return nudge.panel() != nullptr || answering.requestCount() > 0;
-            })) << c.name;
-        } else {
-            QTest::qWait(50);
-        }
+        // A probe's answer, once handled, cancels its time-out; a nudge shown
+        // schedules its own.
+        ASSERT_TRUE(waitUntil([&] { return scheduler.pendingCount() == 0 || nudge.panel(); }))
+            << c.name;
         EXPECT_EQ(answering.requestCount(), c.probed && c.pluginAnswers ? 1 : 0) << c.name;
         EXPECT_EQ(nudge.panel() != nullptr, c.shown) << c.name;
         EXPECT_EQ(defaults.boolValue(HapticsNudge::shownKey), c.shown || c.alreadyShown) << c.name;

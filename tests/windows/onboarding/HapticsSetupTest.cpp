@@ -1,5 +1,6 @@
 #include "model/SettingsStore.h"
 #include "platform/haptics/MouseHapticsClient.h"
+#include "platform/haptics/MouseHapticsClientTestAccess.h"
 #include "platform/keptfiles/Defaults.h"
 #include "platform/session/Notifications.h"
 #include "support/FakeAppearance.h"
@@ -208,9 +209,9 @@ TEST_F(HapticsSetupTest, AnAnswerOnTheExplainPageIsAnnouncedWithoutABurst) {
     EXPECT_TRUE(button(QStringLiteral("Done"))->isEnabled());
     nextPass();
     scheduler.advance(1ms);
-    QTest::qWait(50);
     EXPECT_FALSE(view().state().burstSent);
-    EXPECT_EQ(plugin->messageCount(), 0);
+    // A burst's first tick would have opened the client's first socket.
+    EXPECT_FALSE(inside(haptics).hasSocket());
     EXPECT_EQ(notifications, 1);
 }
 
@@ -241,7 +242,12 @@ TEST_F(HapticsSetupTest, APluginThatGoesSilentAndReturnsIsAnnouncedAgainWithoutA
     feelTheBurst();
 
     plugin.reset();
+    ASSERT_TRUE(waitUntil([this] { return !inside(haptics).hasSocket(); }));
     nextPass();
+    // Past the client's wait between attempts, so a second burst would open
+    // a socket at once.
+    scheduler.advance(MouseHapticsClient::reconnectInterval);
+    answerPass();
     ASSERT_FALSE(view().state().connected);
     EXPECT_FALSE(button(QStringLiteral("Done"))->isEnabled());
     EXPECT_EQ(rows()[2]->content().detail, QStringLiteral("Waiting for the plugin…"));
@@ -251,8 +257,7 @@ TEST_F(HapticsSetupTest, APluginThatGoesSilentAndReturnsIsAnnouncedAgainWithoutA
     ASSERT_TRUE(view().state().connected);
     EXPECT_EQ(notifications, 2);
     scheduler.advance(1s);
-    QTest::qWait(50);
-    EXPECT_EQ(plugin->messageCount(), 0);
+    EXPECT_FALSE(inside(haptics).hasSocket());
 }
 
 TEST_F(HapticsSetupTest, AFolderWithASilentPluginWaitsInOrangeAndStillOffersTheDownload) {

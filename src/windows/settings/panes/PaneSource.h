@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/MenuDataSource.h"
+#include "model/ProviderAs.h"
 #include "model/SectionKind.h"
 #include "windows/settings/model/ContextPanelServices.h"
 
@@ -10,9 +10,7 @@ namespace vellaro {
 // provider offers no such thing (a section not built yet).
 template <class Source>
 Source* paneSource(const ContextPanelServices& services, SectionKind kind) {
-    if (!services.dataSource)
-        return nullptr;
-    return dynamic_cast<Source*>(&services.dataSource->provider(kind));
+    return services.dataSource ? providerAs<Source>(*services.dataSource, kind) : nullptr;
 }
 
 } // namespace vellaro

@@ -1,5 +1,6 @@
 #include "windows/settings/presets/NamePopover.h"
 
+#include "core/SpaceTrimming.h"
 #include "model/ColorMath.h"
 #include "platform/windows/CompositingManager.h"
 #include "ui/KitPaint.h"
@@ -61,15 +62,10 @@ NamePopover::NamePopover(const Pal& pal, const QString& title, const QString& in
 }
 
 std::optional<QString> NamePopover::cleaned(const QString& name) {
-    qsizetype first = 0, last = name.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (first < last && blank(name[first]))
-        ++first;
-    while (last > first && blank(name[last - 1]))
-        --last;
-    if (first == last)
+    QString trimmed = trimSpacesAndTabs(name);
+    if (trimmed.isEmpty())
         return std::nullopt;
-    return name.mid(first, last - first);
+    return trimmed;
 }
 
 QString NamePopover::header() const {

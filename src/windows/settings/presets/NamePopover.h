@@ -38,8 +38,8 @@ public:
     QColor bodyColor() const;
     bool isTranslucent() const { return translucent_; }
 
-    // Spaces and tabs trimmed at both ends (line breaks stay); none when
-    // nothing is left.
+    // Spaces (any space separator) and tabs trimmed at both ends (line breaks
+    // stay); none when nothing is left.
     static std::optional<QString> cleaned(const QString& name);
 
 Q_SIGNALS:

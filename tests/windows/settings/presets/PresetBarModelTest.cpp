@@ -87,9 +87,9 @@ TEST(MiniDialGeometry, GapAndWedges) {
 
 TEST(NamePopover, NamesAreTrimmedOfBlanksOnly) {
     const std::pair<QString, std::optional<QString>> cases[] = {
-        {"Work", "Work"},         {"  Work \t", "Work"}, {" Two words ", "Two words"},
-        {"   ", std::nullopt},    {"\t", std::nullopt},  {"", std::nullopt},
-        {"\nWork\n", "\nWork\n"},
+        {"Work", "Work"},         {"  Work \t", "Work"},        {" Two words ", "Two words"},
+        {"   ", std::nullopt},    {"\t", std::nullopt},         {"", std::nullopt},
+        {"\nWork\n", "\nWork\n"}, {"\u00a0Work\u00a0", "Work"},
     };
     for (const auto& [raw, cleaned] : cases)
         EXPECT_EQ(NamePopover::cleaned(raw), cleaned) << raw.toStdString();
