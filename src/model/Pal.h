@@ -35,8 +35,6 @@ struct Pal {
 
     // The palette the settings' theme chooses; `scheme` decides the system theme.
     static Pal forSettings(const VellaroSettings& settings, ColorScheme scheme);
-    // The same for the shared settings as they stand now.
-    static Pal current(ColorScheme scheme);
 
     friend bool operator==(const Pal&, const Pal&) = default;
 };

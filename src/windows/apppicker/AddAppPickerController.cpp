@@ -1,7 +1,6 @@
 #include "windows/apppicker/AddAppPickerController.h"
 
 #include "features/apps/AppsProvider.h"
-#include "model/MenuDataSource.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
 #include <QGuiApplication>
@@ -10,18 +9,10 @@
 
 namespace vellaro {
 
-AddAppPickerController::AddAppPickerController(AppsProvider& provider) : provider_(provider) {}
+AddAppPickerController::AddAppPickerController(AppsProvider& provider, AppIcons& icons)
+    : provider_(provider), icons_(icons) {}
 
 AddAppPickerController::~AddAppPickerController() = default;
-
-AddAppPickerController& AddAppPickerController::shared() {
-    static AddAppPickerController* controller = [] {
-        AppsProvider* apps = appsProvider(MenuDataSource::shared());
-        Q_ASSERT(apps);
-        return new AddAppPickerController(*apps);
-    }();
-    return *controller;
-}
 
 void AddAppPickerController::show() {
     if (!window_) {
@@ -41,7 +32,7 @@ void AddAppPickerController::show() {
                 provider.add(apps);
                 window_.drop();
             },
-            [this] { window_.drop(); }, AddAppPickerView::desktopEntryIcon(), window));
+            [this] { window_.drop(); }, AddAppPickerView::desktopEntryIcon(icons_), window));
         window->setFixedSize(window->sizeHint());
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());

@@ -6,6 +6,7 @@
 
 namespace vellaro {
 
+class AppIcons;
 class AppsProvider;
 
 // The "Add Apps to Vellaro" window over the apps section's provider. Closing
@@ -13,11 +14,8 @@ class AppsProvider;
 // or cancelling closes it for good. Main thread.
 class AddAppPickerController {
 public:
-    explicit AddAppPickerController(AppsProvider& provider);
+    AddAppPickerController(AppsProvider& provider, AppIcons& icons);
     ~AddAppPickerController();
-
-    // The controller of the shared data source's apps provider.
-    static AddAppPickerController& shared();
 
     void show();
     // The window while there is one.
@@ -25,6 +23,7 @@ public:
 
 private:
     AppsProvider& provider_;
+    AppIcons& icons_;
     SingleWindow<QWidget> window_;
 };
 

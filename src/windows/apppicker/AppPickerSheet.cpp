@@ -9,7 +9,8 @@
 
 namespace vellaro {
 
-void showAppPickerSheet(AppsProvider& provider, QWidget* parent, const QSet<QString>& alreadyTaken,
+void showAppPickerSheet(AppsProvider& provider, AppIcons& icons, QWidget* parent,
+                        const QSet<QString>& alreadyTaken,
                         std::function<void(const std::vector<InstalledApp>&)> onAdd) {
     auto* sheet = new QDialog(parent);
     sheet->setWindowTitle(QStringLiteral("Add Apps"));
@@ -32,7 +33,7 @@ void showAppPickerSheet(AppsProvider& provider, QWidget* parent, const QSet<QStr
             if (guard)
                 guard->reject();
         },
-        AddAppPickerView::desktopEntryIcon(), sheet));
+        AddAppPickerView::desktopEntryIcon(icons), sheet));
     sheet->setFixedSize(sheet->sizeHint());
     sheet->open();
 }

@@ -2,8 +2,6 @@
 
 #include "features/clipboard/ClipboardProvider.h"
 #include "model/MenuDataSource.h"
-#include "platform/apps/RunningAppsWindowFocus.h"
-#include "platform/time/QtScheduler.h"
 #include "windows/clipboardhistory/ClipboardHistoryView.h"
 
 #include <QPointer>
@@ -21,13 +19,6 @@ ClipboardHistoryWindowController::ClipboardHistoryWindowController(Services serv
 
 ClipboardHistoryWindowController::~ClipboardHistoryWindowController() {
     services_.dataSource.removeObserver(dataObserver_);
-}
-
-ClipboardHistoryWindowController& ClipboardHistoryWindowController::shared() {
-    static auto* controller = new ClipboardHistoryWindowController(
-        Services{MenuDataSource::shared(), RunningAppsWindowFocus::shared(), QtScheduler::shared(),
-                 ConsoleWindowFrame::Services::shared()});
-    return *controller;
 }
 
 ClipboardProvider* ClipboardHistoryWindowController::provider() const {

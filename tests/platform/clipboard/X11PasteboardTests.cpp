@@ -42,7 +42,8 @@ struct OwnerCase {
 class X11PasteboardOwners : public testing::TestWithParam<OwnerCase> {};
 
 TEST_P(X11PasteboardOwners, ReadsWhatTheOwnerOffers) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     auto owner = GetParam().owner();
@@ -153,7 +154,8 @@ private:
 };
 
 TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     bool contentArrived = false;
@@ -172,7 +174,8 @@ TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
 }
 
 TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     test::LogCapture log("vellaro.pasteboard");
@@ -185,7 +188,8 @@ TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
 }
 
 TEST(X11Pasteboard, OwnWritesAreCountedAtOnceAndServedToOthers) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler};
     waitUntil([&] { return pasteboard.content().has_value(); });
     std::vector<std::int64_t> readCounts;
     QObject::connect(&pasteboard, &Pasteboard::contentRead,
