@@ -110,7 +110,7 @@ private:
     std::shared_ptr<AppsProvider*> self_;
 };
 
-// The shared data source's apps provider; null when the section has none.
+// The data source's apps provider; null when the section has none.
 AppsProvider* appsProvider(MenuDataSource& dataSource);
 
 } // namespace vellaro
