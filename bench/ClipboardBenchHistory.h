@@ -18,18 +18,18 @@ namespace vellaro {
 // its store in a temporary folder. Ready once the clipboard was first read.
 struct ClipboardBenchHistory {
     QTemporaryDir root;
+    QtScheduler scheduler;
     Notifications notifications;
     SettingsStore settings{root.filePath("settings"), notifications};
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    X11Pasteboard pasteboard{scheduler};
     test::FakeFrontApplication front;
-    test::FakeKeySender keys{QtScheduler::shared()};
+    test::FakeKeySender keys{scheduler};
     test::FakeWindowAccessTrust trust;
     ClipboardProvider provider{
-        ClipboardProvider::Services{pasteboard, front, settings, QtScheduler::shared(), keys, trust,
-                                    [] {}},
+        ClipboardProvider::Services{pasteboard, front, settings, scheduler, keys, trust, [] {}},
         std::make_unique<ClipboardStore>(root.filePath("data"),
                                          std::make_unique<test::FakeSecretStore>(),
-                                         root.filePath("key.lock"), QtScheduler::shared())};
+                                         root.filePath("key.lock"), scheduler)};
 
     ClipboardBenchHistory() {
         test::waitUntil([&] { return pasteboard.content().has_value(); });

@@ -20,7 +20,8 @@ using test::MisbehavingClipboardOwner;
 namespace {
 
 int recordedAt(int copies, int perSecond) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler};
     QSet<QString> seen;
     QObject::connect(&pasteboard, &Pasteboard::contentRead, [&] {
         const auto& content = pasteboard.content();

@@ -54,7 +54,7 @@ public:
 
     // The first time the dial shows: no shape or shadow drawn before.
     void forgetShapes() {
-        vellaro::ShapeCoverageCache::shared().clear();
+        vellaro::ShapeCoverageCache::processWide().clear();
         inside(host_.renderer()).shadowCache().clear();
     }
 

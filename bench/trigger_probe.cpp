@@ -3,6 +3,7 @@
 #include "model/SettingsStore.h"
 #include "platform/input/MacKeyCodes.h"
 #include "platform/keptfiles/UserFolders.h"
+#include "platform/session/Notifications.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,9 @@ struct Reply {
 } // namespace
 
 std::vector<xcb_keysym_t> configuredHotKey() {
-    const vellaro::VellaroSettings& settings = vellaro::SettingsStore::shared().settings();
+    vellaro::Notifications hub;
+    const vellaro::SettingsStore store(vellaro::dataFolder(), hub);
+    const vellaro::VellaroSettings& settings = store.settings();
     using vellaro::MacKeyCodes;
     const std::pair<std::uint32_t, xcb_keysym_t> modifiers[] = {
         {MacKeyCodes::controlKey, 0xffe3}, // Control_L

@@ -52,7 +52,8 @@ private:
 // A window system on a connection of its own once the window manager took
 // the windows on (it does so asynchronously); none without a display.
 std::unique_ptr<X11WindowSystem> systemWithManagedWindows(benchmark::State& state) {
-    auto system = std::make_unique<X11WindowSystem>(X11Connection::open(), QtScheduler::shared());
+    static QtScheduler scheduler;
+    auto system = std::make_unique<X11WindowSystem>(X11Connection::open(), scheduler);
     if (!system->isConnected()) {
         state.SkipWithError("no X display");
         return nullptr;

@@ -4,6 +4,8 @@
 // Run inside scripts/test-session; prints figures, asserts nothing.
 #include "features/workspaces/DesktopWindowAccess.h"
 #include "features/workspaces/WindowAccess.h"
+#include "platform/time/QtScheduler.h"
+#include "platform/windows/X11WindowSystem.h"
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Screen.h"
@@ -64,7 +66,9 @@ int main(int argc, char** argv) {
 
     // The walk runs on a connection of its own, off the main thread in the
     // program; here on this thread alone.
-    const vellaro::WindowAccess& access = vellaro::desktopWalkAccess();
+    vellaro::QtScheduler scheduler;
+    vellaro::X11WindowSystem windows(vellaro::X11Connection::open(), scheduler);
+    const vellaro::WindowAccess access = vellaro::desktopWindowAccessOn(windows);
     QList<vellaro::SweepTarget> targets;
     QElapsedTimer waited;
     waited.start();

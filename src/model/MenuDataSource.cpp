@@ -5,7 +5,7 @@
 #include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
 #include "model/WindowAccessSection.h"
-#include "platform/windows/X11WindowAccessTrust.h"
+#include "platform/windows/WindowAccessTrust.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -27,11 +27,6 @@ constexpr std::array<SectionKind, 4> refreshedOnOpen{SectionKind::apps, SectionK
 
 std::size_t slot(SectionKind kind) {
     return static_cast<std::size_t>(kind);
-}
-
-MenuDataSource::ProviderFactory& sharedFactory() {
-    static MenuDataSource::ProviderFactory factory = &MenuDataSource::makeEmptyProvider;
-    return factory;
 }
 
 void assertMainThread() {
@@ -63,16 +58,6 @@ MenuDataSource::MenuDataSource(SettingsStore& settings, WindowAccessTrust& windo
 
 MenuDataSource::~MenuDataSource() {
     settings_.removeObserver(settingsObserver_);
-}
-
-MenuDataSource& MenuDataSource::shared() {
-    static MenuDataSource source(SettingsStore::shared(), X11WindowAccessTrust::shared(),
-                                 sharedFactory());
-    return source;
-}
-
-void MenuDataSource::setSharedProviderFactory(ProviderFactory factory) {
-    sharedFactory() = std::move(factory);
 }
 
 std::unique_ptr<SectionProvider> MenuDataSource::makeEmptyProvider(SectionKind) {

@@ -45,12 +45,6 @@ public:
     MenuDataSource(const MenuDataSource&) = delete;
     MenuDataSource& operator=(const MenuDataSource&) = delete;
 
-    // The shared data source, made on first use with the shared settings,
-    // the X11 window-access check and the installed provider factory.
-    static MenuDataSource& shared();
-    // Installs the factory the shared data source will use; call it before
-    // the first shared(). Without one every section is empty.
-    static void setSharedProviderFactory(ProviderFactory factory);
     // Gives each section a provider with no items.
     static std::unique_ptr<SectionProvider> makeEmptyProvider(SectionKind kind);
 

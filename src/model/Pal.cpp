@@ -1,7 +1,6 @@
 #include "model/Pal.h"
 
 #include "model/ColorMath.h"
-#include "model/SettingsStore.h"
 #include "model/VellaroSettings.h"
 
 #include <algorithm>
@@ -196,10 +195,6 @@ Pal Pal::forSettings(const VellaroSettings& settings, ColorScheme scheme) {
                       drawableColor(settings.customAccent, systemBlue()));
     }
     return light();
-}
-
-Pal Pal::current(ColorScheme scheme) {
-    return forSettings(SettingsStore::shared().settings(), scheme);
 }
 
 } // namespace vellaro

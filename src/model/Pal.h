@@ -35,8 +35,6 @@ struct Pal {
 
     // The palette the settings' theme chooses; `scheme` decides the system theme.
     static Pal forSettings(const VellaroSettings& settings, ColorScheme scheme);
-    // The same for the shared settings as they stand now.
-    static Pal current(ColorScheme scheme);
 
     // A colour of its own (a warning's orange) moved toward black or white
     // only as far as it must to read on every surface the windows draw

@@ -8,7 +8,6 @@
 #include "model/SectionEdits.h"
 #include "model/SettingsFileMerge.h"
 #include "platform/keptfiles/JsonFile.h"
-#include "platform/keptfiles/UserFolders.h"
 #include "platform/session/Notifications.h"
 
 #include <QCoreApplication>
@@ -42,12 +41,6 @@ SettingsStore::SettingsStore(const QString& folder, Notifications& notifications
 }
 
 SettingsStore::~SettingsStore() = default;
-
-SettingsStore& SettingsStore::shared() {
-    // Kept for the whole process, like the hub it posts on.
-    static SettingsStore* store = new SettingsStore(dataFolder(), Notifications::shared());
-    return *store;
-}
 
 void SettingsStore::load() {
     if (file_.path().isEmpty()) {

@@ -49,9 +49,6 @@ public:
     SettingsStore(const QString& folder, Notifications& notifications, QObject* parent = nullptr);
     ~SettingsStore() override;
 
-    // The shared store in the data folder, posting on the shared hub.
-    static SettingsStore& shared();
-
     const VellaroSettings& settings() const { return settings_; }
     // Empty when there is no data folder.
     QString filePath() const { return file_.path(); }

@@ -1,9 +1,7 @@
 #include "model/VellaroTheme.h"
 
 #include "model/ColorMath.h"
-#include "model/SettingsStore.h"
 #include "model/VellaroSettings.h"
-#include "platform/session/Appearance.h"
 
 #include <QPointF>
 
@@ -108,10 +106,6 @@ VellaroTheme VellaroTheme::forSettings(const VellaroSettings& settings, ColorSch
     return lifted(theme, settings.clampedDialBrightness());
 }
 
-VellaroTheme VellaroTheme::current(ColorScheme appearance) {
-    return forSettings(SettingsStore::shared().settings(), appearance);
-}
-
 bool VellaroTheme::isDark(const VellaroSettings& settings, ColorScheme applicationAppearance) {
     switch (settings.theme) {
     case ThemeChoice::system:
@@ -125,10 +119,6 @@ bool VellaroTheme::isDark(const VellaroSettings& settings, ColorScheme applicati
         return isDarkBase(customBase(settings));
     }
     return false;
-}
-
-bool VellaroTheme::isDark() {
-    return isDark(SettingsStore::shared().settings(), Appearance::shared().colorScheme());
 }
 
 const QEasingCurve& VellaroTheme::overshootCurve() {

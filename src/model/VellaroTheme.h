@@ -31,14 +31,10 @@ struct VellaroTheme {
     // The theme the settings choose, lifted by their dial brightness;
     // `appearance` decides the system theme.
     static VellaroTheme forSettings(const VellaroSettings& settings, ColorScheme appearance);
-    // The same for the shared settings as they stand now.
-    static VellaroTheme current(ColorScheme appearance);
 
     // Whether the dial looks dark under these settings, the system theme
     // following the application's appearance.
     static bool isDark(const VellaroSettings& settings, ColorScheme applicationAppearance);
-    // The same for the shared settings and the desktop's appearance.
-    static bool isDark();
 
     // The ring's fade and scale when the dial opens; overshoots before settling.
     static const QEasingCurve& overshootCurve();

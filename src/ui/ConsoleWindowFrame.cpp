@@ -20,10 +20,6 @@
 
 namespace vellaro {
 
-ConsoleWindowFrame::Services ConsoleWindowFrame::Services::shared() {
-    return {SettingsStore::shared(), Appearance::shared(), Defaults::shared()};
-}
-
 ConsoleWindowFrame::ConsoleWindowFrame(const Services& services, const Look& look, QWidget* parent)
     : QWidget(parent, Qt::Window), settings_(services.settings), appearance_(services.appearance),
       autosave_(services.defaults, look.frameName) {

@@ -30,8 +30,6 @@ public:
         SettingsStore& settings;
         Appearance& appearance;
         Defaults& defaults;
-
-        static Services shared();
     };
 
     struct Look {

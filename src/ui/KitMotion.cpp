@@ -1,7 +1,6 @@
 #include "ui/KitMotion.h"
 
 #include "platform/session/Appearance.h"
-#include "platform/time/QtScheduler.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,10 +13,6 @@ namespace {
 constexpr std::chrono::milliseconds frame{16};
 
 } // namespace
-
-KitMotion::Services KitMotion::Services::shared() {
-    return {QtScheduler::shared(), Appearance::shared()};
-}
 
 KitMotion::KitMotion(std::optional<Services> services, Scheduler::Duration duration,
                      std::function<void(double)> apply, Easing easing)

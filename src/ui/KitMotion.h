@@ -17,7 +17,6 @@ public:
     struct Services {
         Scheduler& scheduler;
         Appearance& appearance;
-        static Services shared();
     };
 
     // easeOut settles like the switch's spring; easeInOut as the card opens.

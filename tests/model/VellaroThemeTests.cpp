@@ -1,9 +1,6 @@
 #include "ColorExpectations.h"
-#include "model/SettingsStore.h"
 #include "model/VellaroSettings.h"
 #include "model/VellaroTheme.h"
-#include "platform/session/Appearance.h"
-#include "platform/session/AppearanceTestAccess.h"
 
 #include <QPointF>
 #include <gtest/gtest.h>
@@ -169,34 +166,6 @@ TEST(VellaroThemeTest, OpeningCurves) {
     ASSERT_EQ(points.size(), 3);
     EXPECT_EQ(points[0], QPointF(0.3, 1.16));
     EXPECT_EQ(points[1], QPointF(0.35, 1.0));
-}
-
-} // namespace
-} // namespace vellaro
-
-namespace vellaro {
-namespace {
-
-class FixedAppearance final : public Appearance {
-public:
-    ColorScheme scheme = ColorScheme::light;
-    ColorScheme colorScheme() const override { return scheme; }
-    bool reduceMotion() const override { return false; }
-    bool reduceTransparency() const override { return false; }
-};
-
-TEST(VellaroThemeTest, IsDarkReadsTheSharedSettingsAndTheDesktop) {
-    FixedAppearance appearance;
-    AppearanceTestAccess::setShared(&appearance);
-    SettingsStore::shared().setTheme(ThemeChoice::system);
-    appearance.scheme = ColorScheme::dark;
-    EXPECT_TRUE(VellaroTheme::isDark());
-    appearance.scheme = ColorScheme::light;
-    EXPECT_FALSE(VellaroTheme::isDark());
-    SettingsStore::shared().setTheme(ThemeChoice::charcoal);
-    EXPECT_TRUE(VellaroTheme::isDark());
-    EXPECT_EQ(VellaroTheme::current(ColorScheme::light), VellaroTheme::charcoal());
-    AppearanceTestAccess::setShared(nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
 
 #include <QList>
@@ -44,9 +45,17 @@ public:
         return eyes;
     }
 
+    // The session's windows on Qt's connection, made at first use and kept
+    // for the test program's run. Main thread.
+    static X11WindowSystem& windowSystem() {
+        static QtScheduler scheduler;
+        static X11WindowSystem system(X11Connection::qt(), scheduler);
+        return system;
+    }
+
     // The client window with this title, as the window manager lists it.
     static std::optional<ClientWindow> windowTitled(const QString& title) {
-        for (const ClientWindow& window : X11WindowSystem::shared().clientWindows())
+        for (const ClientWindow& window : windowSystem().clientWindows())
             if (window.title == title)
                 return window;
         return std::nullopt;

@@ -14,14 +14,6 @@ AccessibilityPermission::AccessibilityPermission(std::function<bool()> isTrusted
 
 AccessibilityPermission::~AccessibilityPermission() = default;
 
-AccessibilityPermission& AccessibilityPermission::shared() {
-    // Never destroyed: its window must not outlive the application object.
-    static auto* instance =
-        new AccessibilityPermission([] { return X11WindowAccessTrust::shared().isTrusted(); },
-                                    SettingsPanes::desktop(), QtScheduler::shared());
-    return *instance;
-}
-
 QString AccessibilityPermission::request() {
     if (isTrusted_())
         return {};

@@ -20,8 +20,6 @@ public:
                             Scheduler& scheduler);
     ~AccessibilityPermission();
 
-    static AccessibilityPermission& shared();
-
     bool isTrusted() const { return isTrusted_(); }
     // Each returns why nothing could be shown; empty when something was.
     QString request();

@@ -10,12 +10,6 @@ ConsoleTriggersService::ConsoleTriggersService(HotKeyCenter& hotKey, MouseTrigge
                                                WindowAccessTrust& trust)
     : hotKey_(hotKey), mouse_(mouse), trust_(trust) {}
 
-ConsoleTriggersService& ConsoleTriggersService::shared() {
-    static ConsoleTriggersService instance(HotKeyCenter::shared(), MouseTriggerCenter::shared(),
-                                           X11WindowAccessTrust::shared());
-    return instance;
-}
-
 std::int32_t ConsoleTriggersService::registerHotKey(std::uint32_t keyCode,
                                                     std::uint32_t modifiers) {
     return hotKey_.registerHotKey(keyCode, modifiers);

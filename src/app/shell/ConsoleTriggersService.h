@@ -14,9 +14,6 @@ public:
     ConsoleTriggersService(HotKeyCenter& hotKey, MouseTriggerCenter& mouse,
                            WindowAccessTrust& trust);
 
-    // Over the program's shared triggers.
-    static ConsoleTriggersService& shared();
-
     std::int32_t registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers) override;
     void suspendHotKey() override;
     void resumeHotKey() override;

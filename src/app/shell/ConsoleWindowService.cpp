@@ -2,6 +2,7 @@
 
 #include "app/shell/AccessibilityExplainerView.h"
 #include "app/shell/AccessibilityPermission.h"
+#include "app/shell/AppServices.h"
 #include "app/shell/ConsoleTriggersService.h"
 #include "model/AppsPaneSource.h"
 #include "model/MenuDataSource.h"
@@ -12,8 +13,6 @@
 #include "platform/input/XcbRecorderKeyboard.h"
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"
-#include "platform/time/QtScheduler.h"
-#include "platform/updater/InstallLocation.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "windows/apppicker/AppPickerSheet.h"
 #include "windows/settings/console/SettingsWindowController.h"
@@ -22,59 +21,56 @@
 
 namespace vellaro {
 
-namespace {
+ConsoleWindowService::ConsoleWindowService(AppServices& app)
+    : app_(app), contextPanel_([&app] { return contextPanelServices(app); }) {}
 
-// The program's one console, with the shared triggers in its top bar.
-SettingsWindowController& sharedConsole() {
-    static auto* controller = new SettingsWindowController([] {
-        SettingsWindowController::Services services = SettingsWindowController::Services::shared();
-        services.topBar = [] {
-            static XcbRecorderKeyboard keyboard;
-            static XcbButtonMonitor buttons;
-            return TopBar::Services{SettingsStore::shared(), Notifications::shared(),
-                                    ConsoleTriggersService::shared(), keyboard, buttons};
-        };
-        return services;
-    }());
-    return *controller;
-}
-
-} // namespace
-
-ConsoleWindowService::ConsoleWindowService(Controller controller)
-    : controller_(controller ? std::move(controller) : &sharedConsole) {}
+ConsoleWindowService::~ConsoleWindowService() = default;
 
 void ConsoleWindowService::setContextPanelServices(std::function<ContextPanelServices()> services) {
     contextPanel_ = std::move(services);
 }
 
-ContextPanelServices ConsoleWindowService::sharedContextPanelServices() {
-    // Starts the install's stable launcher, which survives updates.
-    static LoginItem loginItem(InstallLocation::ofThisProcess().launcherPath);
-    return {SettingsStore::shared(),
-            &MenuDataSource::shared(),
-            X11WindowAccessTrust::shared(),
-            loginItem,
-            MouseHapticsClient::shared(),
-            Notifications::shared(),
-            QtScheduler::shared(),
-            UpdaterCenter::shared(),
-            [] { AccessibilityPermission::shared().showExplainer(); },
+ContextPanelServices ConsoleWindowService::contextPanelServices(AppServices& app) {
+    return {app.settings(),
+            &app.menu(),
+            app.windowAccessTrust(),
+            app.loginItem(),
+            app.haptics(),
+            app.notifications(),
+            app.scheduler(),
+            app.updater(),
+            [&app] { app.accessibility().showExplainer(); },
             {},
             {},
-            [](QWidget* parent, const QSet<QString>& alreadyTaken,
-               ContextPanelServices::AppsReceiver onAdd) {
-                if (auto* apps =
-                        providerAs<AppsPaneSource>(MenuDataSource::shared(), SectionKind::apps))
-                    showAppPickerSheet(*apps, parent, alreadyTaken, std::move(onAdd));
+            [&app](QWidget* parent, const QSet<QString>& alreadyTaken,
+                   ContextPanelServices::AppsReceiver onAdd) {
+                if (auto* apps = providerAs<AppsPaneSource>(app.menu(), SectionKind::apps))
+                    showAppPickerSheet(*apps, app.appIcons(), parent, alreadyTaken,
+                                       std::move(onAdd));
             }};
 }
 
+SettingsWindowController& ConsoleWindowService::controller() {
+    if (!controller_) {
+        SettingsWindowController::Services services = app_.console();
+        services.topBar = [this] {
+            if (!keyboard_) {
+                keyboard_ = std::make_unique<XcbRecorderKeyboard>();
+                buttons_ = std::make_unique<XcbButtonMonitor>();
+            }
+            return TopBar::Services{app_.settings(), app_.notifications(), app_.consoleTriggers(),
+                                    *keyboard_, *buttons_};
+        };
+        controller_ = std::make_unique<SettingsWindowController>(std::move(services));
+    }
+    return *controller_;
+}
+
 void ConsoleWindowService::show() {
-    SettingsWindowController& controller = controller_();
-    if (contextPanel_ && !controller.window())
-        controller.setContextPanelServices(contextPanel_);
-    controller.show();
+    SettingsWindowController& console = controller();
+    if (contextPanel_ && !console.window())
+        console.setContextPanelServices(contextPanel_);
+    console.show();
 }
 
 } // namespace vellaro

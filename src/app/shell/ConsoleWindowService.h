@@ -4,30 +4,38 @@
 #include "windows/settings/model/ContextPanelServices.h"
 
 #include <functional>
+#include <memory>
 
 namespace vellaro {
 
+class AppServices;
 class SettingsWindowController;
+class XcbButtonMonitor;
+class XcbRecorderKeyboard;
 
 // The shell's way to the settings console window ("Settings…",
-// "--open-settings"); the window is built at its first showing.
+// "--open-settings"): the program's one console over its services, with the
+// triggers in its top bar; the window is built at its first showing.
 class ConsoleWindowService final : public SettingsConsole {
 public:
-    using Controller = std::function<SettingsWindowController&()>;
+    explicit ConsoleWindowService(AppServices& app);
+    ~ConsoleWindowService() override;
 
-    // The program's one console unless told otherwise.
-    explicit ConsoleWindowService(Controller controller = {});
-
-    // The context panel's services: the program's own unless told otherwise.
+    // The context panel's services: `app`'s own unless told otherwise.
     void setContextPanelServices(std::function<ContextPanelServices()> services);
-    static ContextPanelServices sharedContextPanelServices();
+    static ContextPanelServices contextPanelServices(AppServices& app);
 
     bool isAvailable() const override { return true; }
     void show() override;
 
 private:
-    Controller controller_;
-    std::function<ContextPanelServices()> contextPanel_ = &sharedContextPanelServices;
+    SettingsWindowController& controller();
+
+    AppServices& app_;
+    std::function<ContextPanelServices()> contextPanel_;
+    std::unique_ptr<XcbRecorderKeyboard> keyboard_;
+    std::unique_ptr<XcbButtonMonitor> buttons_;
+    std::unique_ptr<SettingsWindowController> controller_;
 };
 
 } // namespace vellaro

@@ -10,11 +10,6 @@
 
 namespace vellaro {
 
-SettingsPanes& SettingsPanes::desktop() {
-    static DesktopSettingsPanes instance;
-    return instance;
-}
-
 QString DesktopSettingsPanes::launchFirst(const std::vector<QStringList>& candidates) {
     for (const QStringList& command : candidates) {
         const QString program = QStandardPaths::findExecutable(command.front());
@@ -45,7 +40,7 @@ void DesktopSettingsPanes::openMicrophone() {
 }
 
 void DesktopSettingsPanes::revealApplication() {
-    Desktop::shared().reveal(QCoreApplication::applicationFilePath());
+    desktop_.reveal(QCoreApplication::applicationFilePath());
 }
 
 } // namespace vellaro

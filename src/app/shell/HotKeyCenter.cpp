@@ -37,13 +37,6 @@ HotKeyCenter::~HotKeyCenter() {
     grabber_.setHandlers({}, {});
 }
 
-HotKeyCenter& HotKeyCenter::shared() {
-    // Never destroyed: the grab ends with the process, and a destructor
-    // running after Qt closed its X connection would use it.
-    static auto* instance = new HotKeyCenter(*new XcbHotKeyGrabber);
-    return *instance;
-}
-
 bool HotKeyCenter::isRegistered(std::uint32_t keyCode, std::uint32_t modifiers) const {
     return hotKeyRef_ && registeredCode_ == keyCode && registeredModifiers_ == modifiers;
 }

@@ -25,9 +25,6 @@ public:
     HotKeyCenter(const HotKeyCenter&) = delete;
     HotKeyCenter& operator=(const HotKeyCenter&) = delete;
 
-    // On Qt's X connection; the program's one instance.
-    static HotKeyCenter& shared();
-
     // Returns 0 or the refusal's status (-9878: the combination is taken,
     // -9879: no such key, statusNeedsModifier: never grabbed, see
     // HotKeyText::hasRequiredModifier).

@@ -17,13 +17,6 @@ MicrophonePermission::~MicrophonePermission() {
     delete window_;
 }
 
-MicrophonePermission& MicrophonePermission::shared() {
-    // Never destroyed: its window must not outlive the application object.
-    static auto* instance =
-        new MicrophonePermission(MicrophoneAuthorization::shared(), SettingsPanes::desktop());
-    return *instance;
-}
-
 void MicrophonePermission::perform(std::function<void()> action) {
     if (authorization_.status() == MicrophoneAuthorization::authorized) {
         action();

@@ -18,8 +18,6 @@ public:
     MicrophonePermission(MicrophoneAuthorization& authorization, SettingsPanes& panes);
     ~MicrophonePermission();
 
-    static MicrophonePermission& shared();
-
     // Runs `action` now when authorised; otherwise parks it (replacing an
     // earlier one) and presents the explainer.
     void perform(std::function<void()> action);

@@ -33,15 +33,6 @@ MouseTriggerCenter::~MouseTriggerCenter() {
     grabber_.setHandlers({}, {});
 }
 
-MouseTriggerCenter& MouseTriggerCenter::shared() {
-    // Never destroyed, like the hot key: the grab ends with the process.
-    static auto* instance =
-        new MouseTriggerCenter(*new XcbButtonGrabber, X11WindowAccessTrust::shared(), [] {
-            return SettingsStore::shared().settings().clampedMouseTriggerButton();
-        });
-    return *instance;
-}
-
 std::uint32_t MouseTriggerCenter::eventTime() const {
     return grabber_.eventTime();
 }

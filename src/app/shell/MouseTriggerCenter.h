@@ -24,9 +24,6 @@ public:
     MouseTriggerCenter(const MouseTriggerCenter&) = delete;
     MouseTriggerCenter& operator=(const MouseTriggerCenter&) = delete;
 
-    // On Qt's X connection, reading the shared settings.
-    static MouseTriggerCenter& shared();
-
     // Brings the grab in line with the settings and the grant; from the
     // first call on, again whenever the grant changes.
     void apply();

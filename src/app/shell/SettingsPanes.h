@@ -16,9 +16,6 @@ public:
     virtual void openMicrophone() = 0;
     // Shows this program's own file in the file manager.
     virtual void revealApplication() = 0;
-
-    // The running desktop's settings application and file manager.
-    static SettingsPanes& desktop();
 };
 
 } // namespace vellaro

@@ -1,38 +1,26 @@
 #include "app/harness/SpikeRunner.h"
-#include "app/shell/AccessibilityExplainerView.h"
-#include "app/shell/AccessibilityPermission.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/AppServices.h"
 #include "app/shell/ConsoleWindowService.h"
 #include "app/shell/HapticsNudgeAdapter.h"
-#include "app/shell/HotKeyCenter.h"
 #include "app/shell/InstanceSelection.h"
 #include "app/shell/LaunchRequest.h"
 #include "app/shell/Logging.h"
-#include "app/shell/MouseTriggerCenter.h"
 #include "app/shell/OnboardingSetupAssistant.h"
 #include "app/shell/OnboardingShellServices.h"
 #include "app/shell/QuitSignals.h"
 #include "app/shell/RadialDialView.h"
-#include "app/shell/SectionProviderFactory.h"
 #include "app/shell/StatusAreaWatcher.h"
 #include "app/shell/StatusItem.h"
 #include "app/shell/UpdaterCenterService.h"
 #include "app/shell/WaylandSessionNotice.h"
 #include "app/shell/X11Display.h"
-#include "model/MenuDataSource.h"
-#include "model/SettingsStore.h"
 #include "platform/dbus/DesktopNotification.h"
 #include "platform/dbus/SessionBus.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/keptfiles/Defaults.h"
-#include "platform/session/Appearance.h"
-#include "platform/session/Desktop.h"
 #include "platform/session/LeftoverFiles.h"
-#include "platform/session/LoginItem.h"
-#include "platform/session/Notifications.h"
-#include "platform/time/QtScheduler.h"
 #include "platform/updater/HostInfo.h"
-#include "platform/updater/InstallLocation.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "windows/onboarding/HapticsNudge.h"
 #include "windows/onboarding/HapticsSetupWindowController.h"
@@ -55,10 +43,6 @@ QStringList argumentsOf(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
-}
-
-bool onboardingCompleted() {
-    return Defaults::shared().boolValue(QStringLiteral("vellaroOnboardingCompleted"));
 }
 
 } // namespace
@@ -154,47 +138,49 @@ int main(int argc, char** argv) {
     QApplication app(qtArgumentCount, qtArguments.data());
     QuitSignals quitSignals;
     QApplication::setQuitOnLastWindowClosed(false);
-    MenuDataSource::setSharedProviderFactory(&makeSectionProvider);
-    QApplication::setApplicationVersion(UpdaterCenter::shared().currentVersion());
-    ConsoleWindowService settingsConsole;
-    UpdaterCenterService updates(UpdaterCenter::shared());
-    OnboardingShellServices onboardingShell(AccessibilityPermission::shared(),
-                                            HotKeyCenter::shared(), MouseTriggerCenter::shared(),
-                                            SettingsStore::shared(), settingsConsole);
-    LoginItem loginItem(InstallLocation::ofThisProcess().launcherPath);
+    // The long-lived services, built here once and handed down; they go
+    // before the application object does.
+    AppServices services;
+    QApplication::setApplicationVersion(services.updater().currentVersion());
+    ConsoleWindowService settingsConsole(services);
+    UpdaterCenterService updates(services.updater());
+    OnboardingShellServices onboardingShell(services.accessibility(), services.hotKeys(),
+                                            services.mouseTrigger(), services.settings(),
+                                            settingsConsole);
     OnboardingWindowController onboarding(
-        OnboardingServices{SettingsStore::shared(), Defaults::shared(), Notifications::shared(),
-                           QtScheduler::shared(), X11WindowAccessTrust::shared(), onboardingShell,
-                           &UpdaterCenter::shared(), &loginItem},
-        ConsoleWindowFrame::Services::shared());
+        OnboardingServices{services.settings(), services.defaults(), services.notifications(),
+                           services.scheduler(), services.windowAccessTrust(), onboardingShell,
+                           &services.updater(), &services.loginItem()},
+        services.frame());
     OnboardingSetupAssistant setupAssistant(onboarding);
     HapticsNudge nudge(HapticsNudge::Services{
-        Defaults::shared(), SettingsStore::shared(), QtScheduler::shared(),
-        MouseHapticsClient::shared(), [] { return MouseHapticsClient::isMXMasterConnected(); },
+        services.defaults(), services.settings(), services.scheduler(), services.haptics(),
+        [] { return MouseHapticsClient::isMXMasterConnected(); },
         [] { return MouseHapticsClient::isPluginFolderPresent(); },
         [&settingsConsole] { settingsConsole.show(); }});
     HapticsNudgeAdapter hapticsNudge(nudge);
     HapticsSetupWindowController hapticsSetup(
-        HapticsSetupServices{MouseHapticsClient::shared(), Notifications::shared(),
-                             QtScheduler::shared(), Desktop::shared()},
-        ConsoleWindowFrame::Services::shared());
-    settingsConsole.setContextPanelServices([&hapticsSetup] {
-        ContextPanelServices services = ConsoleWindowService::sharedContextPanelServices();
-        services.showHapticsSetup = [&hapticsSetup] { hapticsSetup.show(); };
-        return services;
+        HapticsSetupServices{services.haptics(), services.notifications(), services.scheduler(),
+                             services.desktop()},
+        services.frame());
+    settingsConsole.setContextPanelServices([&services, &hapticsSetup] {
+        ContextPanelServices panel = ConsoleWindowService::contextPanelServices(services);
+        panel.showHapticsSetup = [&hapticsSetup] { hapticsSetup.show(); };
+        return panel;
     });
 
     AppDelegate delegate(
         AppDelegate::Services{
-            SettingsStore::shared(), []() -> MenuDataSource& { return MenuDataSource::shared(); },
-            Appearance::shared(), Notifications::shared(), HotKeyCenter::shared(),
-            MouseTriggerCenter::shared(), QtScheduler::shared(), settingsConsole, setupAssistant,
-            updates, hapticsNudge,
-            [](double scale, int side) -> std::unique_ptr<OverlayDialView> {
-                return std::make_unique<RadialDialView>(scale, side,
-                                                        RadialMenuView::Services::shared());
+            services.settings(), [&services]() -> MenuDataSource& { return services.menu(); },
+            services.appearance(), services.notifications(), services.hotKeys(),
+            services.mouseTrigger(), services.scheduler(), settingsConsole, setupAssistant, updates,
+            hapticsNudge,
+            [&services](double scale, int side) -> std::unique_ptr<OverlayDialView> {
+                return std::make_unique<RadialDialView>(scale, side, services.dial());
             },
-            &onboardingCompleted,
+            [&services] {
+                return services.defaults().boolValue(QStringLiteral("vellaroOnboardingCompleted"));
+            },
             [](const QString& text) { DesktopNotification::post(QStringLiteral("Vellaro"), text); },
             &WaylandSessionNotice::ofThisSession},
         request);

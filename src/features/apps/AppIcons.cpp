@@ -5,11 +5,6 @@
 
 namespace vellaro {
 
-AppIcons& AppIcons::shared() {
-    static AppIcons icons;
-    return icons;
-}
-
 QImage AppIcons::icon(const DesktopEntry& entry) {
     return icon(entry.icon);
 }

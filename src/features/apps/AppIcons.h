@@ -15,8 +15,6 @@ class AppIcons {
 public:
     static constexpr int size = 64;
 
-    static AppIcons& shared();
-
     QImage icon(const DesktopEntry& entry);
     QImage icon(const QString& nameOrPath);
 

@@ -210,7 +210,7 @@ void RadialMenuView::releaseCaches() {
     backdrop_.release();
     scene_.releaseHiddenFan();
     content_->renderer().releaseCaches();
-    ShapeCoverageCache::shared().releaseUnused();
+    ShapeCoverageCache::processWide().releaseUnused();
     releaseFreeHeap();
 }
 

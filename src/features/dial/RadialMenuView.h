@@ -52,9 +52,6 @@ public:
         DialHaptics* haptics = nullptr; // none: no ticks
         // Whether an X compositing manager runs (ignored in preview mode).
         bool compositing = false;
-
-        // The program's shared services.
-        static Services shared();
     };
 
     static constexpr double baseSide = 480;

@@ -3,8 +3,6 @@
 #include "features/workspaces/WindowAccess.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/AppIdentity.h"
-#include "platform/time/QtScheduler.h"
-#include "platform/windows/X11WindowSystem.h"
 
 #include <QCoreApplication>
 
@@ -43,18 +41,6 @@ std::uint32_t ownPid() {
 }
 
 } // namespace
-
-const WindowAccess& desktopWindowAccess() {
-    static const WindowAccess access = desktopWindowAccessOn(X11WindowSystem::shared());
-    return access;
-}
-
-const WindowAccess& desktopWalkAccess() {
-    // Walks only read: nothing waits on the scheduler off the main thread.
-    static X11WindowSystem system(X11Connection::open(), QtScheduler::shared());
-    static const WindowAccess access = desktopWindowAccessOn(system);
-    return access;
-}
 
 WindowAccess desktopWindowAccessOn(WindowSystem& windows) {
     return WindowAccess(windows, &identityOf, &entryPath, ownPid());

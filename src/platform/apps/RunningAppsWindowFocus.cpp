@@ -4,11 +4,6 @@
 
 namespace vellaro {
 
-RunningAppsWindowFocus& RunningAppsWindowFocus::shared() {
-    static auto* focus = new RunningAppsWindowFocus(X11RunningApps::shared());
-    return *focus;
-}
-
 WindowFocus::WindowId RunningAppsWindowFocus::activeWindow() {
     return apps_.activeWindow();
 }

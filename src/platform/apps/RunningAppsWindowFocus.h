@@ -12,8 +12,6 @@ class RunningAppsWindowFocus final : public WindowFocus {
 public:
     explicit RunningAppsWindowFocus(X11RunningApps& apps) : apps_(apps) {}
 
-    static RunningAppsWindowFocus& shared();
-
     WindowId activeWindow() override;
     bool exists(WindowId window) override;
     void activate(WindowId window) override;

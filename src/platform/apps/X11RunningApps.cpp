@@ -73,21 +73,19 @@ X11RunningApps::~X11RunningApps() {
     atoms_.reset();
 }
 
-X11RunningApps& X11RunningApps::shared() {
-    static X11RunningApps* apps = [] {
-        const AppCatalog catalog;
-        const auto idForPath = [catalog](const QString& path) { return catalog.idForPath(path); };
-        auto* running = new X11RunningApps(
-            std::make_shared<const AppIdentity>(std::vector<DesktopEntry>(), idForPath));
-        // The application folders may sit on a mount that stopped answering.
-        QtConcurrent::run(&abandonablePool(), [catalog] {
-            return catalog.scan();
-        }).then(running, [running, idForPath](const std::vector<DesktopEntry>& installed) {
-            running->setIdentity(std::make_shared<const AppIdentity>(installed, idForPath));
-        });
-        return running;
-    }();
-    return *apps;
+std::unique_ptr<X11RunningApps> X11RunningApps::withInstalledApps() {
+    const AppCatalog catalog;
+    const auto idForPath = [catalog](const QString& path) { return catalog.idForPath(path); };
+    auto running = std::make_unique<X11RunningApps>(
+        std::make_shared<const AppIdentity>(std::vector<DesktopEntry>(), idForPath));
+    X11RunningApps* apps = running.get();
+    // The application folders may sit on a mount that stopped answering.
+    QtConcurrent::run(&abandonablePool(), [catalog] {
+        return catalog.scan();
+    }).then(apps, [apps, idForPath](const std::vector<DesktopEntry>& installed) {
+        apps->setIdentity(std::make_shared<const AppIdentity>(installed, idForPath));
+    });
+    return running;
 }
 
 void X11RunningApps::setIdentity(std::shared_ptr<const AppIdentity> identity) {

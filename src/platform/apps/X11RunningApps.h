@@ -30,9 +30,9 @@ public:
                             const QString& displayName = {}, QObject* parent = nullptr);
     ~X11RunningApps() override;
 
-    // Made on first use; the installed applications' identities are read on
-    // a worker and replace a bare resolver when they arrive.
-    static X11RunningApps& shared();
+    // Resolves windows by their own clues until the installed applications'
+    // identities, read on a worker, arrive and replace the bare resolver.
+    static std::unique_ptr<X11RunningApps> withInstalledApps();
 
     // Resolves every window again with `identity`.
     void setIdentity(std::shared_ptr<const AppIdentity> identity);

@@ -27,9 +27,6 @@ public:
 
     virtual ~AudioSystem() = default;
 
-    // The one connection to the session's sound server.
-    static AudioSystem& shared();
-
     // Outputs in index order; the server's placeholder "auto_null" is none.
     virtual std::vector<AudioSink> sinks() const = 0;
     virtual std::vector<AudioSource> sources() const = 0;

@@ -19,8 +19,6 @@ public:
     virtual int status() const = 0;
     // Asks for access; `done` runs later on the main thread with the answer.
     virtual void requestAccess(std::function<void(bool granted)> done) = 0;
-
-    static MicrophoneAuthorization& shared();
 };
 
 } // namespace vellaro

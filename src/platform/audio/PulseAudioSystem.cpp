@@ -3,7 +3,6 @@
 #include "platform/audio/PulseAudioConnection.h"
 #include "platform/audio/PulseAudioMirror.h"
 #include "platform/audio/PulseAudioWrites.h"
-#include "platform/time/QtScheduler.h"
 
 #include <pulse/def.h>
 #include <pulse/introspect.h>
@@ -92,11 +91,6 @@ void PulseAudioSystem::Parts::serverEvent(pa_context* context, pa_subscription_e
     default:
         break;
     }
-}
-
-AudioSystem& AudioSystem::shared() {
-    static PulseAudioSystem system(QtScheduler::shared());
-    return system;
 }
 
 PulseAudioSystem::PulseAudioSystem(Scheduler& scheduler)

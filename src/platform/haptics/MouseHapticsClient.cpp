@@ -1,7 +1,6 @@
 #include "platform/haptics/MouseHapticsClient.h"
 
 #include "platform/haptics/Logging.h"
-#include "platform/time/QtScheduler.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -30,13 +29,6 @@ MouseHapticsClient::MouseHapticsClient(Scheduler& scheduler, QString host, quint
 
 MouseHapticsClient::~MouseHapticsClient() {
     scheduler_.cancel(openTimeoutTask_);
-}
-
-MouseHapticsClient& MouseHapticsClient::shared() {
-    // Never destroyed: it lives for the whole process and must not outlast
-    // the application object in a static destructor.
-    static auto* instance = new MouseHapticsClient(QtScheduler::shared());
-    return *instance;
 }
 
 QUrl MouseHapticsClient::pluginPageURL() {

@@ -51,8 +51,6 @@ public:
                        QObject* parent = nullptr);
     ~MouseHapticsClient() override;
 
-    static MouseHapticsClient& shared();
-
     // The plug-in's web page, which the haptics setup opens in the browser.
     static QUrl pluginPageURL();
 

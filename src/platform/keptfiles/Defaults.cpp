@@ -16,13 +16,9 @@ Defaults::Defaults(QString filePath) : file_(std::move(filePath), maximumSize) {
     load();
 }
 
-Defaults& Defaults::shared() {
-    static Defaults* defaults = [] {
-        const QString folder = configFolder();
-        return new Defaults(folder.isEmpty() ? QString()
-                                             : folder + QStringLiteral("/defaults.ini"));
-    }();
-    return *defaults;
+QString Defaults::standardFilePath() {
+    const QString folder = configFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/defaults.ini");
 }
 
 void Defaults::load() {

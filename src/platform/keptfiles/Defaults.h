@@ -25,7 +25,7 @@ public:
     explicit Defaults(QString filePath);
 
     // $XDG_CONFIG_HOME/Vellaro/defaults.ini.
-    static Defaults& shared();
+    static QString standardFilePath();
 
     bool contains(const QString& key) const;
     QVariant value(const QString& key) const;

@@ -93,7 +93,7 @@ void ShapeCoverageCache::Raster::dropOlderTints() {
         tints_.erase(tints_.begin() + 1, tints_.end());
 }
 
-ShapeCoverageCache& ShapeCoverageCache::shared() {
+ShapeCoverageCache& ShapeCoverageCache::processWide() {
     static ShapeCoverageCache cache;
     return cache;
 }

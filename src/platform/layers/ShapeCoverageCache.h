@@ -63,7 +63,10 @@ public:
         std::vector<Tint> tints_; // most recent first
     };
 
-    static ShapeCoverageCache& shared();
+    // The one cache of the process: shapes drawn by any window are found
+    // again by every other (the dial and the console's preview), and one
+    // budget bounds them all.
+    static ShapeCoverageCache& processWide();
 
     // The raster of `shape` at `matrix` covering `pixels`, made if need be.
     // Null when `pixels` is empty.

@@ -121,7 +121,7 @@ void ShapeLayer::updateRaster(const QTransform& matrix, const LayerValues& value
     const double strokeWidth = stroked ? values.lineWidth : 0.0;
     if (!r.coverage || r.look != look_ || r.filled != filled || r.strokeWidth != strokeWidth ||
         !qFuzzyCompare(r.coverage->matrix(), matrix) || !r.coverage->pixels().contains(pixels)) {
-        r = Raster{ShapeCoverageCache::shared().raster(shapeFor(values), matrix, pixels),
+        r = Raster{ShapeCoverageCache::processWide().raster(shapeFor(values), matrix, pixels),
                    look_,
                    filled,
                    strokeWidth,

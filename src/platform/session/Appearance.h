@@ -13,10 +13,6 @@ class Appearance : public QObject {
 public:
     using QObject::QObject;
 
-    // The installed appearance; the desktop's own (PortalAppearance) unless
-    // something else was installed first.
-    static Appearance& shared();
-
     virtual ColorScheme colorScheme() const = 0;
     bool isDark() const { return colorScheme() == ColorScheme::dark; }
     virtual bool reduceMotion() const = 0;
@@ -25,13 +21,6 @@ public:
 Q_SIGNALS:
     // Any of the three answers may have changed.
     void changed();
-
-private:
-    friend struct AppearanceTestAccess;
-
-    // Installs `appearance` (not owned) as the shared one; nullptr goes back
-    // to the desktop's own. Tests install fakes this way.
-    static void setShared(Appearance* appearance);
 };
 
 } // namespace vellaro

@@ -11,9 +11,6 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // The freedesktop desktop; tests hand their fakes in directly.
-    static Desktop& shared();
-
     // Opens a file or web address with its default program.
     virtual void open(const QUrl& url) = 0;
     // Shows the file selected in the file manager, else opens its folder.

@@ -34,11 +34,6 @@ void openUrl(const QUrl& url) {
 
 } // namespace
 
-Desktop& Desktop::shared() {
-    static FreedesktopDesktop real;
-    return real;
-}
-
 FreedesktopDesktop::FreedesktopDesktop(QDBusConnection bus) : bus_(std::move(bus)) {}
 
 void FreedesktopDesktop::open(const QUrl& url) {

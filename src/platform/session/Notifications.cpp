@@ -4,11 +4,6 @@ namespace vellaro {
 
 Notifications::Notifications(QObject* parent) : QObject(parent) {}
 
-Notifications& Notifications::shared() {
-    static Notifications hub;
-    return hub;
-}
-
 void Notifications::post(const QString& name, QObject* object) {
     Q_EMIT posted(name, object);
 }

@@ -20,8 +20,6 @@ public:
 
     explicit Notifications(QObject* parent = nullptr);
 
-    static Notifications& shared();
-
     void post(const QString& name, QObject* object = nullptr);
 
     // Calls `callback` for every post of `name`.

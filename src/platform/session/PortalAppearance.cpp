@@ -2,7 +2,6 @@
 
 #include "platform/dbus/SessionBus.h"
 #include "platform/session/ChildEnvironment.h"
-#include "platform/time/QtScheduler.h"
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -42,28 +41,16 @@ QVariant unwrapped(QVariant value) {
     return value;
 }
 
-Appearance* installedAppearance = nullptr;
-
 } // namespace
 
-Appearance& Appearance::shared() {
-    if (installedAppearance)
-        return *installedAppearance;
-    // Owned by the application, so it goes while the bus connection is still there.
-    static QPointer<PortalAppearance> desktop;
-    if (!desktop) {
-        // The palette answers until the bus does; start-up never waits for it.
-        desktop = new PortalAppearance(QDBusConnection(QString()), QStringLiteral("gsettings"),
-                                       QtScheduler::shared(), QCoreApplication::instance());
-        PortalAppearance* appearance = desktop;
-        SessionBus::whenAnswering(
-            appearance, [appearance](const QDBusConnection& bus) { appearance->useBus(bus); });
-    }
-    return *desktop;
-}
-
-void Appearance::setShared(Appearance* appearance) {
-    installedAppearance = appearance;
+std::unique_ptr<PortalAppearance> PortalAppearance::ofDesktop(Scheduler& scheduler) {
+    // The palette answers until the bus does; start-up never waits for it.
+    auto desktop = std::make_unique<PortalAppearance>(QDBusConnection(QString()),
+                                                      QStringLiteral("gsettings"), scheduler);
+    PortalAppearance* appearance = desktop.get();
+    SessionBus::whenAnswering(
+        appearance, [appearance](const QDBusConnection& bus) { appearance->useBus(bus); });
+    return desktop;
 }
 
 PortalAppearance::PortalAppearance(const QDBusConnection& bus, const QString& gsettings,

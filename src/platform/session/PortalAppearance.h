@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class QDBusPendingCallWatcher;
@@ -28,6 +29,9 @@ public:
     // A bus that is not connected yet can be given later with useBus().
     PortalAppearance(const QDBusConnection& bus, const QString& gsettings, Scheduler& scheduler,
                      QObject* parent = nullptr);
+
+    // The desktop's own: follows the session bus once it answers.
+    static std::unique_ptr<PortalAppearance> ofDesktop(Scheduler& scheduler);
 
     // Starts following the portal on `bus` (connected).
     void useBus(const QDBusConnection& bus);

@@ -70,11 +70,11 @@ void whenDone(QFuture<T> future, Done done) {
 
 } // namespace
 
-ScreenshotRunner::ScreenshotRunner(const ToolLauncher& launcher, Environment environment)
-    : launcher_(launcher), environment_(std::move(environment)) {}
+ScreenshotRunner::ScreenshotRunner(const ToolLauncher& launcher, Services services)
+    : launcher_(launcher), services_(std::move(services)) {}
 
 QString ScreenshotRunner::tool() const {
-    const QString own = ScreenshotCommand::desktopTool(environment_.currentDesktop);
+    const QString own = ScreenshotCommand::desktopTool(services_.currentDesktop);
     if (!own.isEmpty() && launcher_.has(own))
         return own;
     for (const QString& known : ScreenshotCommand::knownTools()) {
@@ -114,9 +114,8 @@ void ScreenshotRunner::captureToFile(const QString& tool, ScreenshotArea area) {
                          if (const auto runner = self.lock())
                              (*runner)->captureInto(finding->result(), tool, area);
                      });
-    finding->setFuture(
-        QtConcurrent::run(&abandonablePool(), [folder = environment_.folder,
-                                               time = environment_.now(), names = names_] {
+    finding->setFuture(QtConcurrent::run(
+        &abandonablePool(), [folder = services_.folder, time = services_.now(), names = names_] {
             const QString where = folder ? folder() : QString();
             return where.isEmpty() ? QString() : names->reserve(where, time);
         }));

@@ -21,14 +21,14 @@ class ToolLauncher;
 // the failure callback with a message for the user. Main thread.
 class ScreenshotRunner {
 public:
-    struct Environment {
+    struct Services {
         // XDG_CURRENT_DESKTOP.
         QString currentDesktop;
         std::function<QString()> folder;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     };
 
-    ScreenshotRunner(const ToolLauncher& launcher, Environment environment);
+    ScreenshotRunner(const ToolLauncher& launcher, Services services);
     ScreenshotRunner(const ScreenshotRunner&) = delete;
     ScreenshotRunner& operator=(const ScreenshotRunner&) = delete;
 
@@ -47,7 +47,7 @@ private:
     void fail(const QString& message) const;
 
     const ToolLauncher& launcher_;
-    Environment environment_;
+    Services services_;
     std::function<void(const QString&)> onFailure_;
     // Shared with the captures still running, which may end after the runner.
     std::shared_ptr<ScreenshotNames> names_ = std::make_shared<ScreenshotNames>();

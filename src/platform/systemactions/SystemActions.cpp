@@ -4,12 +4,12 @@
 
 namespace vellaro {
 
-SystemActions::SystemActions(Environment environment)
-    : launcher_(environment.toolPath),
-      screenshots_(launcher_, {environment.currentDesktop, environment.screenshotFolder}),
-      doNotDisturb_(environment.bus, launcher_),
-      locker_(environment.bus, environment.systemBus, launcher_, *environment.scheduler),
-      trash_(environment.trash), keepAwake_(environment.bus, environment.systemBus) {
+SystemActions::SystemActions(Services services)
+    : launcher_(services.toolPath),
+      screenshots_(launcher_, {services.currentDesktop, services.screenshotFolder}),
+      doNotDisturb_(services.bus, launcher_),
+      locker_(services.bus, services.systemBus, launcher_, services.scheduler),
+      trash_(services.trash), keepAwake_(services.bus, services.systemBus) {
     doNotDisturb_.identifyServer();
 }
 

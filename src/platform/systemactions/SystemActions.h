@@ -6,7 +6,7 @@
 #include "platform/systemactions/SessionKeepAwake.h"
 #include "platform/systemactions/ToolLauncher.h"
 #include "platform/systemactions/TrashEmptier.h"
-#include "platform/time/QtScheduler.h"
+#include "platform/time/Scheduler.h"
 
 #include <QDBusConnection>
 #include <QStringList>
@@ -18,18 +18,18 @@ namespace vellaro {
 // one bus. Lives as long as the program. Main thread.
 class SystemActions {
 public:
-    struct Environment {
+    struct Services {
+        Scheduler& scheduler;
         QStringList toolPath = ToolLauncher::environmentPath();
         QDBusConnection bus = QDBusConnection::sessionBus();
         // Where logind is.
         QDBusConnection systemBus = QDBusConnection::systemBus();
-        Scheduler* scheduler = &QtScheduler::shared();
         QString currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
         std::function<QString()> screenshotFolder;
         TrashEmptier::Locator trash = TrashEmptier::userTrash();
     };
 
-    explicit SystemActions(Environment environment);
+    explicit SystemActions(Services services);
 
     const ToolLauncher& launcher() const { return launcher_; }
     ScreenshotRunner& screenshots() { return screenshots_; }

@@ -8,11 +8,6 @@ QtScheduler::QtScheduler(QObject* parent) : QObject(parent) {}
 
 QtScheduler::~QtScheduler() = default;
 
-QtScheduler& QtScheduler::shared() {
-    static QtScheduler instance;
-    return instance;
-}
-
 Scheduler::TimePoint QtScheduler::now() const {
     return Clock::now();
 }

@@ -15,8 +15,6 @@ public:
     explicit QtScheduler(QObject* parent = nullptr);
     ~QtScheduler() override;
 
-    static QtScheduler& shared();
-
     TimePoint now() const override;
     TaskId schedule(Duration delay, std::function<void()> task) override;
     void cancel(TaskId id) override;

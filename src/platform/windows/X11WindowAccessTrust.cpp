@@ -1,6 +1,5 @@
 #include "platform/windows/X11WindowAccessTrust.h"
 
-#include "platform/time/QtScheduler.h"
 #include "platform/windows/Logging.h"
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Connection.h"
@@ -42,11 +41,6 @@ X11WindowAccessTrust::X11WindowAccessTrust(Scheduler& scheduler, const X11Connec
 X11WindowAccessTrust::~X11WindowAccessTrust() {
     if (recheckTask_ != 0)
         scheduler_.cancel(recheckTask_);
-}
-
-X11WindowAccessTrust& X11WindowAccessTrust::shared() {
-    static X11WindowAccessTrust trust(QtScheduler::shared());
-    return trust;
 }
 
 bool X11WindowAccessTrust::isTrusted() {

@@ -38,8 +38,6 @@ public:
     X11WindowAccessTrust(Scheduler& scheduler, const X11Connection& connection);
     ~X11WindowAccessTrust() override;
 
-    static X11WindowAccessTrust& shared();
-
     bool isTrusted() override;
 
 private:

@@ -1,6 +1,5 @@
 #include "platform/windows/X11WindowSystem.h"
 
-#include "platform/time/QtScheduler.h"
 #include "platform/windows/DisplaySocketHolders.h"
 #include "platform/windows/Logging.h"
 #include "platform/windows/VerifiedLocalPid.h"
@@ -47,11 +46,6 @@ X11WindowSystem::X11WindowSystem(X11Connection connection, Scheduler& scheduler)
 }
 
 X11WindowSystem::~X11WindowSystem() = default;
-
-X11WindowSystem& X11WindowSystem::shared() {
-    static X11WindowSystem system(X11Connection::qt(), QtScheduler::shared());
-    return system;
-}
 
 bool X11WindowSystem::isConnected() const {
     return atoms_ != nullptr && connection_.isValid();

@@ -25,10 +25,6 @@ public:
     X11WindowSystem(X11Connection connection, Scheduler& scheduler);
     ~X11WindowSystem() override;
 
-    // On Qt's connection; main thread only, first used once the
-    // QGuiApplication exists (before, it stays without a display).
-    static X11WindowSystem& shared();
-
     bool isConnected() const;
 
     QList<ClientWindow> clientWindows() override;

@@ -1,5 +1,6 @@
 #include "DialShot.h"
 
+#include "app/shell/AppServices.h"
 #include "app/shell/SectionProviderFactory.h"
 #include "features/dial/RadialMenuView.h"
 #include "model/MenuDataSource.h"
@@ -102,8 +103,15 @@ QImage render(const Shot& shot) {
     });
     TrustedWindowAccess trust;
     const int items = shot.items;
+    // The program's own sections over its services, for a live shot.
+    std::optional<AppServices> app;
+    std::optional<SectionProviderFactory> live;
+    if (shot.live) {
+        app.emplace();
+        live.emplace(*app);
+    }
     MenuDataSource dataSource(settings, trust, [&](SectionKind kind) {
-        return shot.live ? makeSectionProvider(kind) : makeSampleProvider(kind, items);
+        return live ? live->make(kind) : makeSampleProvider(kind, items);
     });
     if (shot.live)
         letLiveSectionsSettle(dataSource);

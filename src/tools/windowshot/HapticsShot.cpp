@@ -51,7 +51,8 @@ QImage render(const Scene& scene, bool dark) {
     ShotHome home(dark);
     const QTemporaryDir& folder = home.folder;
     NoDesktop desktop;
-    MouseHapticsClient haptics(QtScheduler::shared(), QStringLiteral("127.0.0.1"), 9);
+    QtScheduler qtScheduler;
+    MouseHapticsClient haptics(qtScheduler, QStringLiteral("127.0.0.1"), 9);
     const QString pluginFolder = folder.filePath(QStringLiteral("HapticWeb"));
     if (scene.pluginFolder)
         QDir().mkpath(pluginFolder);
@@ -95,13 +96,14 @@ QImage render(const Scene& scene, bool dark) {
 
 QImage renderNudge(bool dark) {
     ShotHome home(dark);
-    MouseHapticsClient haptics(QtScheduler::shared(), QStringLiteral("127.0.0.1"), 9);
+    QtScheduler scheduler;
+    MouseHapticsClient haptics(scheduler, QStringLiteral("127.0.0.1"), 9);
     const QPalette before = QApplication::palette();
     const Pal pal = dark ? Pal::dark() : Pal::light();
     QApplication::setPalette(
         WindowAppearance::palette(pal, dark ? ColorScheme::dark : ColorScheme::light));
-    HapticsNudge nudge({home.defaults, home.settings, QtScheduler::shared(), haptics,
-                        [] { return true; }, [] { return false; }, [] {}});
+    HapticsNudge nudge({home.defaults, home.settings, scheduler, haptics, [] { return true; },
+                        [] { return false; }, [] {}});
     nudge.present();
     settle(100);
     QWidget& panel = *nudge.panel();

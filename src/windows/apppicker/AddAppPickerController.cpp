@@ -1,8 +1,6 @@
 #include "windows/apppicker/AddAppPickerController.h"
 
 #include "model/AppsPaneSource.h"
-#include "model/MenuDataSource.h"
-#include "model/ProviderAs.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
 #include <QGuiApplication>
@@ -11,18 +9,10 @@
 
 namespace vellaro {
 
-AddAppPickerController::AddAppPickerController(AppsPaneSource& apps) : apps_(apps) {}
+AddAppPickerController::AddAppPickerController(AppsPaneSource& apps, AppIcons& icons)
+    : apps_(apps), icons_(icons) {}
 
 AddAppPickerController::~AddAppPickerController() = default;
-
-AddAppPickerController& AddAppPickerController::shared() {
-    static AddAppPickerController* controller = [] {
-        auto* apps = providerAs<AppsPaneSource>(MenuDataSource::shared(), SectionKind::apps);
-        Q_ASSERT(apps);
-        return new AddAppPickerController(*apps);
-    }();
-    return *controller;
-}
 
 void AddAppPickerController::show() {
     if (!window_) {
@@ -42,7 +32,7 @@ void AddAppPickerController::show() {
                 source.add(apps);
                 window_.drop();
             },
-            [this] { window_.drop(); }, AddAppPickerView::desktopEntryIcon(), window));
+            [this] { window_.drop(); }, AddAppPickerView::desktopEntryIcon(icons_), window));
         window->setFixedSize(window->sizeHint());
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());

@@ -6,6 +6,7 @@
 
 namespace vellaro {
 
+class AppIcons;
 class AppsPaneSource;
 
 // The "Add Apps to Vellaro" window over the apps section's provider. Closing
@@ -13,11 +14,8 @@ class AppsPaneSource;
 // or cancelling closes it for good. Main thread.
 class AddAppPickerController {
 public:
-    explicit AddAppPickerController(AppsPaneSource& apps);
+    AddAppPickerController(AppsPaneSource& apps, AppIcons& icons);
     ~AddAppPickerController();
-
-    // The controller of the shared data source's apps provider.
-    static AddAppPickerController& shared();
 
     void show();
     // The window while there is one.
@@ -25,6 +23,7 @@ public:
 
 private:
     AppsPaneSource& apps_;
+    AppIcons& icons_;
     SingleWindow<QWidget> window_;
 };
 

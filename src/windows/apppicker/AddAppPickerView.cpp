@@ -48,11 +48,11 @@ QWidget* loadingPage(QWidget* parent) {
 
 } // namespace
 
-AddAppPickerView::IconLoader AddAppPickerView::desktopEntryIcon() {
-    return [](const InstalledApp& app) {
+AddAppPickerView::IconLoader AddAppPickerView::desktopEntryIcon(AppIcons& icons) {
+    return [&icons](const InstalledApp& app) {
         const std::optional<DesktopEntry> entry =
             DesktopEntry::read(app.path, app.bundleID, DesktopEntry::currentLocale());
-        return QIcon(QPixmap::fromImage(AppIcons::shared().icon(entry ? entry->icon : QString())));
+        return QIcon(QPixmap::fromImage(icons.icon(entry ? entry->icon : QString())));
     };
 }
 

@@ -16,6 +16,7 @@ class QStackedWidget;
 
 namespace vellaro {
 
+class AppIcons;
 class AppPickerListModel;
 
 // Searches the installed applications and picks any number of them. Knows
@@ -34,12 +35,11 @@ public:
 
     AddAppPickerView(QSet<QString> alreadyPresent, LoadApps loadApps,
                      std::function<void(const std::vector<InstalledApp>&)> onAdd,
-                     std::function<void()> onCancel, IconLoader icons = desktopEntryIcon(),
-                     QWidget* parent = nullptr);
+                     std::function<void()> onCancel, IconLoader icons, QWidget* parent = nullptr);
     ~AddAppPickerView() override;
 
     // The icon named by the app's desktop file.
-    static IconLoader desktopEntryIcon();
+    static IconLoader desktopEntryIcon(AppIcons& icons);
 
     const AppPickerModel& model() const { return model_; }
 

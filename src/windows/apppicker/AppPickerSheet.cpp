@@ -9,7 +9,8 @@
 
 namespace vellaro {
 
-void showAppPickerSheet(AppsPaneSource& apps, QWidget* parent, const QSet<QString>& alreadyTaken,
+void showAppPickerSheet(AppsPaneSource& apps, AppIcons& icons, QWidget* parent,
+                        const QSet<QString>& alreadyTaken,
                         std::function<void(const std::vector<InstalledApp>&)> onAdd) {
     auto* sheet = new QDialog(parent);
     sheet->setWindowTitle(QStringLiteral("Add Apps"));
@@ -32,7 +33,7 @@ void showAppPickerSheet(AppsPaneSource& apps, QWidget* parent, const QSet<QStrin
             if (guard)
                 guard->reject();
         },
-        AddAppPickerView::desktopEntryIcon(), sheet));
+        AddAppPickerView::desktopEntryIcon(icons), sheet));
     sheet->setFixedSize(sheet->sizeHint());
     sheet->open();
 }

@@ -11,13 +11,15 @@ class QWidget;
 
 namespace vellaro {
 
+class AppIcons;
 class AppsPaneSource;
 
 // The add-apps picker as a window-modal sheet over `parent`, offering the
 // installed apps of the apps section with `alreadyTaken` marked as
 // present; adding hands the picked apps to `onAdd`. Adding or cancelling
 // closes it.
-void showAppPickerSheet(AppsPaneSource& apps, QWidget* parent, const QSet<QString>& alreadyTaken,
+void showAppPickerSheet(AppsPaneSource& apps, AppIcons& icons, QWidget* parent,
+                        const QSet<QString>& alreadyTaken,
                         std::function<void(const std::vector<InstalledApp>&)> onAdd);
 
 } // namespace vellaro

@@ -3,8 +3,6 @@
 #include "features/clipboard/ClipboardHistorySource.h"
 #include "model/MenuDataSource.h"
 #include "model/ProviderAs.h"
-#include "platform/apps/RunningAppsWindowFocus.h"
-#include "platform/time/QtScheduler.h"
 #include "windows/clipboardhistory/ClipboardHistoryView.h"
 
 namespace vellaro {
@@ -20,13 +18,6 @@ ClipboardHistoryWindowController::ClipboardHistoryWindowController(Services serv
 
 ClipboardHistoryWindowController::~ClipboardHistoryWindowController() {
     services_.dataSource.removeObserver(dataObserver_);
-}
-
-ClipboardHistoryWindowController& ClipboardHistoryWindowController::shared() {
-    static auto* controller = new ClipboardHistoryWindowController(
-        Services{MenuDataSource::shared(), RunningAppsWindowFocus::shared(), QtScheduler::shared(),
-                 ConsoleWindowFrame::Services::shared()});
-    return *controller;
 }
 
 ClipboardHistorySource* ClipboardHistoryWindowController::history() const {

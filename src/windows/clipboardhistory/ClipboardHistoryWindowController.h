@@ -39,10 +39,6 @@ public:
     ClipboardHistoryWindowController(const ClipboardHistoryWindowController&) = delete;
     ClipboardHistoryWindowController& operator=(const ClipboardHistoryWindowController&) = delete;
 
-    // The program's controller, over the shared data source, X window
-    // manager, scheduler, settings, desktop appearance and defaults.
-    static ClipboardHistoryWindowController& shared();
-
     // Remembers the active window, then opens or raises the window with the
     // current history.
     void show();

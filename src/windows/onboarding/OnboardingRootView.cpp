@@ -93,7 +93,7 @@ private:
 } // namespace
 
 OnboardingRootView::OnboardingRootView(const Pal& pal, OnboardingServices& services,
-                                       OnboardingStep start, Callbacks callbacks, bool reduceMotion,
+                                       OnboardingStep start, Services callbacks, bool reduceMotion,
                                        QWidget* parent)
     : QWidget(parent), pal_(pal), s_(services), callbacks_(std::move(callbacks)),
       reduceMotion_(reduceMotion), step_(start) {

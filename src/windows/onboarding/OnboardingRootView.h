@@ -22,13 +22,13 @@ namespace vellaro {
 class OnboardingRootView : public QWidget {
     Q_OBJECT
 public:
-    struct Callbacks {
+    struct Services {
         std::function<void()> rehearsalReached;
         std::function<void()> finish;
     };
 
     OnboardingRootView(const Pal& pal, OnboardingServices& services, OnboardingStep start,
-                       Callbacks callbacks, bool reduceMotion, QWidget* parent = nullptr);
+                       Services callbacks, bool reduceMotion, QWidget* parent = nullptr);
 
     // A new page fades in over this long, on the scheduler's time.
     static constexpr std::chrono::milliseconds fadeDuration{220};
@@ -48,7 +48,7 @@ private:
 
     const Pal pal_;
     OnboardingServices& s_;
-    Callbacks callbacks_;
+    Services callbacks_;
     const bool reduceMotion_;
     OnboardingStep step_;
     QWidget* mark_ = nullptr;

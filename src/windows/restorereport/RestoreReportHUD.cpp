@@ -1,10 +1,5 @@
 #include "windows/restorereport/RestoreReportHUD.h"
 
-#include "features/workspaces/MainMonitor.h"
-#include "features/workspaces/PointerScreen.h"
-#include "platform/time/QtScheduler.h"
-#include "platform/windows/CompositingManager.h"
-#include "platform/windows/X11WindowSystem.h"
 #include "windows/restorereport/RestoreReportView.h"
 
 namespace vellaro {
@@ -21,18 +16,6 @@ RestoreReportHUD::RestoreReportHUD(Scheduler& scheduler, VisibleFrame visibleFra
 RestoreReportHUD::~RestoreReportHUD() {
     if (hideTask_)
         scheduler_.cancel(hideTask_);
-}
-
-RestoreReportHUD& RestoreReportHUD::shared() {
-    static RestoreReportHUD* hud = new RestoreReportHUD(
-        QtScheduler::shared(),
-        [] {
-            const QRect frame = mainMonitorVisibleFrame(X11WindowSystem::shared());
-            // Without RandR monitors (no X display), Qt's screens still answer.
-            return frame.isEmpty() ? pointerScreenVisibleFrame() : frame;
-        },
-        &compositingManagerPresent);
-    return *hud;
 }
 
 void RestoreReportHUD::show(const QString& name, std::int64_t restored, std::int64_t total) {

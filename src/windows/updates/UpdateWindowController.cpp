@@ -3,7 +3,6 @@
 #include "model/UpdateControls.h"
 #include "model/WindowAppearance.h"
 #include "platform/session/Appearance.h"
-#include "platform/time/QtScheduler.h"
 #include "windows/updates/UpdateRootView.h"
 #include "windows/updates/UpdateViewModel.h"
 
@@ -12,11 +11,6 @@
 #include <QScreen>
 
 namespace vellaro {
-
-UpdateWindowController::UpdateWindowController(UpdateViewModel& model, UpdateControls& controls,
-                                               const QUrl& website)
-    : UpdateWindowController(model, controls, website, SettingsStore::shared(),
-                             Appearance::shared(), QtScheduler::shared()) {}
 
 UpdateWindowController::UpdateWindowController(UpdateViewModel& model, UpdateControls& controls,
                                                const QUrl& website, SettingsStore& settings,

@@ -25,7 +25,6 @@ class UpdateWindowController : public QObject, public UpdateWindowPresenter {
     Q_OBJECT
 
 public:
-    UpdateWindowController(UpdateViewModel& model, UpdateControls& controls, const QUrl& website);
     UpdateWindowController(UpdateViewModel& model, UpdateControls& controls, const QUrl& website,
                            SettingsStore& settings, Appearance& appearance, Scheduler& scheduler);
     ~UpdateWindowController() override;

@@ -2,10 +2,8 @@
 
 #include "platform/keptfiles/Defaults.h"
 #include "platform/time/AbandonablePool.h"
-#include "platform/time/QtScheduler.h"
 #include "platform/updater/UpdateCandidates.h"
 #include "windows/updates/RelativeTime.h"
-#include "windows/updates/UpdateWindowController.h"
 
 #include "core/VersionComparator.h"
 
@@ -38,16 +36,6 @@ UpdaterCenter::UpdaterCenter(Services c, QObject* parent)
 }
 
 UpdaterCenter::~UpdaterCenter() = default;
-
-UpdaterCenter& UpdaterCenter::shared() {
-    static UpdaterCenter center(Services{
-        HostInfo::ofThisBuild(), InstallLocation::ofThisProcess(), Defaults::shared(),
-        QtScheduler::shared(), [](UpdaterCenter& owner) -> std::unique_ptr<UpdateWindowPresenter> {
-            return std::make_unique<UpdateWindowController>(owner.model(), owner,
-                                                            owner.websiteUrl());
-        }});
-    return center;
-}
 
 QList<ReleaseNotes> UpdaterCenter::collectNotes(const QList<AppcastItem>& items,
                                                 const HostInfo& host,

@@ -46,10 +46,6 @@ public:
     explicit UpdaterCenter(Services services, QObject* parent = nullptr);
     ~UpdaterCenter() override;
 
-    // The program's own: this build, this install, the shared defaults and
-    // scheduler, the real update window.
-    static UpdaterCenter& shared();
-
     UpdateViewModel& model() { return model_; }
     QUrl websiteUrl() const { return host_.websiteUrl; }
 

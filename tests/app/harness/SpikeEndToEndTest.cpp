@@ -32,8 +32,7 @@ protected:
         ASSERT_TRUE(session_.start());
         ASSERT_TRUE(session_.startWindowManager());
         programs_.emplace(session_.environment());
-        windows_.emplace(X11Connection::open(session_.display().toLocal8Bit()),
-                         QtScheduler::shared());
+        windows_.emplace(X11Connection::open(session_.display().toLocal8Bit()), scheduler_);
         eyes_ = programs_->startEyesClockAndNotes();
         ASSERT_TRUE(
             waitUntil([this] { return window("Notes") && window("xeyes") && window("Clock"); }));
@@ -68,6 +67,7 @@ protected:
 
     PrivateXSession session_;
     std::optional<SessionPrograms> programs_;
+    QtScheduler scheduler_;
     std::optional<X11WindowSystem> windows_;
     QProcess* eyes_ = nullptr;
     QTemporaryDir dir_;

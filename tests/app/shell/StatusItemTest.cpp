@@ -1,4 +1,5 @@
 #include "app/shell/StatusItem.h"
+#include "app/shell/AppServices.h"
 #include "app/shell/ConsoleWindowService.h"
 #include "app/shell/SetupAssistant.h"
 #include "app/shell/UpdateService.h"
@@ -75,7 +76,8 @@ TEST_F(StatusItemTest, MenuEntriesInOrderWithLaterFeaturesDisabled) {
 }
 
 TEST_F(StatusItemTest, SettingsEntryFollowsTheConsole) {
-    ConsoleWindowService real; // not shown, so nothing is built
+    AppServices app;
+    ConsoleWindowService real(app); // not shown, so nothing is built
     console = &real;
     const QList<QAction*> actions = item().menu()->actions();
     EXPECT_EQ(actions[3]->text(), "Settings…");

@@ -270,7 +270,8 @@ TEST_F(VellaroSession, DefaultsLeaveTheDesktopsKeysAndTheMiddleClickAlone) {
 
 TEST_F(VellaroSession, LeftHalfFromTheWindowsFanSnapsTheActiveXterm) {
     startVellaro();
-    X11WindowSystem windows(X11Connection::qt(), QtScheduler::shared());
+    QtScheduler scheduler;
+    X11WindowSystem windows(X11Connection::qt(), scheduler);
     const WindowId term = window.toUInt();
     ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == term; }));
 

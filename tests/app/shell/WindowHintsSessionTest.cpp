@@ -3,6 +3,7 @@
 // prompt, the picker, the setup assistant, the haptics wizard, the update
 // window, the sheets and the colour picker are titled and closable only.
 
+#include "features/apps/AppIcons.h"
 #include "features/apps/AppsProvider.h"
 #include "features/apps/AppsStore.h"
 #include "features/apps/FakeAppServices.h"
@@ -133,7 +134,8 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
         std::make_unique<AppsStore>(folder.path() + "/apps.json", AppsStore::Defaults()),
         std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
         AppsProvider::Services{catalog, running, launcher, desktop, {}, {}, {}});
-    AddAppPickerController picker(apps);
+    AppIcons icons;
+    AddAppPickerController picker(apps, icons);
     picker.show();
     check("picker", *picker.window(), false);
 
@@ -162,7 +164,7 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
     test::FakeUpdateControls updateControls;
     UpdateWindowController update(updateModel, updateControls,
                                   QUrl(QStringLiteral("https://vellaro.example")), settings,
-                                  appearance, QtScheduler::shared());
+                                  appearance, scheduler);
     // Each phase builds the content again at its own height while shown.
     for (const auto& [phase, name] : {std::pair{UpdatePhase::checking, "checking"},
                                       {UpdatePhase::found, "found"},
@@ -182,7 +184,7 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
 
     QWidget owner;
     owner.show();
-    showAppPickerSheet(apps, &owner, {}, [](const std::vector<InstalledApp>&) {});
+    showAppPickerSheet(apps, icons, &owner, {}, [](const std::vector<InstalledApp>&) {});
     ASSERT_TRUE(waitUntil([&] { return owner.findChild<QDialog*>() != nullptr; }));
     check("add apps sheet", *owner.findChild<QDialog*>(), false, Kind::dialog);
 

@@ -1,6 +1,7 @@
 // The dial's workspaces section as the program makes it: "Capture Setup"
 // brings up the name prompt, Capture walks the session's windows, and the
 // report panel and the new fan item follow.
+#include "app/shell/AppServices.h"
 #include "app/shell/SectionProviderFactory.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
@@ -37,7 +38,9 @@ TEST(WorkspacesSectionSession, CaptureSetupPromptsCapturesAndReports) {
         },
         60000));
 
-    const std::unique_ptr<SectionProvider> section = makeSectionProvider(SectionKind::workspaces);
+    AppServices app;
+    SectionProviderFactory sections(app);
+    const std::unique_ptr<SectionProvider> section = sections.make(SectionKind::workspaces);
     int changes = 0;
     section->setOnChange([&] { ++changes; });
     std::vector<MenuItem> items = section->items();
@@ -54,7 +57,7 @@ TEST(WorkspacesSectionSession, CaptureSetupPromptsCapturesAndReports) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].label(), "Workspace 1");
     EXPECT_EQ(items[0].sublabel, QStringLiteral(u"3 apps \u00b7 3 windows"));
-    const RestoreReportView* report = RestoreReportHUD::shared().panel();
+    const RestoreReportView* report = app.restoreReport().panel();
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->isVisible());
     EXPECT_EQ(report->content().text, QStringLiteral(u"Workspace 1 \u2014 restored 3 windows"));

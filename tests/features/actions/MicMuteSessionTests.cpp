@@ -3,8 +3,9 @@
 #include "features/actions/ActionsProviderTestAccess.h"
 #include "model/SettingsStore.h"
 #include "platform/audio/AudioInputMute.h"
-#include "platform/audio/AudioSystem.h"
+#include "platform/audio/PulseAudioSystem.h"
 #include "platform/session/Notifications.h"
+#include "platform/time/QtScheduler.h"
 #include "support/ToolOutput.h"
 #include "support/WaitUntil.h"
 
@@ -25,7 +26,7 @@ QString pactl(const QStringList& arguments) {
 class MicMuteSession : public ::testing::Test {
 protected:
     MicMuteSession()
-        : store(folder.path(), notifications), input(AudioSystem::shared()),
+        : store(folder.path(), notifications), audio(scheduler), input(audio),
           provider(store, authorization, input, keepAwake, {}) {
         provider.setOnChange([this] { ++changes; });
     }
@@ -43,7 +44,7 @@ protected:
     }
     // The mirror holds the default source and its state.
     bool defaultSourceIs(const char* name) {
-        const std::optional<AudioSource> source = AudioSystem::shared().defaultSource();
+        const std::optional<AudioSource> source = audio.defaultSource();
         return source && source->name == QLatin1String(name);
     }
 
@@ -52,6 +53,8 @@ protected:
     SettingsStore store;
     test::FakeAuthorization authorization;
     test::FakeKeepAwake keepAwake;
+    QtScheduler scheduler;
+    PulseAudioSystem audio;
     AudioInputMute input;
     ActionsProvider provider;
     int changes = 0;

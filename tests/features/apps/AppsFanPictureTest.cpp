@@ -36,6 +36,7 @@ TEST(AppsFanPictureTest, PinsWithIconsARunningDotAndAddApp) {
     apps.running.running = {QStringLiteral("org.gnome.TextEditor")};
 
     test::DialServices services;
+    AppIcons icons;
     MenuDataSource dataSource(services.settings, services.trust, [&](SectionKind kind) {
         if (kind != SectionKind::apps)
             return MenuDataSource::makeEmptyProvider(kind);
@@ -48,7 +49,7 @@ TEST(AppsFanPictureTest, PinsWithIconsARunningDotAndAddApp) {
                 apps.running,
                 apps.launcher,
                 apps.desktop,
-                [](const DesktopEntry& entry) { return AppIcons::shared().icon(entry); },
+                [&icons](const DesktopEntry& entry) { return icons.icon(entry); },
                 {},
                 {}}));
     });

@@ -55,23 +55,26 @@ using test::waitUntil;
 // and the window-access check; its store in a temporary folder.
 struct Session {
     QTemporaryDir root;
+    QtScheduler qtScheduler;
     Notifications notifications;
     SettingsStore settings{root.filePath("settings"), notifications};
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    X11Pasteboard pasteboard;
     test::FakeFrontApplication front;
     XTestKeySender keys;
-    X11WindowAccessTrust trust{QtScheduler::shared()};
+    X11WindowAccessTrust trust{qtScheduler};
     std::unique_ptr<ClipboardProvider> provider;
 
     QString dataFolder;
 
-    // `frontApplication`: the fake `front` unless given.
+    // `scheduler`: Qt's timers unless given; `frontApplication`: the fake
+    // `front` unless given.
     // `answerTimeout`: how long the clipboard reader waits for each answer.
     Session(std::unique_ptr<SecretStore> secrets, QString folder,
-            Scheduler& scheduler = QtScheduler::shared(),
-            FrontApplication* frontApplication = nullptr,
+            Scheduler* chosenScheduler = nullptr, FrontApplication* frontApplication = nullptr,
             std::chrono::milliseconds answerTimeout = XcbSelectionReader::requestTimeout)
-        : pasteboard(scheduler, nullptr, answerTimeout), dataFolder(std::move(folder)) {
+        : pasteboard(chosenScheduler ? *chosenScheduler : qtScheduler, nullptr, answerTimeout),
+          dataFolder(std::move(folder)) {
+        Scheduler& scheduler = chosenScheduler ? *chosenScheduler : qtScheduler;
         // What is on the clipboard at start is read first.
         waitUntil([&] { return pasteboard.content().has_value(); });
         provider = std::make_unique<ClipboardProvider>(
@@ -87,7 +90,7 @@ struct Session {
     inFolder(const QTemporaryDir& folder,
              std::chrono::milliseconds answerTimeout = XcbSelectionReader::requestTimeout) {
         return Session(std::make_unique<FileSecretStore>(folder.filePath("keys"), "key"),
-                       folder.filePath("data"), QtScheduler::shared(), nullptr, answerTimeout);
+                       folder.filePath("data"), nullptr, nullptr, answerTimeout);
     }
 
     // Copies `text` with xclip and waits until the history has it.
@@ -141,14 +144,15 @@ TEST(ClipboardSession, ARowOfTheHistoryWindowPastesIntoTheWindowItOpenedOver) {
 
     QLineEdit field;
     ASSERT_TRUE(showActive(field));
-    RunningAppsWindowFocus focus(X11RunningApps::shared());
+    const std::unique_ptr<X11RunningApps> running = X11RunningApps::withInstalledApps();
+    RunningAppsWindowFocus focus(*running);
     const auto fieldWindow = WindowFocus::WindowId(field.winId());
     ASSERT_TRUE(waitUntil([&] { return focus.activeWindow() == fieldWindow; }));
 
     Defaults defaults(folder.filePath("defaults.ini"));
     test::FakeAppearance appearance;
     const ClipboardHistoryWindowController::Services services{
-        *dataSource, focus, QtScheduler::shared(), {session.settings, appearance, defaults}};
+        *dataSource, focus, session.qtScheduler, {session.settings, appearance, defaults}};
     {
         ClipboardHistoryWindowController controller(services);
         controller.show();
@@ -187,7 +191,7 @@ TEST(ClipboardSession, ACopyIsSeenFromTheServersEventWithNothingPolling) {
     QTemporaryDir folder;
     test::ManualScheduler scheduler; // never advanced: no timer of the history runs
     Session session(std::make_unique<FileSecretStore>(folder.filePath("keys"), "key"),
-                    folder.filePath("data"), scheduler);
+                    folder.filePath("data"), &scheduler);
     EXPECT_FALSE(inside(session.pasteboard).polls()) << "the session's X server has XFixes";
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     auto owner = session.copyWithXclip("seen without polling");
@@ -334,10 +338,10 @@ INSTANTIATE_TEST_SUITE_P(
 // openbox goes on naming a closed window as the active one.
 TEST(ClipboardSession, ACopyAfterTheExcludedTerminalClosedIsKept) {
     QTemporaryDir folder;
-    RunningAppsFrontApplication front(X11RunningApps::shared(),
-                                      [](const QString&) { return QString(); });
+    const std::unique_ptr<X11RunningApps> running = X11RunningApps::withInstalledApps();
+    RunningAppsFrontApplication front(*running, [](const QString&) { return QString(); });
     Session session(std::make_unique<FileSecretStore>(folder.filePath("keys"), "key"),
-                    folder.filePath("data"), QtScheduler::shared(), &front);
+                    folder.filePath("data"), nullptr, &front);
     QProcess xterm;
     xterm.start("xterm", {"-geometry", "40x5+40+400"});
     ASSERT_TRUE(xterm.waitForStarted()) << "xterm is in scripts/bootstrap";
@@ -348,7 +352,7 @@ TEST(ClipboardSession, ACopyAfterTheExcludedTerminalClosedIsKept) {
     session.settings.update([&](VellaroSettings& s) { s.clipboardExcluded = {terminal}; });
     xterm.terminate();
     xterm.waitForFinished();
-    ASSERT_TRUE(waitUntil([&] { return !X11RunningApps::shared().isRunning(terminal); }));
+    ASSERT_TRUE(waitUntil([&] { return !running->isRunning(terminal); }));
 
     auto owner = session.copyWithXclip("with no window in front");
     ASSERT_FALSE(session.provider->entries().empty());
@@ -399,9 +403,10 @@ TEST(ClipboardSession, TheKeyringHoldsTheKeyAndQuittingKeepsTheLastCopy) {
     // The key is gone: the file can never open again and is moved aside, not overwritten.
     secretTool(QStringList{"clear"} + keyAttributes);
     QTemporaryDir unused;
-    auto store = std::make_unique<ClipboardStore>(
-        QFileInfo(file).absolutePath(), PinnedSecretStore::clipboardHistoryKey(),
-        unused.filePath("key.lock"), QtScheduler::shared());
+    QtScheduler scheduler;
+    auto store = std::make_unique<ClipboardStore>(QFileInfo(file).absolutePath(),
+                                                  PinnedSecretStore::clipboardHistoryKey(),
+                                                  unused.filePath("key.lock"), scheduler);
     bool loaded = false;
     store->load([&](std::vector<StoredEntry> records, bool) {
         loaded = true;

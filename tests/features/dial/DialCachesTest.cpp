@@ -60,7 +60,7 @@ TEST(DialBackdrop, BlurMadeOnAWorkerIsDrawnOnceReady) {
 }
 
 TEST(DialCaches, HideKeepsOnlyWhatTheDialAtRestDraws) {
-    ShapeCoverageCache& shapes = ShapeCoverageCache::shared();
+    ShapeCoverageCache& shapes = ShapeCoverageCache::processWide();
     shapes.clear();
     OpenDialOverScreen dial(MaterialBackdrop::Blur::now);
     RadialMenuView& view = *dial.view;
@@ -102,7 +102,7 @@ TEST(DialCaches, HideKeepsOnlyWhatTheDialAtRestDraws) {
 }
 
 TEST(DialCaches, WarmUpReadiesTheFirstOpeningAndKeepsWhatAHiddenDialKeeps) {
-    ShapeCoverageCache& shapes = ShapeCoverageCache::shared();
+    ShapeCoverageCache& shapes = ShapeCoverageCache::processWide();
     shapes.clear();
     DialFixture warmed(1.0, false, 4, false);
     warmed.view->warmUp();

@@ -87,7 +87,8 @@ TEST_P(CommandLineOwnerSessionTest, RecordsOnlyTheServersLocalClient) {
 
     // The server names the process that holds the connection, whatever is claimed.
     EXPECT_EQ(seen->pid, std::uint32_t(xterm->processId()));
-    const QList<SweepTarget> targets = desktopWindowAccess().sweepTargets();
+    const QList<SweepTarget> targets =
+        desktopWindowAccessOn(test::SessionPrograms::windowSystem()).sweepTargets();
     const auto target = std::find_if(targets.begin(), targets.end(),
                                      [&](const SweepTarget& t) { return t.pid == seen->pid; });
     ASSERT_NE(target, targets.end());
@@ -127,7 +128,8 @@ protected:
             << title.toStdString();
         if (!seen)
             return {};
-        for (const SweepTarget& target : desktopWindowAccess().sweepTargets())
+        for (const SweepTarget& target :
+             desktopWindowAccessOn(test::SessionPrograms::windowSystem()).sweepTargets())
             if (target.pid == seen->pid)
                 return {*seen, target};
         ADD_FAILURE() << "no target for " << title.toStdString();

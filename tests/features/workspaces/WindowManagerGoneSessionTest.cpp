@@ -23,7 +23,8 @@ PrivateXSession* display = nullptr;
 
 TEST(WindowManagerGone, AKilledWindowManagerWithdrawsAccessAndSaysSo) {
     ASSERT_TRUE(display->startWindowManager());
-    X11WindowSystem system{X11Connection::qt(), QtScheduler::shared()};
+    QtScheduler qtScheduler;
+    X11WindowSystem system{X11Connection::qt(), qtScheduler};
     WindowAccess access{system, [](const ClientWindow& w) { return w.wmClass; },
                         [](const QString&) { return QString(); }, 0};
     // Time moves only when the test says: nothing is polled.

@@ -98,12 +98,13 @@ protected:
     static inline QProcess* xterm_ = nullptr;
     static inline WindowId term_ = 0;
 
-    X11WindowSystem system{X11Connection::qt(), QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11WindowSystem system{X11Connection::qt(), scheduler};
     WindowAccess access{system, [](const ClientWindow& w) { return w.wmClass; },
                         [](const QString&) { return QString(); }, 0};
     test::ManualScheduler trustScheduler;
     X11WindowAccessTrust trust{trustScheduler};
-    WindowsProvider provider{access, trust, QtScheduler::shared(), [] {}};
+    WindowsProvider provider{access, trust, scheduler, [] {}};
 };
 
 // Each layout, then Last Size back to where the window was, on the whole

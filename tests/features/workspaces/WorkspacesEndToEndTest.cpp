@@ -56,8 +56,14 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
     eyesEntry.write("[Desktop Entry]\nType=Application\nName=Eyes\n"
                     "Exec=xeyes -geometry 150x100+40+60\n");
     eyesEntry.close();
-    X11WindowSystem& system = X11WindowSystem::shared();
-    ASSERT_TRUE(X11WindowAccessTrust::shared().isTrusted());
+    QtScheduler scheduler;
+    X11WindowSystem system{X11Connection::qt(), scheduler};
+    X11WindowAccessTrust trust{scheduler};
+    ASSERT_TRUE(trust.isTrusted());
+    const WindowAccess access = desktopWindowAccessOn(system);
+    X11WindowSystem walkSystem{X11Connection::open(), scheduler};
+    const WindowAccess walkAccess = desktopWindowAccessOn(walkSystem);
+    const std::unique_ptr<X11RunningApps> running = X11RunningApps::withInstalledApps();
     QProcess* eyes = programs.startEyesClockAndNotes();
     // xterm may take long to map under a loaded sanitizer build.
     ASSERT_TRUE(waitUntil(
@@ -78,18 +84,16 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
         return true;
     }));
 
-    QtScheduler scheduler;
     RestoreReportHUD hud(
         scheduler, [&] { return mainMonitorVisibleFrame(system); },
         [] { return compositingManagerPresent(); });
     const auto report = [&](const QString& name, std::int64_t restored, std::int64_t total) {
         hud.show(name, restored, total);
     };
-    const WindowWalk walk = concurrentWindowWalk(desktopWalkAccess());
+    const WindowWalk walk = concurrentWindowWalk(walkAccess);
     WorkspacesProvider provider(WorkspacesStore(data.path()),
-                                {desktopWindowAccess(), walk,
-                                 [] { return X11WindowAccessTrust::shared().isTrusted(); }, [] {},
-                                 [] {}, [](const Workspace&) {}, report});
+                                {access, walk, [&] { return trust.isTrusted(); }, [] {}, [] {},
+                                 [](const Workspace&) {}, report});
     provider.capture("Test");
     ASSERT_TRUE(waitUntil([&] { return !provider.workspaces().empty(); }));
     const Workspace captured = provider.workspaces().front();
@@ -138,12 +142,12 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
     const AppCatalog catalog;
     ProcessAppLauncher launcher;
     std::vector<std::int64_t> reported;
-    RestoreEngine engine(RestoreServices{
-        desktopWindowAccess(), walk, catalog, launcher, X11RunningApps::shared(), scheduler,
-        [&](const QString& name, std::int64_t restored, std::int64_t total) {
-            reported = {restored, total};
-            report(name, restored, total);
-        }});
+    RestoreEngine engine(
+        RestoreServices{access, walk, catalog, launcher, *running, scheduler,
+                        [&](const QString& name, std::int64_t restored, std::int64_t total) {
+                            reported = {restored, total};
+                            report(name, restored, total);
+                        }});
     engine.restore(captured);
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 30000));
     EXPECT_EQ(reported, (std::vector<std::int64_t>{3, 3})) << log.lines().join('\n').toStdString();

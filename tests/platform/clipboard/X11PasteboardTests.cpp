@@ -49,7 +49,8 @@ struct OwnerCase {
 class X11PasteboardOwners : public testing::TestWithParam<OwnerCase> {};
 
 TEST_P(X11PasteboardOwners, ReadsWhatTheOwnerOffers) {
-    X11Pasteboard pasteboard{QtScheduler::shared(), nullptr, patientAnswers};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler, nullptr, patientAnswers};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     auto owner = GetParam().owner();
@@ -167,7 +168,8 @@ private:
 };
 
 TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     bool contentArrived = false;
@@ -190,7 +192,8 @@ TEST(X11Pasteboard, AnOwnerThatNeverAnswersLeavesTheMainThreadTurning) {
 // the size is known, which takes a busy machine as long as the read's whole
 // bound.)
 TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
-    X11Pasteboard pasteboard{QtScheduler::shared(), nullptr, patientAnswers};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler, nullptr, patientAnswers};
     waitUntil([&] { return pasteboard.content().has_value(); });
     const std::int64_t before = pasteboard.changeCount();
     test::LogCapture log("vellaro.pasteboard");
@@ -206,7 +209,8 @@ TEST(X11Pasteboard, ATextOverTheLimitIsLoggedOnceWithItsSize) {
 }
 
 TEST(X11Pasteboard, OwnWritesAreCountedAtOnceAndServedToOthers) {
-    X11Pasteboard pasteboard{QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11Pasteboard pasteboard{scheduler};
     waitUntil([&] { return pasteboard.content().has_value(); });
     std::vector<std::int64_t> readCounts;
     QObject::connect(&pasteboard, &Pasteboard::contentRead,

@@ -395,7 +395,7 @@ TEST_F(Rendering, ChangesAfterAFrameAreDrawnNotServedFromTheCache) {
 }
 
 TEST_F(Rendering, ShapesShareTheirCoverageAcrossLayersAndLooks) {
-    ShapeCoverageCache& cache = ShapeCoverageCache::shared();
+    ShapeCoverageCache& cache = ShapeCoverageCache::processWide();
     cache.clear();
     // The same shape twice, whole pixels apart, in two colours.
     auto red = box(QRectF(10, 10, 30, 20), Qt::red);

@@ -1,4 +1,3 @@
-#include "platform/session/AppearanceTestAccess.h"
 #include "platform/session/PortalAppearance.h"
 #include "support/ManualScheduler.h"
 
@@ -195,14 +194,6 @@ TEST_F(PortalFixture, AGoneAppearanceLeavesNoTimeOutBehind) {
     appearance.reset();
     // Under AddressSanitizer a time-out that still holds the process fails here.
     scheduler.advance(std::chrono::milliseconds(PortalAppearance::timeoutMs * 2));
-}
-
-TEST_F(PortalFixture, SharedIsTheInstalledOne) {
-    auto appearance = makeAppearance();
-    AppearanceTestAccess::setShared(appearance.get());
-    EXPECT_EQ(&Appearance::shared(), appearance.get());
-    AppearanceTestAccess::setShared(nullptr);
-    EXPECT_NE(&Appearance::shared(), appearance.get());
 }
 
 } // namespace

@@ -124,7 +124,8 @@ protected:
             program.process->waitForFinished(10000);
         }
         // The window manager is done with the windows before the next test begins.
-        X11WindowSystem system(X11Connection::open(), QtScheduler::shared());
+        QtScheduler scheduler;
+        X11WindowSystem system(X11Connection::open(), scheduler);
         test::waitUntil([&] {
             const QList<ClientWindow> listed = system.clientWindows();
             return std::none_of(listed.begin(), listed.end(), [](const ClientWindow& window) {
@@ -170,7 +171,8 @@ protected:
         return test::waitUntil([&] { return system.frame(window) == expected; });
     }
 
-    X11WindowSystem system{X11Connection::qt(), QtScheduler::shared()};
+    QtScheduler scheduler;
+    X11WindowSystem system{X11Connection::qt(), scheduler};
     static inline std::vector<SessionProgram> programs_;
 };
 
@@ -196,11 +198,10 @@ TEST_F(X11WindowSystemSessionTest, WalksTheClientListWithTitlesAndPids) {
 
 TEST_F(X11WindowSystemSessionTest, AWorkerThreadWalksOnAConnectionOfItsOwn) {
     const QList<ClientWindow> onQt = system.clientWindows();
-    const QList<ClientWindow> own =
-        QtConcurrent::run([] {
-            X11WindowSystem worker(X11Connection::open(), QtScheduler::shared());
-            return worker.clientWindows();
-        }).result();
+    const QList<ClientWindow> own = QtConcurrent::run([this] {
+                                        X11WindowSystem worker(X11Connection::open(), scheduler);
+                                        return worker.clientWindows();
+                                    }).result();
     ASSERT_EQ(own.size(), onQt.size());
     for (qsizetype i = 0; i < own.size(); ++i) {
         EXPECT_EQ(own[i].id, onQt[i].id);

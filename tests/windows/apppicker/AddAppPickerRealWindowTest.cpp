@@ -3,6 +3,7 @@
 // geometry: it paints as it maps, in the desktop's light and dark palettes;
 // a choice hidden by a later search still counts, "Add 2 Apps" writes both
 // to apps.json, and Cancel writes nothing. Screenshots go to the build folder.
+#include "features/apps/AppIcons.h"
 #include "windows/apppicker/AddAppPickerController.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
@@ -27,6 +28,7 @@ using test::RealWindow;
 using test::waitUntil;
 
 struct AddAppPickerRealWindow : ::testing::Test, test::AppsProviderFixture {
+    AppIcons icons;
     std::unique_ptr<AddAppPickerController> controller;
     const QPalette desktopPalette = QApplication::palette();
 
@@ -36,7 +38,7 @@ struct AddAppPickerRealWindow : ::testing::Test, test::AppsProviderFixture {
                          {"b", "Beacon", entryPath("b")},
                          {"c", "Compass", entryPath("c")},
                          {"d", "Drift", entryPath("d")}};
-        controller = std::make_unique<AddAppPickerController>(make());
+        controller = std::make_unique<AddAppPickerController>(make(), icons);
     }
     ~AddAppPickerRealWindow() override {
         controller.reset();

@@ -1,6 +1,7 @@
 #include "windows/apppicker/AddAppPickerController.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
+#include "features/apps/AppIcons.h"
 #include "features/apps/AppsProviderFixture.h"
 
 #include <QApplication>
@@ -166,7 +167,8 @@ TEST(AddAppPickerControllerTest, CloseKeepsTheWindowAddAndCancelForgetIt) {
                              {"b", "B", fixture.entryPath("b")},
                              {"c", "C", fixture.entryPath("c")}};
     AppsProvider& provider = fixture.make();
-    AddAppPickerController controller(provider);
+    AppIcons icons;
+    AddAppPickerController controller(provider, icons);
 
     controller.show();
     QWidget* window = controller.window();

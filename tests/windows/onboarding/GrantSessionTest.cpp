@@ -10,6 +10,7 @@
 #include "platform/session/Notifications.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
+#include "support/FakeDesktop.h"
 #include "support/ManualScheduler.h"
 #include "support/PrivateDisplayMain.h"
 #include "support/PrivateXSession.h"
@@ -55,8 +56,10 @@ struct GrantPageSession : ::testing::Test {
     SettingsStore settings{folder.path(), hub};
     Defaults defaults{folder.path() + "/defaults.ini"};
     ManualScheduler still;
-    X11WindowAccessTrust trust{QtScheduler::shared()};
-    DesktopSettingsPanes panes;
+    QtScheduler scheduler;
+    X11WindowAccessTrust trust{scheduler};
+    test::FakeDesktop desktop;
+    DesktopSettingsPanes panes{desktop};
     AccessibilityPermission access{[this] { return trust.isTrusted(); }, panes, still};
     TrustShell shell{trust, access};
     OnboardingServices services{settings, defaults, hub, still, trust, shell};

@@ -8,6 +8,7 @@
 #include "platform/windows/CompositingManager.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "support/RunProgram.h"
+#include "support/SessionPrograms.h"
 #include "support/SplitScreen.h"
 #include "support/WaitUntil.h"
 #include "windows/restorereport/RestoreReportView.h"
@@ -106,7 +107,7 @@ TEST_F(RestoreReportHUDSession, FloatsOverTheActiveWindowWithoutTakingItsFocus) 
 // With two monitors the report goes on the one holding the active window.
 TEST_F(RestoreReportHUDSession, ShowsOnTheActiveWindowsMonitor) {
     const test::SplitScreen split;
-    X11WindowSystem& system = X11WindowSystem::shared();
+    X11WindowSystem& system = test::SessionPrograms::windowSystem();
     ASSERT_TRUE(waitUntil([&] { return system.monitors().size() == 2; }));
     const QString onLeft = startXterm("hud-left", "60x10+40+200");
     const QString onRight = startXterm("hud-right", "60x10+800+200");

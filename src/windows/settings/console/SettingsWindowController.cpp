@@ -10,13 +10,6 @@
 
 namespace vellaro {
 
-SettingsWindowController::Services SettingsWindowController::Services::shared() {
-    return {ConsoleWindowFrame::Services::shared(),
-            {SettingsStore::shared(), Notifications::shared(), Defaults::shared(),
-             QtScheduler::shared()},
-            [] { return RadialMenuView::Services::shared(); }};
-}
-
 SettingsWindowController::SettingsWindowController(Services services)
     : services_(std::move(services)) {}
 

@@ -30,8 +30,6 @@ public:
         // The top bar's triggers and input, asked for at the first show;
         // without them the console has no top bar.
         std::function<TopBar::Services()> topBar = {};
-
-        static Services shared();
     };
 
     static constexpr char frameName[] = "VellaroSettingsWindow";

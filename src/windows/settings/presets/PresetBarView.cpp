@@ -22,7 +22,7 @@ constexpr int spacing = 8 - 2 * chipMargin, sidePad = 18 - chipMargin, verticalP
 
 } // namespace
 
-PresetBarView::PresetBarView(const Pal& pal, Callbacks callbacks, QWidget* parent)
+PresetBarView::PresetBarView(const Pal& pal, Services callbacks, QWidget* parent)
     : QScrollArea(parent), callbacks_(std::move(callbacks)), row_(new KitWidget(pal)),
       layout_(new QHBoxLayout(row_)), model_({}, {}) {
     setFrameShape(QFrame::NoFrame);

@@ -27,7 +27,7 @@ class KitWidget;
 class PresetBarView : public QScrollArea {
     Q_OBJECT
 public:
-    struct Callbacks {
+    struct Services {
         std::function<void(const DialPreset&)> apply;
         std::function<void(const QString&)> saveCurrent;
         std::function<void(const DialPreset&, const QString&)> rename;
@@ -35,7 +35,7 @@ public:
         std::function<void(const DialPreset&)> remove;
     };
 
-    PresetBarView(const Pal& pal, Callbacks callbacks, QWidget* parent = nullptr);
+    PresetBarView(const Pal& pal, Services callbacks, QWidget* parent = nullptr);
     ~PresetBarView() override;
 
     // Rebuilds the chips when the presets changed, else restyles them.
@@ -69,7 +69,7 @@ private:
                      std::function<void(const QString&)> commit);
     void closePopover();
 
-    Callbacks callbacks_;
+    Services callbacks_;
     KitWidget* row_;
     QHBoxLayout* layout_;
     PresetBarModel model_;
