@@ -148,6 +148,25 @@ std::optional<QByteArray> SealedHistoryFile::keyForWrite(WriteStatus* failure) {
 }
 
 SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<StoredEntry>& records) {
+    const WriteStatus status =
+        writeOver([&](const std::optional<std::vector<StoredEntry>>& onDisk) {
+            return onDisk ? mergeHistories(lastSaved_, records, *onDisk) : records;
+        });
+    if (status == WriteStatus::written)
+        lastSaved_ = records;
+    return status;
+}
+
+SealedHistoryFile::WriteStatus SealedHistoryFile::absorb(const std::vector<StoredEntry>& others,
+                                                         const std::vector<StoredEntry>& seen) {
+    return writeOver([&](const std::optional<std::vector<StoredEntry>>& onDisk) {
+        return mergeHistories(seen, onDisk.value_or(std::vector<StoredEntry>{}), others);
+    });
+}
+
+SealedHistoryFile::WriteStatus SealedHistoryFile::writeOver(
+    const std::function<std::vector<StoredEntry>(const std::optional<std::vector<StoredEntry>>&)>&
+        merged) {
     WriteStatus failure = WriteStatus::failed;
     const auto key = keyForWrite(&failure);
     if (!key)
@@ -167,27 +186,7 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<Stored
                                         "cannot be read again, so it is left as it is";
         return WriteStatus::failed;
     }
-    const WriteStatus status =
-        writeSealed(*key, onDisk ? mergeHistories(lastSaved_, records, *onDisk) : records);
-    if (status == WriteStatus::written)
-        lastSaved_ = records;
-    return status;
-}
-
-SealedHistoryFile::WriteStatus SealedHistoryFile::absorb(const std::vector<StoredEntry>& others,
-                                                         const std::vector<StoredEntry>& seen) {
-    WriteStatus failure = WriteStatus::failed;
-    const auto key = keyForWrite(&failure);
-    if (!key)
-        return failure;
-    const auto lock = file_.lockForSave();
-    bool unreadable = false;
-    const std::optional<std::vector<StoredEntry>> onDisk =
-        file_.hasRefusedFile() ? std::nullopt : readSealed(*key, &unreadable);
-    if (unreadable)
-        return WriteStatus::failed;
-    return writeSealed(*key,
-                       mergeHistories(seen, onDisk.value_or(std::vector<StoredEntry>{}), others));
+    return writeSealed(*key, merged(onDisk));
 }
 
 SealedHistoryFile::WriteStatus SealedHistoryFile::handOverTo(SealedHistoryFile& history,

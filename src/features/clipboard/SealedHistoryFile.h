@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,10 @@ private:
     std::optional<QByteArray> existingKey(bool* unavailable);
     std::optional<QByteArray> createKey();
     WriteStatus writeSealed(const QByteArray& key, const std::vector<StoredEntry>& records);
+    // Reads the file again under its lock and writes what `merged` makes of
+    // what is there (none when missing or refused).
+    WriteStatus writeOver(const std::function<std::vector<StoredEntry>(
+                              const std::optional<std::vector<StoredEntry>>&)>& merged);
     // Lays `others` (less what is in `seen`) over what the file holds, as
     // another copy's save would, leaving this copy's own history as it was.
     WriteStatus absorb(const std::vector<StoredEntry>& others,
