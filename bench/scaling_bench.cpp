@@ -4,6 +4,7 @@
 // log n). Near 1 is linear; near 2 a loop over the list inside another.
 // The times are processor milliseconds per call; a call too short to time
 // is repeated, as often at every size. Printed, never asserted.
+#include "SampleAppcast.h"
 #include "core/KeyedListMerge.h"
 #include "features/clipboard/HistoryMerge.h"
 #include "features/clipboard/SealedHistoryFile.h"
@@ -140,26 +141,6 @@ QByteArray recentlyUsed(int bookmarks) {
     return document + "</xbel>\n";
 }
 
-QByteArray appcast(int items) {
-    QByteArray feed = "<?xml version=\"1.0\"?><rss version=\"2.0\" "
-                      "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\" "
-                      "xmlns:vellaro=\"urn:org.vellaro:appcast\"><channel>";
-    const QByteArray signature = QByteArray(64, 's').toBase64();
-    for (int i = 0; i < items; ++i) {
-        const QByteArray build = QByteArray::number(i + 1);
-        feed += "<item><title>Vellaro " + build + "</title><sparkle:version>" + build +
-                "</sparkle:version><sparkle:shortVersionString>1." + build +
-                "</sparkle:shortVersionString><description><![CDATA[<h2>1." + build +
-                "</h2><h3>New</h3><ul><li>One</li><li>Two</li></ul>]]></description>"
-                "<enclosure url=\"https://vellaro.example/v" +
-                build +
-                ".tar.xz\" length=\"14523360\" type=\"application/x-xz-compressed-tar\" "
-                "sparkle:os=\"linux\" vellaro:arch=\"x86_64\" sparkle:edSignature=\"" +
-                signature + "\"/></item>";
-    }
-    return feed + "</channel></rss>";
-}
-
 QList<AppcastItem> feedItems(int items) {
     QList<AppcastItem> list;
     for (int i = 0; i < items; ++i) {
@@ -267,7 +248,7 @@ std::vector<Row> rows() {
                      }});
     // The feed is read whole only up to 4 MiB: 16n items of about 600 bytes.
     table.push_back({"appcast", "items", 256, [](int n) -> Prepared {
-                         const QByteArray feed = appcast(n);
+                         const QByteArray feed = bench::sampleAppcast(n);
                          return [feed] { Appcast::parse(feed, nullptr); };
                      }});
     // A feed of 4 MiB holds up to about 13,600 items of the smallest kind.

@@ -1,5 +1,6 @@
 // Update engine figures: release notes of a broken feed, a large feed, and
 // the signature check over a large package. Printed, never asserted.
+#include "SampleAppcast.h"
 #include "platform/crypto/Ed25519.h"
 #include "platform/updater/Appcast.h"
 #include "windows/updates/ReleaseNotes.h"
@@ -20,23 +21,7 @@ static void releaseNotesUnclosedItems(benchmark::State& state) {
 BENCHMARK(releaseNotesUnclosedItems)->Unit(benchmark::kMillisecond);
 
 static void appcastOf500Items(benchmark::State& state) {
-    QByteArray feed = "<?xml version=\"1.0\"?><rss version=\"2.0\" "
-                      "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\" "
-                      "xmlns:vellaro=\"urn:org.vellaro:appcast\"><channel>";
-    const QByteArray signature = QByteArray(64, 's').toBase64();
-    for (int i = 0; i < 500; ++i) {
-        const QByteArray build = QByteArray::number(i + 1);
-        feed += "<item><title>Vellaro " + build + "</title><sparkle:version>" + build +
-                "</sparkle:version><sparkle:shortVersionString>1." + build +
-                "</sparkle:shortVersionString><description><![CDATA[<h2>1." + build +
-                "</h2><h3>New</h3><ul><li>One</li><li>Two</li></ul>]]></description>"
-                "<enclosure url=\"https://vellaro.example/v" +
-                build +
-                ".tar.xz\" length=\"14523360\" type=\"application/x-xz-compressed-tar\" "
-                "sparkle:os=\"linux\" vellaro:arch=\"x86_64\" sparkle:edSignature=\"" +
-                signature + "\"/></item>";
-    }
-    feed += "</channel></rss>";
+    const QByteArray feed = bench::sampleAppcast(500);
     for (auto _ : state)
         benchmark::DoNotOptimize(Appcast::parse(feed, nullptr));
 }
