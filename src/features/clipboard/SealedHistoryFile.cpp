@@ -191,7 +191,8 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::writeOver(
 
 SealedHistoryFile::WriteStatus SealedHistoryFile::handOverTo(SealedHistoryFile& history,
                                                              const std::vector<StoredEntry>& seen) {
-    if (file_.path().isEmpty() || file_.hasRefusedFile())
+    // Nearly always so: the key and the lock are not asked for then.
+    if (file_.path().isEmpty() || file_.hasRefusedFile() || !QFileInfo::exists(file_.path()))
         return WriteStatus::written; // nothing here that could be handed over
     bool unavailable = false;
     const auto key = existingKey(&unavailable);
