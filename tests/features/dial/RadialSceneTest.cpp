@@ -18,6 +18,15 @@ namespace {
 using test::DialFixture;
 using namespace std::chrono_literals;
 
+// The text layer of the open fan that shows `text`, whole.
+const TextLayer* fanText(const RadialScene& scene, const QString& text) {
+    for (const auto& layer : inside(scene).fanContainer()->sublayers())
+        if (const auto* line = dynamic_cast<const TextLayer*>(layer.get()))
+            if (line->text() == text)
+                return line;
+    return nullptr;
+}
+
 // The layers live in Qt's y-down plane: "up" on screen is a smaller y.
 TEST(RadialSceneSigns, RaisesAndShadowsPointTheRightWay) {
     DialFixture f;
@@ -288,13 +297,7 @@ TEST_F(RadialFrame, ATitleWithASubtitleTakesTwoLinesAboveIt) {
     ASSERT_EQ(v.state(), MenuState::submenu(3));
 
     const RadialScene& scene = inside(v).scene();
-    const auto subtitle = [&scene](const QString& text) -> const TextLayer* {
-        for (const auto& layer : inside(scene).fanContainer()->sublayers())
-            if (const auto* line = dynamic_cast<const TextLayer*>(layer.get()))
-                if (line->text() == text)
-                    return line;
-        return nullptr;
-    };
+    const auto subtitle = [&scene](const QString& text) { return fanText(scene, text); };
     const auto& titles = inside(scene).fanLabels();
     const auto& seconds = inside(scene).fanLabelSecondLines();
     ASSERT_EQ(titles.size(), 3u);
@@ -421,6 +424,14 @@ TEST(FanLabels, EveryBuiltInTitleReadsWhole) {
                             lines.push_back(seconds[i].get());
                         }
                         EXPECT_EQ(shown.toStdString(), fan.items[i].title);
+                        if (fan.items[i].subtitle) {
+                            const TextLayer* subtitle = fanText(
+                                inside(v).scene(), QString::fromUtf8(fan.items[i].subtitle));
+                            EXPECT_NE(subtitle, nullptr)
+                                << "subtitle " << fan.items[i].subtitle << " whole";
+                            if (subtitle)
+                                lines.push_back(subtitle);
+                        }
                         for (const TextLayer* line : lines) {
                             // Measured as the layer draws it: points taken as layer units.
                             QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
