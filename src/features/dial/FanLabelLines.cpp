@@ -86,6 +86,32 @@ std::optional<QStringList> twoLines(const QStringList& words, double width,
     return best;
 }
 
+// Three lines, broken where the longest is shortest; none when that still
+// does not fit. Tried only for a title of a few words: every pair of breaks
+// is measured.
+std::optional<QStringList> threeLines(const QStringList& words, double width,
+                                      const Measure& measure) {
+    constexpr qsizetype mostWords = 12;
+    if (words.size() < 3 || words.size() > mostWords)
+        return std::nullopt;
+    std::optional<QStringList> best;
+    double bestWidth = width;
+    for (qsizetype first = 1; first + 1 < words.size(); ++first) {
+        for (qsizetype second = first + 1; second < words.size(); ++second) {
+            QStringList lines{words.mid(0, first).join(QLatin1Char(' ')),
+                              words.mid(first, second - first).join(QLatin1Char(' ')),
+                              words.mid(second).join(QLatin1Char(' '))};
+            const double widest =
+                std::max({measure(lines[0]), measure(lines[1]), measure(lines[2])});
+            if (widest <= bestWidth) {
+                bestWidth = widest;
+                best = std::move(lines);
+            }
+        }
+    }
+    return best;
+}
+
 // One line that keeps the words after those shared with another title.
 QString keepingTheDifference(const QStringList& words, qsizetype shared, double width,
                              const Measure& measure);
@@ -196,6 +222,19 @@ std::optional<QStringList> whole(const QString& title, const QStringList& words,
     return std::nullopt;
 }
 
+// The title whole on three lines at the largest size that holds it; none
+// when no size does.
+std::optional<Fitted> wholeOnThree(const QStringList& words, const Room& room,
+                                   const std::vector<double>& sizes,
+                                   const std::function<Measure(double)>& measureAt) {
+    if (room.threeLines <= 0 || !threeLines(words, room.threeLines, measureAt(sizes.back())))
+        return std::nullopt;
+    for (const double size : sizes)
+        if (auto lines = threeLines(words, room.threeLines, measureAt(size)))
+            return Fitted{std::move(*lines), size};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<Fitted> fit(const std::vector<QString>& titles, const std::vector<Room>& rooms,
@@ -228,6 +267,8 @@ std::vector<Fitted> fit(const std::vector<QString>& titles, const std::vector<Ro
                 }
             }
         }
+        if (!shrunk)
+            shrunk = wholeOnThree(words[i], room, tried, measureAt);
         if (shrunk) {
             fitted.push_back(std::move(*shrunk));
             continue;

@@ -10,8 +10,9 @@ namespace vellaro {
 // How the titles of one fan are set so that its items stay apart: a title
 // too wide for its item breaks onto two lines where the item has room for
 // them, and where neither one line nor two hold it whole, it takes the
-// largest smaller size that does, down to a floor. Only a title whole at no
-// size is cut, at its full size: on the second of two lines when two do not
+// largest smaller size that does, down to a floor; where no size does, three
+// lines, where the item has room for them. Only a title whole in none of
+// these is cut, at its full size: on the second of two lines when two do not
 // hold it (a single word, a file name and a first word wider than a line
 // keep to one line); otherwise short on one line, and where it begins like another
 // title of the fan the shared words are shortened, not the word that tells
@@ -22,8 +23,9 @@ namespace vellaro {
 namespace FanLabelLines {
 
 struct Room {
-    double oneLine = 0;  // width of a single line
-    double twoLines = 0; // width of each of two lines; 0: no room for a second
+    double oneLine = 0;    // width of a single line
+    double twoLines = 0;   // width of each of two lines; 0: no room for a second
+    double threeLines = 0; // width of each of three lines; 0: no room for a third
 };
 
 // The width of a text in the title's font.

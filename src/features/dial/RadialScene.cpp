@@ -35,21 +35,27 @@ const std::vector<double> titleSizes{1.0, 10.5 / titlePoints, 10 / titlePoints, 
 // Where a fan item's texts sit below its centre, in points: a title alone
 // sits lower than one with a subtitle; a title in two lines sits across the
 // middle, where a turned item is widest, its icon raised above it; above a
-// subtitle it starts higher still, and the subtitle keeps its row.
+// subtitle it starts higher still, and the subtitle keeps its row. A title
+// in three lines takes the subtitle's row: it has none.
 struct FanTextRows {
     double titleTop = 7;
     double subtitleTop = 16;
     double iconLift = 0; // above where an item with a subtitle has its icon
 };
 
-FanTextRows fanTextRows(bool subtitle, bool twoLines) {
-    if (subtitle && twoLines)
+FanTextRows fanTextRows(bool subtitle, qsizetype titleLines) {
+    if (titleLines > 2 || (subtitle && titleLines == 2))
         return {-12, 16, 6};
-    if (twoLines)
+    if (titleLines == 2)
         return {-7, 16, 6};
     if (subtitle)
         return {2, 16};
     return {};
+}
+
+// The height of the band a title of `lines` lines is fitted in, in points.
+double titleBandHeight(qsizetype lines) {
+    return double(std::max<qsizetype>(lines, 1) - 1) * titleLinePitch + 16;
 }
 
 QColor withAlpha(QColor color, double alpha) {
@@ -369,14 +375,18 @@ RadialScene::fanTitleLines(int parent, const std::vector<MenuItem>& items, doubl
             toPainterPath(layout_->fanItemPath(parent, i, count, offset, center_));
         const Point centre = layout_->fanItemCenter(parent, i, count, offset, center_);
         const bool sub = item.sublabel.has_value();
-        const FanTextRows oneLine = fanTextRows(sub, false);
-        const FanTextRows twoLines = fanTextRows(sub, true);
+        const auto titleRoom = [&](qsizetype lines) {
+            const FanTextRows rows = fanTextRows(sub, lines);
+            return FanTextFit::fit(path, centre.x, centre.y + rows.titleTop * s,
+                                   titleBandHeight(lines) * s, s)
+                .width;
+        };
+        const FanTextRows oneLine = fanTextRows(sub, 1);
+        const FanTextRows twoLines = fanTextRows(sub, 2);
         FanLabelLines::Room room;
-        room.oneLine =
-            FanTextFit::fit(path, centre.x, centre.y + oneLine.titleTop * s, 16 * s, s).width;
-        room.twoLines = FanTextFit::fit(path, centre.x, centre.y + twoLines.titleTop * s,
-                                        (titleLinePitch + 16) * s, s)
-                            .width;
+        room.oneLine = titleRoom(1);
+        room.twoLines = titleRoom(2);
+        room.threeLines = titleRoom(3);
         // A second line pushes the subtitle down: only where that cuts no
         // more of it than one line leaves.
         if (sub) {
@@ -388,6 +398,9 @@ RadialScene::fanTitleLines(int parent, const std::vector<MenuItem>& items, doubl
             const double subtitleWidth = subtitleMetrics.horizontalAdvance(*item.sublabel) + 1;
             if (subtitleRoom(twoLines) < std::min(subtitleWidth, subtitleRoom(oneLine)))
                 room.twoLines = 0;
+            // A third line hides the subtitle: only one that shows cut anyway.
+            if (subtitleWidth <= std::max(subtitleRoom(oneLine), subtitleRoom(twoLines)))
+                room.threeLines = 0;
         }
         titles.push_back(item.label());
         rooms.push_back(room);
@@ -435,10 +448,12 @@ void RadialScene::buildFanItem(int parent, int index, int count, const MenuItem&
 
     const Point centre = layout_->fanItemCenter(parent, index, count, offset, center_);
     const bool symbol = item.icon().isSymbol();
-    const bool twoLines = titleLines.size() > 1;
-    const FanTextRows rows = fanTextRows(item.sublabel.has_value(), twoLines);
+    const qsizetype lineCount = titleLines.size();
+    // A title in three lines takes the subtitle's row.
+    const bool subtitleShown = item.sublabel.has_value() && lineCount < 3;
+    const FanTextRows rows = fanTextRows(item.sublabel.has_value(), lineCount);
     // A title in two lines sits where a title with a subtitle does.
-    const bool sub = item.sublabel.has_value() || twoLines;
+    const bool sub = item.sublabel.has_value() || lineCount > 1;
     const double raise =
         s * (showLabels ? (symbol ? (sub ? 20 : 13) : (sub ? 22 : 16)) + rows.iconLift
                         : (symbol ? 2 : 3));
@@ -455,8 +470,7 @@ void RadialScene::buildFanItem(int parent, int index, int count, const MenuItem&
     }
 
     const double top = centre.y + rows.titleTop * s;
-    const double bandHeight = (twoLines ? titleLinePitch + 16 : 16) * s;
-    const FanTextFit band = FanTextFit::fit(path, centre.x, top, bandHeight, s);
+    const FanTextFit band = FanTextFit::fit(path, centre.x, top, titleBandHeight(lineCount) * s, s);
     const auto titleLine = [&](const QString& text, double lineTop) {
         auto line = makeText(text, dialFont(titlePoints * title.size * s, QFont::Medium));
         line->setForegroundColor(t.ink);
@@ -466,10 +480,12 @@ void RadialScene::buildFanItem(int parent, int index, int count, const MenuItem&
         return line;
     };
     fanLabels_.push_back(titleLine(titleLines.value(0), top));
-    fanLabelSecondLines_.push_back(
-        twoLines ? titleLine(titleLines.value(1), top + titleLinePitch * s) : nullptr);
+    std::vector<std::shared_ptr<TextLayer>> further;
+    for (qsizetype line = 1; line < lineCount; ++line)
+        further.push_back(titleLine(titleLines[line], top + double(line) * titleLinePitch * s));
+    fanLabelFurtherLines_.push_back(std::move(further));
 
-    if (item.sublabel) {
+    if (subtitleShown) {
         const double subTop = centre.y + rows.subtitleTop * s;
         const FanTextFit fit = FanTextFit::fit(path, centre.x, subTop, subtitleHeight * s, s);
         auto subtitle = makeText(*item.sublabel, dialFont(9 * s));
@@ -491,8 +507,8 @@ void RadialScene::highlightFanItem(std::optional<int> item) {
         shape.setStrokeColor(lit ? t.accent : style_.surface.stroke);
         shape.setLineWidth(lit ? 1.4 : 1.0);
         fanLabels_[std::size_t(i)]->setForegroundColor(lit ? t.inkHover : t.ink);
-        if (const auto& second = fanLabelSecondLines_[std::size_t(i)])
-            second->setForegroundColor(lit ? t.inkHover : t.ink);
+        for (const auto& line : fanLabelFurtherLines_[std::size_t(i)])
+            line->setForegroundColor(lit ? t.inkHover : t.ink);
     }
 }
 
@@ -527,7 +543,7 @@ void RadialScene::clearFan() {
         fan_->removeAllSublayers();
     fanShapes_.clear();
     fanLabels_.clear();
-    fanLabelSecondLines_.clear();
+    fanLabelFurtherLines_.clear();
     fanParent_.reset();
     fanCount_ = 0;
 }

@@ -139,8 +139,8 @@ private:
     std::vector<Wedge> groups_;
     std::vector<std::shared_ptr<ShapeLayer>> fanShapes_;
     std::vector<std::shared_ptr<TextLayer>> fanLabels_;
-    // The second line of a title set in two; none for a one-line title.
-    std::vector<std::shared_ptr<TextLayer>> fanLabelSecondLines_;
+    // The lines after the first of a title set in two or three.
+    std::vector<std::vector<std::shared_ptr<TextLayer>>> fanLabelFurtherLines_;
 
     std::optional<RadialLayout> layout_;
     QSizeF size_;

@@ -99,7 +99,8 @@ TEST(FanLabelLines, TitlesOfOneFanStayApart) {
 }
 
 // Where neither one line nor two hold a title whole at its size, the largest
-// smaller size that does is taken; only a title whole at none is cut, at its
+// smaller size that does is taken; where none does, three lines where the
+// item has room for them; only a title whole in none of these is cut, at its
 // full size.
 TEST(FanLabelLines, ATitleShrinksToReadWholeBeforeItIsCut) {
     struct Case {
@@ -132,6 +133,21 @@ TEST(FanLabelLines, ATitleShrinksToReadWholeBeforeItIsCut) {
          "Screenshot Window",
          Room{60, 40},
          {"Screensho…"},
+         1.0},
+        {"three lines where two hold it at no size",
+         "Enable Window Access",
+         Room{60, 48, 48},
+         {"Enable", "Window", "Access"},
+         1.0},
+        {"three lines a size smaller",
+         "Enable Window Access",
+         Room{60, 40, 32},
+         {"Enable", "Window", "Access"},
+         0.8},
+        {"too many words to try every pair of breaks: cut",
+         "a b c d e f g h i j k l m",
+         Room{12, 12, 100},
+         {"a", "b…"},
          1.0},
     };
     for (const Case& c : cases) {

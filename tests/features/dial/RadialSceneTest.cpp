@@ -325,6 +325,9 @@ TEST(FanLabels, EveryBuiltInTitleReadsWhole) {
         const char* title;
         const char* subtitle = nullptr;
         bool outside = false; // another program's text, which may be cut
+        // A subtitle longer than the narrow end of an item at 9 points: it
+        // may be cut, or give its row to the title's third line.
+        bool longSubtitle = false;
     };
     struct Fan {
         const char* name;
@@ -367,6 +370,8 @@ TEST(FanLabels, EveryBuiltInTitleReadsWhole) {
           {"Center"},
           {"Last Size"},
           {"Next Display"}}},
+        {"windows without a window manager",
+         {{"Enable Window Access", "Needs a window manager", false, true}}},
         {"workspaces", {{"Writing", nullptr, true}, {"Capture Setup"}}},
         {"no workspace yet", {{"Capture Setup"}}},
         {"sound",
@@ -412,19 +417,19 @@ TEST(FanLabels, EveryBuiltInTitleReadsWhole) {
                     v.send(MenuEvent::primaryAction(RadialHit::wedge(wedge)));
                     ASSERT_EQ(v.state(), MenuState::submenu(wedge));
                     const auto& firsts = inside(inside(v).scene()).fanLabels();
-                    const auto& seconds = inside(inside(v).scene()).fanLabelSecondLines();
+                    const auto& further = inside(inside(v).scene()).fanLabelFurtherLines();
                     ASSERT_EQ(firsts.size(), fan.items.size());
                     for (std::size_t i = 0; i < fan.items.size(); ++i) {
                         if (fan.items[i].outside)
                             continue;
                         QString shown = firsts[i]->text();
                         std::vector<const TextLayer*> lines{firsts[i].get()};
-                        if (seconds[i]) {
-                            shown += " " + seconds[i]->text();
-                            lines.push_back(seconds[i].get());
+                        for (const auto& line : further[i]) {
+                            shown += " " + line->text();
+                            lines.push_back(line.get());
                         }
                         EXPECT_EQ(shown.toStdString(), fan.items[i].title);
-                        if (fan.items[i].subtitle) {
+                        if (fan.items[i].subtitle && !fan.items[i].longSubtitle) {
                             const TextLayer* subtitle = fanText(
                                 inside(v).scene(), QString::fromUtf8(fan.items[i].subtitle));
                             EXPECT_NE(subtitle, nullptr)

@@ -18,10 +18,18 @@ struct RadialSceneTestAccess {
         return scene.wedgeGroup(slot) ? scene.groups_[std::size_t(slot)].label.get() : nullptr;
     }
     ShapeLayer* coreShape() const { return scene.coreShape_.get(); }
-    // Each item's title; a title set in two lines holds the first here.
+    // Each item's title; a title set in two or three lines holds the first here.
     const std::vector<std::shared_ptr<TextLayer>>& fanLabels() const { return scene.fanLabels_; }
-    const std::vector<std::shared_ptr<TextLayer>>& fanLabelSecondLines() const {
-        return scene.fanLabelSecondLines_;
+    // Each item's further title lines, in order; empty for a one-line title.
+    const std::vector<std::vector<std::shared_ptr<TextLayer>>>& fanLabelFurtherLines() const {
+        return scene.fanLabelFurtherLines_;
+    }
+    // Each item's second title line; null for a one-line title.
+    std::vector<std::shared_ptr<TextLayer>> fanLabelSecondLines() const {
+        std::vector<std::shared_ptr<TextLayer>> seconds;
+        for (const auto& further : scene.fanLabelFurtherLines_)
+            seconds.push_back(further.empty() ? nullptr : further.front());
+        return seconds;
     }
 };
 
