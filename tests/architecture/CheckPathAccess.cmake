@@ -9,8 +9,10 @@
 # Every C and C++ file under SOURCE is read through the architecture checks'
 # reader (comments and literals do not count, include directives are
 # skipped) and searched for the calls below; each is printed as file:line.
-# A listed entry that names nothing under SOURCE, or whose files make no such
-# call, is refused too, so the list stays true.
+# ALLOWED may also name functions of ours that touch the path they are handed
+# (`call X::f: why`): a call of one counts as the call it makes. A listed
+# entry that names nothing under SOURCE, or whose files make no such call, or
+# a function of ours called nowhere, is refused too, so the list stays true.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var SOURCE ALLOWED)
@@ -85,9 +87,9 @@ function(path_access line variables out)
     elseif(line MATCHES "${made_from_path}")
         set(found "${CMAKE_MATCH_2}(path)")
     else()
-        foreach(call IN LISTS qt_calls)
+        foreach(call IN LISTS qt_calls wrapper_calls)
             if(line MATCHES "${call}")
-                set(found "${CMAKE_MATCH_0}")
+                string(REGEX REPLACE "^[^A-Za-z_]+|[ (]+$" "" found "${CMAKE_MATCH_0}")
                 break()
             endif()
         endforeach()
@@ -103,7 +105,10 @@ endfunction()
 
 # --- the allowlist ------------------------------------------------------------
 # <path under SOURCE>: <why>. A path ending in / is a folder and all below it.
+# call <X::f>: <why>. A function of ours that touches the path it is handed.
 set(entries "")
+set(wrappers "")
+set(wrapper_calls "")
 file(STRINGS "${ALLOWED}" allowed_lines)
 set(n 0)
 foreach(line IN LISTS allowed_lines)
@@ -111,6 +116,14 @@ foreach(line IN LISTS allowed_lines)
     string(REGEX REPLACE "#.*" "" line "${line}")
     string(STRIP "${line}" line)
     if(line STREQUAL "")
+        continue()
+    endif()
+    if(line MATCHES "^call +([A-Za-z_][A-Za-z_0-9]*(::[A-Za-z_][A-Za-z_0-9]*)+) *: *[^ ]")
+        set(wrapper "${CMAKE_MATCH_1}")
+        string(REPLACE "::" " *:: *" pattern "${wrapper}")
+        list(APPEND wrappers "${wrapper}")
+        list(APPEND wrapper_calls "(^|[^A-Za-z_0-9:])${pattern} *\\(")
+        set(wrapper_line_${wrapper} ${n})
         continue()
     endif()
     if(NOT line MATCHES "^([^: ]+) *: *([^ ].*)$")
@@ -171,6 +184,7 @@ foreach(file IN LISTS files)
         if(found STREQUAL "")
             continue()
         endif()
+        set(used_call_${found} TRUE)
         if(entry STREQUAL "")
             report("${SOURCE}/${file}:${n}: ${found} touches the file system: the main thread never touches a person's paths: move it onto pathLanes() (platform/files/PathLanes.h), or list the file in ${ALLOWED} with why it is safe")
             math(EXPR offending "${offending} + 1")
@@ -183,6 +197,12 @@ endforeach()
 foreach(entry IN LISTS entries)
     if(NOT used_${entry} AND (EXISTS "${SOURCE}/${entry}"))
         report("${ALLOWED}:${entry_line_${entry}}: ${entry} makes no file-system call the check knows: take it off the list")
+    endif()
+endforeach()
+
+foreach(wrapper IN LISTS wrappers)
+    if(NOT used_call_${wrapper})
+        report("${ALLOWED}:${wrapper_line_${wrapper}}: ${wrapper} is called nowhere: take it off the list")
     endif()
 endforeach()
 
