@@ -41,7 +41,8 @@ set(qt_calls "QStandardPaths *:: *(locate|locateAll|findExecutable)"
              "QIcon *:: *(fromTheme|hasThemeIcon)" "mimeTypeForFile" "(\\.|->) *addFile"
              "(QImage|QPixmap) *:: *load")
 # POSIX and C calls that take a path. Those whose name means nothing else
-# count however they are written; the rest only as ::name or std::name.
+# count however they are written; the rest only as ::name, and std::rename
+# and std::system (std::remove is also the algorithm).
 set(path_calls stat lstat fstatat statx statfs statvfs open64 openat openat2 faccessat
                euidaccess eaccess chdir fchdir execv execve execvp execvpe execl execle execlp
                fexecve posix_spawn posix_spawnp popen opendir fdopendir scandir nftw ftw
@@ -64,7 +65,8 @@ list(JOIN std_names "|" std_alt)
 set(pure_pattern "(QDir|QFile) *:: *(${pure_alt})([^A-Za-z_0-9]|$)")
 set(type_pattern "(^|[^A-Za-z_0-9])(${types_alt})([^A-Za-z_0-9]|$)")
 set(path_pattern "(^|[^A-Za-z_0-9.>:])(:: *|std *:: *)?(${path_alt}) *\\(")
-set(qualified_pattern "(^|[^A-Za-z_0-9.>:])(:: *|std *:: *)(${qualified_alt}) *\\(")
+set(qualified_pattern "(^|[^A-Za-z_0-9.>:])(:: *)(${qualified_alt}) *\\(")
+set(std_call_pattern "(^|[^A-Za-z_0-9:])(std *:: *)(rename|system) *\\(")
 set(std_pattern "(^|[^A-Za-z_0-9:])(std *:: *)?(${std_alt})([^A-Za-z_0-9]|$)")
 # An icon, picture or image made from a path: its first argument is a literal,
 # a string made for it, or a name that says it is a path or a file.
@@ -83,6 +85,8 @@ function(path_access line variables out)
     elseif(line MATCHES "${path_pattern}")
         set(found "${CMAKE_MATCH_2}${CMAKE_MATCH_3}()")
     elseif(line MATCHES "${qualified_pattern}")
+        set(found "${CMAKE_MATCH_2}${CMAKE_MATCH_3}()")
+    elseif(line MATCHES "${std_call_pattern}")
         set(found "${CMAKE_MATCH_2}${CMAKE_MATCH_3}()")
     elseif(line MATCHES "${made_from_path}")
         set(found "${CMAKE_MATCH_2}(path)")
