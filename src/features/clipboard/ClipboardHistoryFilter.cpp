@@ -2,7 +2,6 @@
 
 #include "core/SpaceTrimming.h"
 
-#include <QFileInfo>
 #include <QObject>
 
 namespace vellaro {
@@ -16,7 +15,7 @@ QString lastPathComponent(const QUrl& file) {
     QString path = file.path();
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
-    return QFileInfo(path).fileName();
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 bool matches(const ClipboardEntry& entry, const QString& needle) {

@@ -8,7 +8,6 @@
 #include "platform/input/KeySender.h"
 #include "platform/windows/WindowAccessTrust.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -22,8 +21,7 @@ namespace {
 QString fileNamesPreview(const QList<QUrl>& files) {
     QStringList lines;
     for (qsizetype i = 0; i < files.size() && i < ClipboardProvider::fileNamesShown; ++i)
-        lines << CopiedText::leadingCharacters(QFileInfo(files[i].path()).fileName(),
-                                               CopiedText::titleCharacters);
+        lines << CopiedText::leadingCharacters(files[i].fileName(), CopiedText::titleCharacters);
     if (files.size() > ClipboardProvider::fileNamesShown)
         lines
             << QStringLiteral("and %1 more").arg(files.size() - ClipboardProvider::fileNamesShown);

@@ -1,7 +1,9 @@
 #include "platform/session/FreedesktopDesktop.h"
 
+#include "platform/files/PathLanes.h"
 #include "platform/session/ChildEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
@@ -19,17 +21,28 @@ constexpr int revealTimeoutMs = 2000;
 
 // xdg-open started by us, so the program it opens gets the child environment
 // (Qt's own launch would hand on how Vellaro was launched); Qt's way is the
-// fallback where xdg-open cannot start.
+// fallback where xdg-open cannot start. Starting it searches PATH and waits
+// for the program to start, and any folder on PATH may sit on a mount that
+// stopped answering: that is done on a lane, never on the main thread.
 void openUrl(const QUrl& url) {
-    QProcess opener;
-    opener.setProgram(QStringLiteral("xdg-open"));
-    opener.setArguments({QString::fromUtf8(url.toEncoded())});
-    opener.setProcessEnvironment(ChildEnvironment::fromSystem());
-    opener.setStandardInputFile(QProcess::nullDevice());
-    if (opener.startDetached())
-        return;
-    if (!QDesktopServices::openUrl(url))
-        qCWarning(desktopLog) << "Could not open" << url.toDisplayString();
+    const auto start = [url, environment = ChildEnvironment::fromSystem()] {
+        QProcess opener;
+        opener.setProgram(QStringLiteral("xdg-open"));
+        opener.setArguments({QString::fromUtf8(url.toEncoded())});
+        opener.setProcessEnvironment(environment);
+        opener.setStandardInputFile(QProcess::nullDevice());
+        return opener.startDetached() || QDesktopServices::openUrl(url);
+    };
+    pathLanes().run(
+        QStringLiteral("xdg-open"), QCoreApplication::instance(), start,
+        [url](bool started) {
+            if (!started)
+                qCWarning(desktopLog) << "Could not open" << url.toDisplayString();
+        },
+        [url] {
+            qCWarning(desktopLog) << "Could not open" << url.toDisplayString()
+                                  << "as a folder on PATH is not answering";
+        });
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 
 namespace vellaro {
 
-// Desktop over QDesktopServices (xdg-open) and the file manager's
-// org.freedesktop.FileManager1 ShowItems, asked asynchronously; without an
-// answer within two seconds the file's folder is opened instead.
+// Desktop over xdg-open (started on a lane: PATH may lead to a mount that
+// stopped answering) and the file manager's org.freedesktop.FileManager1
+// ShowItems, asked asynchronously; without an answer within two seconds the
+// file's folder is opened instead.
 class FreedesktopDesktop final : public Desktop {
 public:
     explicit FreedesktopDesktop(QDBusConnection bus = QDBusConnection::sessionBus());

@@ -1,7 +1,9 @@
 #include "platform/session/PortalAppearance.h"
 
 #include "platform/dbus/SessionBus.h"
+#include "platform/files/PathLanes.h"
 #include "platform/session/ChildEnvironment.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -12,6 +14,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <chrono>
 
@@ -135,6 +138,21 @@ void PortalAppearance::setPortalScheme(const QVariant& value) {
 }
 
 void PortalAppearance::readEnableAnimations(const QString& gsettings) {
+    if (gsettings.contains(QLatin1Char('/'))) {
+        startEnableAnimations(gsettings);
+        return;
+    }
+    // Qt would search PATH here, on the main thread, and a folder on PATH may
+    // sit on a mount that stopped answering: the search runs on a lane.
+    pathLanes().run(
+        gsettings, this, [gsettings] { return QStandardPaths::findExecutable(gsettings); },
+        [this](const QString& program) {
+            if (!program.isEmpty())
+                startEnableAnimations(program);
+        });
+}
+
+void PortalAppearance::startEnableAnimations(const QString& gsettings) {
     auto* process = new QProcess(this);
     // The process goes with this object, which may go before the time-out.
     const QPointer<QProcess> guarded(process);

@@ -25,7 +25,8 @@ class PortalAppearance final : public Appearance {
 public:
     static constexpr int timeoutMs = 1000;
 
-    // `gsettings` is the program that reads GNOME's settings; empty skips it.
+    // `gsettings` is the program that reads GNOME's settings (a bare name is
+    // looked up on PATH off the main thread); empty skips it.
     // A bus that is not connected yet can be given later with useBus().
     PortalAppearance(const QDBusConnection& bus, const QString& gsettings, Scheduler& scheduler,
                      QObject* parent = nullptr);
@@ -48,6 +49,7 @@ private:
     void colorSchemeRead(QDBusPendingCallWatcher* call, const QString& method);
     void setPortalScheme(const QVariant& value);
     void readEnableAnimations(const QString& gsettings);
+    void startEnableAnimations(const QString& gsettings);
     void setReduceMotion(bool reduce);
 
     QDBusConnection bus_;

@@ -1,5 +1,7 @@
 #include "platform/session/PortalAppearance.h"
 #include "support/ManualScheduler.h"
+#include "support/StalledMount.h"
+#include "support/WaitUntil.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -177,6 +179,33 @@ TEST_F(PortalFixture, ReduceMotionFollowsGnomeAnimations) {
     EXPECT_FALSE(none.wait(300));
     EXPECT_FALSE(missing->reduceMotion());
     qunsetenv("GSETTINGS_BACKEND");
+}
+
+// gsettings by name is looked for on PATH, where a folder may sit on a mount
+// that stopped answering: making the appearance waits for none of it, and
+// GNOME's setting is read once the mount answers. (Searched on the main
+// thread, the appearance would not be made while the mount stalls.)
+TEST_F(PortalFixture, AStalledFolderOnPathHoldsNothing) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile script(folder.filePath(QStringLiteral("gsettings")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho false\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::StalledMount mount(folder.filePath(QStringLiteral("stalled")));
+    ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(mount.path() + QLatin1Char(':') + folder.path()));
+
+    auto appearance = makeAppearance(QStringLiteral("gsettings"));
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(appearance->reduceMotion());
+
+    mount.release();
+    EXPECT_TRUE(test::waitUntil([&] { return appearance->reduceMotion(); }));
+    qputenv("PATH", path);
 }
 
 // The time-out that stops a slow gsettings must not outlive the appearance.

@@ -1,6 +1,8 @@
 // Opening and revealing through the session: the file manager's D-Bus
-// service (a fake on its own connection) and xdg-open (a fake on PATH).
+// service (a fake on its own connection) and xdg-open (a fake on PATH, behind
+// a folder on a stalled mount where a test says so).
 #include "platform/session/FreedesktopDesktop.h"
+#include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 
 #include <QDBusConnection>
@@ -104,6 +106,28 @@ TEST_F(DesktopSessionTest, OpenHandsTheFileToXdgOpen) {
     desktop.open(QUrl::fromLocalFile(path));
     ASSERT_TRUE(waitUntil([&] { return !opened().isEmpty(); }));
     EXPECT_EQ(opened(), QStringList({path}));
+}
+
+// Starting xdg-open searches PATH, and a folder there may sit on a mount that
+// stopped answering: opening returns at once, and the file opens once the
+// mount answers. (Started on the main thread, open() would wait here for as
+// long as the mount stalls.)
+TEST_F(DesktopSessionTest, OpeningNeverWaitsOnAStalledFolderOnPath) {
+    test::StalledMount mount(files.filePath("stalled"));
+    ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(mount.path()) + ":" + path);
+
+    const QString file = files.filePath("notes.txt");
+    desktop.open(QUrl::fromLocalFile(file));
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(opened().isEmpty());
+
+    mount.release();
+    EXPECT_TRUE(waitUntil([&] { return !opened().isEmpty(); }));
+    qputenv("PATH", path);
+    EXPECT_EQ(opened(), QStringList({file}));
 }
 
 TEST_F(DesktopSessionTest, WhatIsOpenedIsNotToldHowVellaroWasLaunched) {
