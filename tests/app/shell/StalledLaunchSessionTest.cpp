@@ -147,6 +147,7 @@ TEST_F(StalledLaunchSession, APinnedAppsProgramOnAStalledMount) {
     chooseFirstItem(SectionKind::apps, 2); // the pin, then "Add App"
     dialStillAnswers();
     toldNotAnswering("Stalled Tool is not answering");
+    dialStillAnswers(); // also with the alert on screen
     quitsWithinItsBound();
 }
 
