@@ -3,6 +3,7 @@
 // next press, another program gets the keyboard and pointer at once when it
 // closes, the person is told what is not answering, and --quit ends the
 // program within its usual bound.
+#include "HeldHotKeyFan.h"
 #include "StandardDialPoints.h"
 #include "features/apps/AppsStore.h"
 #include "features/workspaces/WorkspacesStore.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -80,15 +80,9 @@ protected:
     void chooseFirstItem(SectionKind kind, std::int64_t fanCount) {
         const test::StandardDialPoints dial(dialCentre);
         const std::int64_t section = dial.section(kind);
-        pointAt(dialCentre);
-        xdotool({"keydown", "ctrl+alt+space"});
-        ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", ++shown)) << log.constData();
-        pointAt(dial.wedge(section));
-        QThread::msleep(400); // a held trigger, longer than the gesture hold
-        xdotool({"keyup", "space", "alt", "ctrl"});
-        ASSERT_TRUE(logged(QStringLiteral("dial trigger released -> fan of section %1 open")
-                               .arg(section)
-                               .toUtf8()))
+        ASSERT_TRUE(test::openFanWithHeldHotKey(
+            dial, section, [&] { return logged("posted \"vellaroOverlayDidShow\"", ++shown); },
+            [&](const QByteArray& line) { return logged(line); }))
             << log.constData();
         pointAt(dial.fanItem(section, 0, fanCount));
         xdotool({"click", "1"});

@@ -20,6 +20,7 @@ public:
                       ->scaled(scaleFactor(MenuScale::standard))),
           middle_{double(centre.x()), double(centre.y())} {}
 
+    QPoint centre() const { return at(middle_); }
     static std::int64_t section(SectionKind kind) {
         const auto& sections = standardSections();
         return std::find(sections.begin(), sections.end(), kind) - sections.begin();

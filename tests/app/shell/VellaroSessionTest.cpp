@@ -2,6 +2,7 @@
 // open the dial over an xterm, the middle button still pastes there, a held trigger released over a
 // wedge opens its fan, Escape closes, and the xterm never sees the trigger or Escape. The program's
 // debug lines (QT_LOGGING_RULES) tell what the dial did.
+#include "HeldHotKeyFan.h"
 #include "StandardDialPoints.h"
 #include "model/SectionKind.h"
 #include "platform/time/QtScheduler.h"
@@ -272,15 +273,9 @@ TEST_F(VellaroSession, LeftHalfFromTheWindowsFanSnapsTheActiveXterm) {
     const test::StandardDialPoints dial(dialCentre);
     const std::int64_t windowsSection = dial.section(SectionKind::windows);
 
-    pointAt(dialCentre);
-    xdotool({"keydown", "ctrl+alt+space"});
-    ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"")) << log.constData();
-    pointAt(dial.wedge(windowsSection));
-    QThread::msleep(400); // a held trigger, longer than the gesture hold
-    xdotool({"keyup", "space", "alt", "ctrl"});
-    ASSERT_TRUE(logged(QStringLiteral("dial trigger released -> fan of section %1 open")
-                           .arg(windowsSection)
-                           .toUtf8()))
+    ASSERT_TRUE(test::openFanWithHeldHotKey(
+        dial, windowsSection, [&] { return logged("posted \"vellaroOverlayDidShow\""); },
+        [&](const QByteArray& line) { return logged(line); }))
         << log.constData();
 
     // The first item of the fan is "Left Half".
