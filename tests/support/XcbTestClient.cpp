@@ -3,6 +3,7 @@
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Properties.h"
 #include "platform/x11/X11Screen.h"
+#include "support/WaitUntil.h"
 
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
@@ -155,6 +156,11 @@ bool XcbTestClient::isKeyboardGrabbedElsewhere() {
         return false;
     }
     return grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
+bool XcbTestClient::getsBothGrabsWithin(int boundMs) {
+    return waitUntil(
+        [this] { return !isKeyboardGrabbedElsewhere() && !isPointerGrabbedElsewhere(); }, boundMs);
 }
 
 bool XcbTestClient::isPointerGrabbedElsewhere() {

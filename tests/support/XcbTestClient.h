@@ -48,6 +48,9 @@ public:
     // Whether another client holds an active keyboard or pointer grab.
     bool isKeyboardGrabbedElsewhere();
     bool isPointerGrabbedElsewhere();
+    // Whether this client gets both the keyboard and the pointer within
+    // `boundMs` (another program taking them once ours let go).
+    bool getsBothGrabsWithin(int boundMs);
     // Whether another client holds this key combination; leaves no grab behind.
     bool isKeyGrabbedElsewhere(std::uint8_t keycode, std::uint16_t modifiers);
 

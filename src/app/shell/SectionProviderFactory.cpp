@@ -40,6 +40,8 @@ namespace vellaro {
 
 // What the providers share, made with the first provider that needs it.
 struct SectionProviderFactory::Parts {
+    explicit Parts(Scheduler& scheduler) : launcher(scheduler) {}
+
     AppCatalog catalog;
     ProcessAppLauncher launcher;
     std::unique_ptr<X11Pasteboard> pasteboard;
@@ -54,7 +56,7 @@ struct SectionProviderFactory::Parts {
 };
 
 SectionProviderFactory::SectionProviderFactory(AppServices& app)
-    : app_(app), parts_(std::make_unique<Parts>()) {}
+    : app_(app), parts_(std::make_unique<Parts>(app.scheduler())) {}
 
 SectionProviderFactory::~SectionProviderFactory() = default;
 
@@ -105,7 +107,7 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeWorkspaces() {
     };
     parts_->restoreEngine = std::make_unique<RestoreEngine>(RestoreServices{
         app_.windowAccess(), concurrentWindowWalk(app_.walkAccess()), parts_->catalog,
-        parts_->launcher, app_.runningApps(), app_.scheduler(), report});
+        parts_->launcher, app_.runningApps(), app_.scheduler(), report, &showFailureAlert});
     auto provider = std::make_unique<WorkspacesProvider>(
         WorkspacesStore(dataFolder()),
         WorkspacesProvider::Services{

@@ -125,14 +125,22 @@ void AppsProvider::activate(const Entry& entry) {
         qCInfo(lcApps).noquote() << QStringLiteral("Activated %1").arg(entry.name);
         return;
     }
-    QString error;
-    if (services_.launcher.launch(entry.desktopEntry, &error))
-        return;
-    qCCritical(lcApps).noquote() << QStringLiteral("Open failed for %1: %2").arg(entry.name, error);
-    // A click that does nothing would leave the user guessing.
-    if (services_.showFailure)
-        services_.showFailure(
-            QStringLiteral(u"\u201c%1\u201d could not be opened: %2").arg(entry.name, error));
+    services_.launcher.launch(
+        entry.desktopEntry, receiver_.get(),
+        [name = entry.name, showFailure = services_.showFailure](const LaunchOutcome& outcome) {
+            QString message;
+            if (outcome.state == LaunchOutcome::State::failed) {
+                qCCritical(lcApps).noquote()
+                    << QStringLiteral("Open failed for %1: %2").arg(name, outcome.error);
+                message = QStringLiteral(u"\u201c%1\u201d could not be opened: %2")
+                              .arg(name, outcome.error);
+            } else if (outcome.state == LaunchOutcome::State::notAnswering) {
+                message = QStringLiteral(u"\u201c%1\u201d is not answering").arg(name);
+            }
+            // A click that does nothing would leave the user guessing.
+            if (!message.isEmpty() && showFailure)
+                showFailure(message);
+        });
 }
 
 QSet<QString> AppsProvider::pinnedBundleIDs() const {

@@ -22,10 +22,8 @@ QString quotedExec(const QString& argument) {
     return quoted + QLatin1Char('"');
 }
 
-std::optional<DesktopEntry> entryAtPath(const AppRecord& app, const AppCatalog& catalog) {
-    if (!app.appPath)
-        return std::nullopt;
-    const QFileInfo file(*app.appPath);
+std::optional<DesktopEntry> entryAtPath(const AppRecord& app, const QFileInfo& file,
+                                        const AppCatalog& catalog) {
     if (!file.isFile())
         return std::nullopt;
     if (file.suffix() == QLatin1String("desktop"))
@@ -42,12 +40,30 @@ std::optional<DesktopEntry> entryAtPath(const AppRecord& app, const AppCatalog& 
     return entry;
 }
 
+bool isOpenableDocument(const QUrl& url) {
+    if (!url.isLocalFile())
+        return false;
+    const QFileInfo file(url.toLocalFile());
+    return file.exists() && !file.isDir();
+}
+
 } // namespace
 
-std::optional<DesktopEntry> restoreEntryFor(const AppRecord& app, const AppCatalog& catalog) {
-    if (std::optional<DesktopEntry> entry = entryAtPath(app, catalog))
-        return entry;
-    return catalog.find(app.bundleID);
+RecordedLaunch lookAtRecordedPaths(const AppRecord& app, const QList<QUrl>& documents,
+                                   const AppCatalog& catalog) {
+    RecordedLaunch found;
+    for (const QUrl& document : documents)
+        if (isOpenableDocument(document))
+            found.documents.append(document);
+    if (!app.appPath)
+        return found;
+    const QFileInfo file(*app.appPath);
+    // A program recorded by its executable rather than a desktop entry.
+    found.runsRecordedCommand = app.commandLine && !app.commandLine->isEmpty() && file.isFile() &&
+                                file.isExecutable() && file.suffix() != QLatin1String("desktop");
+    if (!found.runsRecordedCommand)
+        found.entry = entryAtPath(app, file, catalog);
+    return found;
 }
 
 } // namespace vellaro

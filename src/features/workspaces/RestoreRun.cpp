@@ -4,10 +4,10 @@
 #include "features/workspaces/Logging.h"
 #include "features/workspaces/RestoreAppEntry.h"
 #include "features/workspaces/WindowAccess.h"
-#include "platform/apps/AppLauncher.h"
+#include "platform/apps/AppCatalog.h"
+#include "platform/apps/LaunchDeadline.h"
 #include "platform/apps/RunningApps.h"
-
-#include <QFileInfo>
+#include "platform/files/PathLanes.h"
 
 namespace vellaro {
 
@@ -15,19 +15,8 @@ namespace {
 
 constexpr int offScreenInset = 60;
 
-bool isOpenableDocument(const QUrl& url) {
-    if (!url.isLocalFile())
-        return false;
-    const QFileInfo file(url.toLocalFile());
-    return file.exists() && !file.isDir();
-}
-
-// A program recorded by its executable rather than a desktop entry.
-bool isRecordedExecutable(const std::optional<QString>& appPath) {
-    if (!appPath)
-        return false;
-    const QFileInfo file(*appPath);
-    return file.isFile() && file.isExecutable() && file.suffix() != QLatin1String("desktop");
+QString notAnsweringMessage(const QString& bundleID) {
+    return QStringLiteral(u"\u201c%1\u201d is not answering").arg(bundleID);
 }
 
 } // namespace
@@ -49,20 +38,17 @@ void RestoreRun::start() {
         screens_.append(monitor.frame);
 
     pass([self = shared_from_this()](const MatchReport& firstPass) {
-        if (!firstPass.unmatchedCaptured.empty())
-            self->launchMissing(firstPass);
-        if (self->cancelled_)
-            return;
-        self->loopStart_ = self->services_.scheduler.now();
-        self->loop();
+        self->launchMissing(firstPass);
     });
 }
 
 void RestoreRun::cancel() {
     cancelled_ = true;
-    if (sleep_)
-        services_.scheduler.cancel(sleep_);
-    sleep_ = 0;
+    for (Scheduler::TaskId* task : {&sleep_, &lookDeadline_}) {
+        if (*task)
+            services_.scheduler.cancel(*task);
+        *task = 0;
+    }
 }
 
 void RestoreRun::pass(AfterPass then) {
@@ -115,36 +101,103 @@ QRectF RestoreRun::placed(const QRectF& frame) const {
 void RestoreRun::launchMissing(const MatchReport& firstPass) {
     const std::set<std::int64_t> unmatched(firstPass.unmatchedCaptured.begin(),
                                            firstPass.unmatchedCaptured.end());
+    std::vector<std::pair<std::size_t, QList<QUrl>>> missing;
     std::int64_t index = 0;
-    for (const AppRecord& app : workspace_.apps) {
-        bool missing = false;
+    for (std::size_t app = 0; app < workspace_.apps.size(); ++app) {
+        bool isMissing = false;
         QList<QUrl> documents;
-        for (const WindowRecord& window : app.windows) {
+        for (const WindowRecord& window : workspace_.apps[app].windows) {
             if (unmatched.contains(index++)) {
-                missing = true;
-                if (window.documentURL && isOpenableDocument(*window.documentURL))
+                isMissing = true;
+                if (window.documentURL)
                     documents.append(*window.documentURL);
             }
         }
-        if (!missing)
-            continue;
-        // A launch may run other work (a newer restore) before it returns.
-        if (cancelled_)
-            return;
-        launch(app, documents);
+        if (isMissing) {
+            looking_.insert(app);
+            missing.emplace_back(app, std::move(documents));
+        }
     }
-}
-
-void RestoreRun::launch(const AppRecord& app, const QList<QUrl>& documents) {
-    if (app.commandLine && !app.commandLine->isEmpty() && isRecordedExecutable(app.appPath)) {
-        QString error;
-        if (!services_.launcher.runCommand(*app.appPath, *app.commandLine,
-                                           app.workingDirectory.value_or(QByteArray()), &error))
-            qCCritical(lcWorkspaces).noquote()
-                << QStringLiteral("Launch failed for %1: %2").arg(app.bundleID, error);
+    if (missing.empty()) {
+        startLoop();
         return;
     }
-    const std::optional<DesktopEntry> entry = restoreEntryFor(app, services_.catalog);
+    for (const auto& [app, documents] : missing) {
+        // An answer may run other work (a newer restore) before it returns.
+        if (cancelled_)
+            return;
+        lookAt(app, documents);
+    }
+    if (looking_.empty() || cancelled_)
+        return;
+    lookDeadline_ =
+        services_.scheduler.schedule(LaunchDeadline::patience, [weak = weak_from_this()] {
+            const std::shared_ptr<RestoreRun> self = weak.lock();
+            if (!self || self->cancelled_)
+                return;
+            self->lookDeadline_ = 0;
+            for (const std::size_t app : std::set<std::size_t>(self->looking_))
+                self->notAnswering(app);
+        });
+}
+
+void RestoreRun::lookAt(std::size_t app, const QList<QUrl>& documents) {
+    const AppRecord& record = workspace_.apps[app];
+    const QString path = record.appPath        ? *record.appPath
+                         : documents.isEmpty() ? QStringLiteral("/")
+                                               : documents.front().toLocalFile();
+    auto found = std::make_shared<RecordedLaunch>();
+    std::function<void()> work = [record, documents, catalog = services_.catalog, found] {
+        *found = lookAtRecordedPaths(record, documents, catalog);
+    };
+    std::function<void()> answer = [weak = weak_from_this(), app, found] {
+        if (const std::shared_ptr<RestoreRun> self = weak.lock())
+            self->looked(app, *found);
+    };
+    std::function<void()> stuck = [weak = weak_from_this(), app] {
+        if (const std::shared_ptr<RestoreRun> self = weak.lock())
+            self->notAnswering(app);
+    };
+    if (services_.pathWork)
+        services_.pathWork(path, context_.get(), std::move(work), std::move(answer),
+                           std::move(stuck));
+    else
+        pathLanes().run(path, context_.get(), std::move(work), std::move(answer), std::move(stuck));
+}
+
+void RestoreRun::looked(std::size_t app, const RecordedLaunch& found) {
+    if (cancelled_)
+        return;
+    if (!looking_.erase(app)) {
+        qCInfo(lcWorkspaces).noquote() << QStringLiteral("%1 answered after all; not started")
+                                              .arg(workspace_.apps[app].bundleID);
+        return;
+    }
+    launch(workspace_.apps[app], found);
+    if (looking_.empty() && !cancelled_)
+        startLoop();
+}
+
+void RestoreRun::notAnswering(std::size_t app) {
+    if (cancelled_ || !looking_.erase(app))
+        return;
+    const QString& bundleID = workspace_.apps[app].bundleID;
+    qCCritical(lcWorkspaces).noquote() << QStringLiteral("Not answering: %1").arg(bundleID);
+    if (services_.showFailure)
+        services_.showFailure(notAnsweringMessage(bundleID));
+    if (looking_.empty())
+        startLoop();
+}
+
+void RestoreRun::launch(const AppRecord& app, const RecordedLaunch& found) {
+    if (found.runsRecordedCommand) {
+        services_.launcher.runCommand(*app.appPath, *app.commandLine,
+                                      app.workingDirectory.value_or(QByteArray()), context_.get(),
+                                      toldOnFailure(app.bundleID));
+        return;
+    }
+    const std::optional<DesktopEntry> entry =
+        found.entry ? found.entry : services_.catalog.find(app.bundleID);
     if (!entry) {
         qCInfo(lcWorkspaces).noquote()
             << QStringLiteral("App unavailable, skipping: %1").arg(app.bundleID);
@@ -152,13 +205,35 @@ void RestoreRun::launch(const AppRecord& app, const QList<QUrl>& documents) {
     }
     // A record of one process's command line stands for that process, not
     // for any copy of the program that runs.
-    if (documents.isEmpty() && !app.arguments && services_.running.isRunning(app.bundleID))
+    if (found.documents.isEmpty() && !app.arguments && services_.running.isRunning(app.bundleID))
         return;
-    QString error;
     // A restore never brings a program to the front.
-    if (!services_.launcher.open(*entry, documents, false, &error))
-        qCCritical(lcWorkspaces).noquote()
-            << QStringLiteral("Launch failed for %1: %2").arg(app.bundleID, error);
+    services_.launcher.open(*entry, found.documents, false, context_.get(),
+                            toldOnFailure(app.bundleID));
+}
+
+AppLauncher::Done RestoreRun::toldOnFailure(const QString& bundleID) const {
+    return [weak = weak_from_this(), bundleID](const LaunchOutcome& outcome) {
+        if (outcome.state == LaunchOutcome::State::started)
+            return;
+        const std::shared_ptr<const RestoreRun> self = weak.lock();
+        if (outcome.state == LaunchOutcome::State::failed) {
+            qCCritical(lcWorkspaces).noquote()
+                << QStringLiteral("Launch failed for %1: %2").arg(bundleID, outcome.error);
+            return;
+        }
+        qCCritical(lcWorkspaces).noquote() << QStringLiteral("Not answering: %1").arg(bundleID);
+        if (self && !self->cancelled_ && self->services_.showFailure)
+            self->services_.showFailure(notAnsweringMessage(bundleID));
+    };
+}
+
+void RestoreRun::startLoop() {
+    if (lookDeadline_)
+        services_.scheduler.cancel(lookDeadline_);
+    lookDeadline_ = 0;
+    loopStart_ = services_.scheduler.now();
+    loop();
 }
 
 void RestoreRun::loop() {

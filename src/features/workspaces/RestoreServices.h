@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+class QObject;
+
 namespace vellaro {
 
 class AppCatalog;
@@ -18,6 +20,12 @@ class WindowAccess;
 struct RestoreServices {
     // Shows the report of a finished restore: name, restored, total.
     using Report = std::function<void(const QString&, std::int64_t, std::int64_t)>;
+    // Runs `work`, a look at the person's `path`, off the main thread, then
+    // `answer` on it while `context` lives, or `notAnswering` when the path's
+    // mount is known to be stuck.
+    using PathWork =
+        std::function<void(const QString& path, QObject* context, std::function<void()> work,
+                           std::function<void()> answer, std::function<void()> notAnswering)>;
 
     const WindowAccess& access;
     WindowWalk walk;
@@ -26,6 +34,10 @@ struct RestoreServices {
     const RunningApps& running;
     Scheduler& scheduler;
     Report report;
+    // Tells the person what did not start: a program that is not answering.
+    std::function<void(const QString&)> showFailure = {};
+    // The program's path lanes when empty.
+    PathWork pathWork = {};
 };
 
 } // namespace vellaro

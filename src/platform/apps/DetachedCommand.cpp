@@ -1,5 +1,11 @@
 #include "platform/apps/DetachedCommand.h"
 
+#include "core/FileDescriptor.h"
+#include "platform/apps/LaunchDeadline.h"
+
+#include <QObject>
+#include <QSocketNotifier>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -55,15 +61,50 @@ void closeAboveStandardOnExec(long highest) {
         ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
 }
 
+QString errorText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The read end of a started process's report pipe, watched until the
+// process has executed its program (the pipe closes) or said why it could
+// not; it goes with its parent, the launch's context.
+class ReportWatch final : public QObject {
+public:
+    ReportWatch(int fd, std::shared_ptr<LaunchDeadline> deadline)
+        : QObject(deadline->context()), fd_(fd), deadline_(std::move(deadline)),
+          notifier_(fd, QSocketNotifier::Read, this) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { readReport(); });
+    }
+
+private:
+    void readReport() {
+        int execError = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(fd_.get(), &execError, sizeof execError);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        notifier_.setEnabled(false);
+        deadline_->tell(got == ssize_t(sizeof execError)
+                            ? LaunchOutcome::failure(errorText(execError))
+                            : LaunchOutcome{});
+        // Not from inside the notifier's own signal.
+        deleteLater();
+    }
+
+    FileDescriptor fd_;
+    std::shared_ptr<LaunchDeadline> deadline_;
+    QSocketNotifier notifier_;
+};
+
 } // namespace
 
-bool DetachedCommand::start(const QByteArray& program, const QList<QByteArray>& argv,
-                            const QProcessEnvironment& environment, QString* error,
-                            const Place& place) {
-    const auto fail = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
+void DetachedCommand::start(const QByteArray& program, const QList<QByteArray>& argv,
+                            const QProcessEnvironment& environment, const Place& place,
+                            const std::shared_ptr<LaunchDeadline>& deadline) {
+    const auto fail = [&deadline](const QString& why) {
+        deadline->tell(LaunchOutcome::failure(why));
     };
     if (program.isEmpty() || argv.isEmpty())
         return fail(QStringLiteral("no program to start"));
@@ -94,13 +135,13 @@ bool DetachedCommand::start(const QByteArray& program, const QList<QByteArray>& 
     // Tells the exec's failure; closed by a successful exec.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(errorText(errno));
     const pid_t child = ::fork();
     if (child < 0) {
         const int forkError = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return fail(QString::fromLocal8Bit(std::strerror(forkError)));
+        return fail(errorText(forkError));
     }
     if (child == 0) {
         ::close(report[0]);
@@ -125,18 +166,17 @@ bool DetachedCommand::start(const QByteArray& program, const QList<QByteArray>& 
         reportAndExit(report[1], 127);
     }
     ::close(report[1]);
+    // The first child only starts the second and ends: no path of the
+    // person's is touched before it does.
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    int execError = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(report[0], &execError, sizeof execError);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got == ssize_t(sizeof execError))
-        return fail(QString::fromLocal8Bit(std::strerror(execError)));
-    return true;
+    if (!deadline->context()) {
+        ::close(report[0]);
+        return;
+    }
+    ::fcntl(report[0], F_SETFL, ::fcntl(report[0], F_GETFL) | O_NONBLOCK);
+    new ReportWatch(report[0], deadline);
 }
 
 } // namespace vellaro

@@ -7,25 +7,31 @@
 
 namespace vellaro {
 
+class Scheduler;
+
 // Runs the entry's Exec line as a detached process, never through a shell:
 // in its Path= folder, inside a terminal (x-terminal-emulator, else xterm,
 // with -e) when Terminal=true, and with GIO_LAUNCHED_DESKTOP_FILE naming the
 // entry and GIO_LAUNCHED_DESKTOP_FILE_PID its process, so its windows, and
-// not its children's, are recognised.
+// not its children's, are recognised. A program named without a folder is
+// looked for on PATH off the main thread; a launch that has not started
+// within LaunchDeadline::patience is told as not answering.
 class ProcessAppLauncher final : public AppLauncher {
 public:
-    bool launch(const DesktopEntry& entry, QString* error) override;
-    bool open(const DesktopEntry& entry, const QList<QUrl>& documents, bool activates,
-              QString* error) override;
-    bool runCommand(const QString& program, const QList<QByteArray>& argv,
-                    const QByteArray& workingDirectory, QString* error) override;
+    explicit ProcessAppLauncher(Scheduler& scheduler);
 
-    // The program and its arguments for the entry; none when Exec is malformed.
+    void launch(const DesktopEntry& entry, QObject* context, Done done) override;
+    void open(const DesktopEntry& entry, const QList<QUrl>& documents, bool activates,
+              QObject* context, Done done) override;
+    void runCommand(const QString& program, const QList<QByteArray>& argv,
+                    const QByteArray& workingDirectory, QObject* context, Done done) override;
+
+    // The program and its arguments for the entry, the program as the entry
+    // names it; none when Exec is malformed.
     static std::optional<QStringList> commandLine(const DesktopEntry& entry, QString* error);
 
 private:
-    static bool start(const DesktopEntry& entry, const QStringList& command, bool activates,
-                      QString* error);
+    Scheduler& scheduler_;
 };
 
 } // namespace vellaro

@@ -1,5 +1,6 @@
 // The real program ends on SIGTERM and SIGINT through its event loop, so
 // what runs on quit (saves, an update waiting to install) runs at logout.
+#include "support/EndedOverAStalledMount.h"
 #include "support/LoggedProgram.h"
 #include "support/StalledMount.h"
 #include "support/WaitUntil.h"
@@ -65,11 +66,7 @@ TEST(QuitSignals, AStalledMountDoesNotHoldQuit) {
                                         "/Desktop\"\n"));
 
     QProcess vellaro;
-    QProcessEnvironment childEnv = env;
-    // The leak check at exit stops every thread first, and one waiting on the
-    // mount cannot stop: it would hold the sanitizer build's exit, not ours.
-    if (childEnv.contains("ASAN_OPTIONS"))
-        childEnv.insert("ASAN_OPTIONS", childEnv.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    const QProcessEnvironment childEnv = test::EndedOverAStalledMount::withoutLeakCheck(env);
     QByteArray log;
     ASSERT_TRUE(
         test::startLogged(vellaro, log, childEnv, QStringLiteral(VELLARO_BINARY), "Vellaro ready"))
@@ -77,17 +74,8 @@ TEST(QuitSignals, AStalledMountDoesNotHoldQuit) {
 
     const pid_t pid = pid_t(vellaro.processId());
     ::kill(pid, SIGTERM);
-    // A thread inside a request the mount never answers cannot be killed: the
-    // kernel keeps it, and the process a zombie, until the mount answers. The
-    // program has ended once only such a thread is left.
-    const auto ended = [&] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (vellaro.state() == QProcess::NotRunning || !stat.open(QIODevice::ReadOnly))
-            return true;
-        const QByteArray fields = stat.readAll();
-        return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
-    };
-    const bool quit = test::waitUntil(ended, 10000);
+    const bool quit =
+        test::waitUntil([&] { return test::EndedOverAStalledMount::hasEnded(vellaro); }, 10000);
     log += vellaro.readAll();
     mount.release();
     ASSERT_TRUE(vellaro.waitForFinished(10000)) << log.constData();

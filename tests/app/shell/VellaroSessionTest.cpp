@@ -2,8 +2,8 @@
 // open the dial over an xterm, the middle button still pastes there, a held trigger released over a
 // wedge opens its fan, Escape closes, and the xterm never sees the trigger or Escape. The program's
 // debug lines (QT_LOGGING_RULES) tell what the dial did.
-#include "core/RadialLayout.h"
-#include "model/MenuScale.h"
+#include "HeldHotKeyFan.h"
+#include "StandardDialPoints.h"
 #include "model/SectionKind.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
@@ -197,14 +197,7 @@ TEST_F(VellaroSession, AStalledDownloadsFolderNeitherHoldsTheDialNorTheDesktop) 
         ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", press)) << log.constData();
         xdotool({"key", "Escape"});
         ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
-        test::XcbTestClient otherProgram;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                return !otherProgram.isKeyboardGrabbedElsewhere() &&
-                       !otherProgram.isPointerGrabbedElsewhere();
-            },
-            2000))
-            << log.constData();
+        EXPECT_TRUE(test::XcbTestClient().getsBothGrabsWithin(2000)) << log.constData();
     }
     EXPECT_EQ(vellaro.state(), QProcess::Running);
     vellaro.terminate();
@@ -276,28 +269,17 @@ TEST_F(VellaroSession, LeftHalfFromTheWindowsFanSnapsTheActiveXterm) {
     ASSERT_TRUE(waitUntil([&] { return windows.activeWindow() == term; }));
 
     // Where the standard dial shows the windows wedge and its first fan item.
-    const auto& sections = standardSections();
-    const auto windowsSection =
-        std::find(sections.begin(), sections.end(), SectionKind::windows) - sections.begin();
-    const RadialLayout layout = RadialLayout::standard(std::int64_t(sections.size()))
-                                    ->scaled(scaleFactor(MenuScale::standard));
-    const QPoint dialCentre(720, 450); // the screen's middle: the fan needs no offset
-    const auto at = [](Point p) { return QPoint(qRound(p.x), qRound(p.y)); };
-    const Point middle{double(dialCentre.x()), double(dialCentre.y())};
+    const QPoint dialCentre(720, 450);
+    const test::StandardDialPoints dial(dialCentre);
+    const std::int64_t windowsSection = dial.section(SectionKind::windows);
 
-    pointAt(dialCentre);
-    xdotool({"keydown", "ctrl+alt+space"});
-    ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"")) << log.constData();
-    pointAt(at(layout.wedgeCenter(windowsSection, middle)));
-    QThread::msleep(400); // a held trigger, longer than the gesture hold
-    xdotool({"keyup", "space", "alt", "ctrl"});
-    ASSERT_TRUE(logged(QStringLiteral("dial trigger released -> fan of section %1 open")
-                           .arg(windowsSection)
-                           .toUtf8()))
+    ASSERT_TRUE(test::openFanWithHeldHotKey(
+        dial, windowsSection, [&] { return logged("posted \"vellaroOverlayDidShow\""); },
+        [&](const QByteArray& line) { return logged(line); }))
         << log.constData();
 
     // The first item of the fan is "Left Half".
-    pointAt(at(layout.fanItemCenter(windowsSection, 0, 6, 0, middle)));
+    pointAt(dial.fanItem(windowsSection, 0, 6));
     xdotool({"click", "1"});
     ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"")) << log.constData();
 

@@ -3,6 +3,7 @@
 #include "AppsProviderFixture.h"
 #include "model/LogCapture.h"
 #include "platform/apps/ProcessAppLauncher.h"
+#include "support/ManualScheduler.h"
 #include "support/TwoCopiesCase.h"
 #include "support/WaitUntil.h"
 
@@ -290,13 +291,17 @@ TEST(AppsProviderTest, ActivatingBringsARunningAppForwardAndLaunchesOnlyOtherwis
     items[1].action();
     EXPECT_EQ(fixture.launcher.launched, QStringList{"b"});
 
-    fixture.launcher.failure = QStringLiteral("No such file or directory");
+    fixture.launcher.outcome = LaunchOutcome::failure(QStringLiteral("No such file or directory"));
     test::LogCapture log("vellaro.apps");
     items[1].menuActions[0].run();
     EXPECT_EQ(log.count(QStringLiteral("Open failed for B: No such file or directory")), 1);
+    // A program on a mount that stopped answering.
+    fixture.launcher.outcome = {LaunchOutcome::State::notAnswering, {}};
+    items[1].action();
     EXPECT_EQ(fixture.failuresTold,
-              QStringList{
-                  QStringLiteral(u"\u201cB\u201d could not be opened: No such file or directory")});
+              (QStringList{
+                  QStringLiteral(u"\u201cB\u201d could not be opened: No such file or directory"),
+                  QStringLiteral(u"\u201cB\u201d is not answering")}));
 }
 
 TEST(AppsProviderTest, HandlersDoNothingOnceTheProviderIsGone) {
@@ -414,7 +419,8 @@ TEST_P(AppsProviderRefusedExecTest, ChoosingItTellsTheUser) {
     AppsConfiguration pins;
     pins.pinned.push_back(fixture.pin("broken"));
     AppsStore(fixture.storePath(), {}).save(pins);
-    ProcessAppLauncher launcher;
+    test::ManualScheduler scheduler;
+    ProcessAppLauncher launcher(scheduler);
     QStringList told;
     AppsProvider provider(
         std::make_unique<AppsStore>(fixture.storePath(), [] { return std::vector<PinnedApp>(); }),
@@ -429,6 +435,8 @@ TEST_P(AppsProviderRefusedExecTest, ChoosingItTellsTheUser) {
     const std::vector<MenuItem> items = provider.items();
     ASSERT_EQ(items.front().label(), QStringLiteral("BROKEN"));
     items.front().action();
+    // A program named without a folder is looked for on PATH off the main thread.
+    ASSERT_TRUE(test::waitUntil([&] { return !told.isEmpty(); }));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(
         told.front().startsWith(QStringLiteral(u"\u201cBROKEN\u201d could not be opened: ")))

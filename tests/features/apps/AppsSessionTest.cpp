@@ -4,6 +4,7 @@
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/ProcessAppLauncher.h"
 #include "platform/apps/X11RunningApps.h"
+#include "platform/time/QtScheduler.h"
 #include "platform/windows/X11Atoms.h"
 #include "platform/windows/X11WindowReader.h"
 #include "platform/x11/X11AtomTable.h"
@@ -29,11 +30,12 @@ namespace {
 // Counts launches and starts the programs for real.
 class CountingLauncher final : public AppLauncher {
 public:
-    bool launch(const DesktopEntry& entry, QString* error) override {
+    void launch(const DesktopEntry& entry, QObject* context, Done done) override {
         ++launches;
-        return real.launch(entry, error);
+        real.launch(entry, context, std::move(done));
     }
-    ProcessAppLauncher real;
+    QtScheduler scheduler;
+    ProcessAppLauncher real{scheduler};
     int launches = 0;
 };
 

@@ -29,18 +29,17 @@ public:
     QStringList activated, hidden, quitted;
 };
 
-// Records launches instead of starting programs; fails when told to.
+// Records launches instead of starting programs; answers each at once with
+// `outcome`.
 class FakeLauncher final : public AppLauncher {
 public:
-    bool launch(const DesktopEntry& entry, QString* error) override {
+    void launch(const DesktopEntry& entry, QObject*, Done done) override {
         launched << entry.id;
-        if (!failure.isEmpty() && error)
-            *error = failure;
-        return failure.isEmpty();
+        done(outcome);
     }
 
     QStringList launched;
-    QString failure;
+    LaunchOutcome outcome;
 };
 
 class FakeDesktop final : public Desktop {

@@ -1,7 +1,8 @@
 #include "features/workspaces/ProcessCommandLine.h"
 
-#include "platform/apps/DetachedCommand.h"
 #include "platform/apps/ProcessAppLauncher.h"
+#include "support/DetachedStart.h"
+#include "support/ManualScheduler.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -96,9 +97,8 @@ TEST(ProcessCommandLineTest, ARealCommandLineOverOneMebibyteComesBackExactly) {
         total += argument.size() + 1;
     ASSERT_GT(total, 1200 * 1000);
 
-    QString error;
-    ASSERT_TRUE(DetachedCommand::start("/bin/sh", argv, QProcessEnvironment(), &error))
-        << error.toStdString();
+    const LaunchOutcome outcome = test::startDetached("/bin/sh", argv);
+    ASSERT_EQ(outcome.state, LaunchOutcome::State::started) << outcome.error.toStdString();
     QFile pid(pidFile);
     ASSERT_TRUE(test::waitUntil([&] { return pid.size() > 0; }));
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
@@ -111,14 +111,6 @@ TEST(ProcessCommandLineTest, ARealCommandLineOverOneMebibyteComesBackExactly) {
     ASSERT_EQ(line.status, ProcessCommandLine::Status::Read);
     EXPECT_EQ(line.arguments.size(), argv.size());
     EXPECT_TRUE(line.arguments == argv) << "the command line differs";
-}
-
-TEST(ProcessCommandLineTest, AProgramThatCannotRunIsRefused) {
-    QString error;
-    EXPECT_FALSE(
-        DetachedCommand::start("/nonexistent/program", {"program"}, QProcessEnvironment(), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(DetachedCommand::start("/bin/true", {}, QProcessEnvironment(), &error));
 }
 
 struct FolderCase {
@@ -146,14 +138,17 @@ TEST_P(RelaunchPlaceTest, StartsInTheRecordedFolderWithOnlyTheStandardDescriptor
     const QList<QByteArray> argv{
         "sh", "-c", "exec > \"$1.part\"; pwd -P; ls /proc/$$/fd; mv \"$1.part\" \"$1\"", "sh",
         QFile::encodeName(report)};
-    ProcessAppLauncher launcher;
-    QString error;
-    const bool started =
-        launcher.runCommand(QStringLiteral("/bin/sh"), argv, QFile::encodeName(folder), &error);
+    test::ManualScheduler scheduler;
+    ProcessAppLauncher launcher(scheduler);
+    QObject context;
+    std::optional<LaunchOutcome> outcome;
+    launcher.runCommand(QStringLiteral("/bin/sh"), argv, QFile::encodeName(folder), &context,
+                        [&](const LaunchOutcome& told) { outcome = told; });
     ::close(file);
     ::close(pipe[0]);
     ::close(pipe[1]);
-    ASSERT_TRUE(started) << error.toStdString();
+    ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_EQ(outcome->state, LaunchOutcome::State::started) << outcome->error.toStdString();
     QFile written(report);
     ASSERT_TRUE(test::waitUntil([&] { return written.exists(); }));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));

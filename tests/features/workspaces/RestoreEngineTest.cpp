@@ -5,6 +5,7 @@
 #include "model/LogCapture.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/apps/AppLauncher.h"
+#include "platform/apps/LaunchDeadline.h"
 #include "support/ManualScheduler.h"
 #include "support/WriteTextFile.h"
 
@@ -21,14 +22,16 @@ using test::LogCapture;
 constexpr char workspacesLog[] = "vellaro.workspaces";
 
 // Records what would be started: "id" or "id doc1 doc2", and whether it was
-// asked to take the focus. `onOpen` may start windows or other restores.
+// asked to take the focus, and answers at once with `failure`, or "not
+// answering" when `answering` is off. `onOpen` may start windows or other
+// restores.
 class RecordingLauncher final : public AppLauncher {
 public:
-    bool launch(const DesktopEntry& entry, QString* error) override {
-        return open(entry, {}, true, error);
+    void launch(const DesktopEntry& entry, QObject* context, Done done) override {
+        open(entry, {}, true, context, std::move(done));
     }
-    bool open(const DesktopEntry& entry, const QList<QUrl>& documents, bool activates,
-              QString* error) override {
+    void open(const DesktopEntry& entry, const QList<QUrl>& documents, bool activates, QObject*,
+              Done done) override {
         QStringList line{entry.id};
         for (const QUrl& document : documents)
             line << QFileInfo(document.toLocalFile()).fileName();
@@ -36,24 +39,27 @@ public:
         focusing = focusing || activates;
         if (onOpen)
             onOpen(entry);
-        if (!failure.isEmpty())
-            *error = failure;
-        return failure.isEmpty();
+        done(outcome());
     }
 
-    bool runCommand(const QString& program, const QList<QByteArray>& argv,
-                    const QByteArray& /*workingDirectory*/, QString* error) override {
+    void runCommand(const QString& program, const QList<QByteArray>& argv,
+                    const QByteArray& /*workingDirectory*/, QObject*, Done done) override {
         commands.append({program.toUtf8()});
         commands.back().append(argv);
-        if (!failure.isEmpty())
-            *error = failure;
-        return failure.isEmpty();
+        done(outcome());
+    }
+
+    LaunchOutcome outcome() const {
+        if (!answering)
+            return {LaunchOutcome::State::notAnswering, {}};
+        return failure.isEmpty() ? LaunchOutcome{} : LaunchOutcome::failure(failure);
     }
 
     QStringList opened;
     QList<QList<QByteArray>> commands; // program, then argv
     bool focusing = false;
     QString failure;
+    bool answering = true;
     std::function<void(const DesktopEntry&)> onOpen;
 };
 
@@ -103,10 +109,26 @@ public:
     test::FakeRunningApps running;
     test::ManualScheduler scheduler;
     std::vector<Report> reports;
+    QStringList told;
+    // Looks at paths where the test runs, and answers at once, unless held.
+    bool holdingLooks = false;
+    std::vector<std::function<void()>> heldLooks;
     RestoreEngine engine{
         RestoreServices{desktop.access, walk.function(), catalog, launcher, running, scheduler,
                         [this](const QString& name, std::int64_t restored, std::int64_t total) {
                             reports.push_back({name, restored, total});
+                        },
+                        [this](const QString& message) { told << message; },
+                        [this](const QString&, QObject*, std::function<void()> work,
+                               std::function<void()> answer, std::function<void()>) {
+                            const auto look = [work = std::move(work), answer = std::move(answer)] {
+                                work();
+                                answer();
+                            };
+                            if (holdingLooks)
+                                heldLooks.push_back(look);
+                            else
+                                look();
                         }}};
 };
 
@@ -326,6 +348,37 @@ TEST_F(RestoreEngineTest, AFailedLaunchIsLoggedAndTheNextAppStillStarts) {
                                       {"viewer", std::nullopt, {window("Album", editorFrame)}}}));
     EXPECT_EQ(launcher.opened, (QStringList{"editor", "viewer"}));
     EXPECT_EQ(log.count("Launch failed for editor: no such program"), 1);
+}
+
+// A program whose recorded paths (its file, its documents, on a mount that
+// stopped answering) are not looked at in time, or whose start does not
+// answer, is told to the person once; the restore goes on without it, and
+// a look that answers late starts nothing.
+TEST_F(RestoreEngineTest, WhatDoesNotAnswerIsToldAndTheRestoreGoesOn) {
+    const QString notAnswering = QStringLiteral(u"\u201c%1\u201d is not answering");
+    holdingLooks = true;
+    engine.restore(workspace("Desk", {{"editor", std::nullopt, {window("Notes", editorFrame)}},
+                                      {"viewer", std::nullopt, {window("Album", editorFrame)}}}));
+    scheduler.advance(LaunchDeadline::patience - 1ms);
+    EXPECT_TRUE(told.isEmpty());
+    scheduler.advance(1ms);
+    EXPECT_EQ(told, (QStringList{notAnswering.arg("editor"), notAnswering.arg("viewer")}));
+    scheduler.advance(30s);
+    EXPECT_EQ(reports, (std::vector<Report>{{"Desk", 0, 2}}));
+    for (const auto& look : heldLooks)
+        look();
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(told.size(), 2);
+
+    told.clear();
+    reports.clear();
+    holdingLooks = false;
+    launcher.answering = false;
+    engine.restore(workspace("Desk", {{"editor", std::nullopt, {window("Notes", editorFrame)}}}));
+    EXPECT_EQ(launcher.opened, QStringList{"editor"});
+    EXPECT_EQ(told, QStringList{notAnswering.arg("editor")});
+    scheduler.advance(30s);
+    EXPECT_EQ(reports, (std::vector<Report>{{"Desk", 0, 1}}));
 }
 
 TEST_F(RestoreEngineTest, AnExistingExecutablePathStartsWithoutArguments) {

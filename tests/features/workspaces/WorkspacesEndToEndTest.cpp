@@ -140,7 +140,7 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
 
     test::LogCapture log("vellaro.workspaces");
     const AppCatalog catalog;
-    ProcessAppLauncher launcher;
+    ProcessAppLauncher launcher(scheduler);
     std::vector<std::int64_t> reported;
     RestoreEngine engine(
         RestoreServices{access, walk, catalog, launcher, *running, scheduler,

@@ -5,6 +5,7 @@
 #include "platform/apps/DesktopEntry.h"
 #include "platform/apps/ProcessAppLauncher.h"
 #include "platform/systemactions/ToolLauncher.h"
+#include "platform/time/QtScheduler.h"
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
 
@@ -58,9 +59,13 @@ TEST_F(ChildEnvironmentSessionTest, ALaunchedAppIsNamedAfterItsOwnEntry) {
     entry.type = QStringLiteral("Application");
     entry.name = QStringLiteral("EnvTerm");
     entry.exec = QStringLiteral("xterm -T EnvTerm");
-    ProcessAppLauncher launcher;
-    QString error;
-    ASSERT_TRUE(launcher.launch(entry, &error)) << error.toStdString();
+    QtScheduler scheduler;
+    ProcessAppLauncher launcher(scheduler);
+    QObject context;
+    std::optional<LaunchOutcome> outcome;
+    launcher.launch(entry, &context, [&](const LaunchOutcome& told) { outcome = told; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_EQ(outcome->state, LaunchOutcome::State::started) << outcome->error.toStdString();
     std::optional<ClientWindow> window;
     ASSERT_TRUE(waitUntil(
         [&] { return (window = test::SessionPrograms::windowTitled("EnvTerm")).has_value(); },

@@ -1,7 +1,9 @@
 #include "platform/apps/DesktopEntry.h"
 #include "platform/apps/ExecLine.h"
 #include "platform/apps/ProcessAppLauncher.h"
+#include "platform/time/ManualScheduler.h"
 
+#include <QObject>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -141,10 +143,14 @@ TEST(ProcessAppLauncherTest, RunsTerminalProgramsInsideATerminal) {
 TEST(ProcessAppLauncherTest, AMalformedLineStartsNothing) {
     DesktopEntry entry;
     entry.exec = QStringLiteral("touch \"unfinished");
-    QString error;
-    ProcessAppLauncher launcher;
-    EXPECT_FALSE(launcher.launch(entry, &error));
-    EXPECT_EQ(error, QStringLiteral("a quote is not closed"));
+    ManualScheduler scheduler;
+    ProcessAppLauncher launcher(scheduler);
+    QObject context;
+    std::optional<LaunchOutcome> outcome;
+    launcher.launch(entry, &context, [&](const LaunchOutcome& told) { outcome = told; });
+    ASSERT_TRUE(outcome) << "refused before it begins";
+    EXPECT_EQ(outcome->state, LaunchOutcome::State::failed);
+    EXPECT_EQ(outcome->error, QStringLiteral("a quote is not closed"));
 }
 
 } // namespace
