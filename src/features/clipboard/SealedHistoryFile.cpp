@@ -199,6 +199,21 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::writeOver(
     const auto key = keyForWrite(&failure);
     if (!key)
         return failure;
+    // A file another copy saved since is read before the lock is taken,
+    // and used under it if it is still that file: that copy's next save
+    // waits for this one only while it merges and writes.
+    std::optional<std::vector<StoredEntry>> early;
+    std::optional<Identity> earlyIdentity;
+    if (const std::optional<Identity> now = identity();
+        now && !file_.hasRefusedFile() && !(lastOnDisk_ && lastIdentity_ == now)) {
+        bool unreadable = false;
+        bool opens = true;
+        early = readOpened(*key, &unreadable, &opens);
+        if (early && identity() == now)
+            earlyIdentity = now;
+        else
+            early.reset();
+    }
     // Another copy on another display records into the same file: what it
     // saved since is kept, under the lock so that neither saves in between.
     // Without the lock nothing is written: the history waits in memory.
@@ -224,7 +239,9 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::writeOver(
     const std::optional<Identity> before = identity();
     const bool unchanged = lastOnDisk_ && lastIdentity_ && lastIdentity_ == before;
     std::optional<std::vector<StoredEntry>> read;
-    if (!unchanged && !file_.hasRefusedFile()) {
+    if (!unchanged && early && earlyIdentity == before) {
+        read = std::move(early);
+    } else if (!unchanged && !file_.hasRefusedFile()) {
         bool unreadable = false;
         read = readSealed(*key, &unreadable);
         if (unreadable) {
@@ -326,6 +343,21 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::handOverTo(SealedHistoryFile& 
 
 std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByteArray& key,
                                                                       bool* unreadable) {
+    bool opens = true;
+    auto records = readOpened(key, unreadable, &opens);
+    if (!opens) {
+        // Another copy's key, records of a newer version, a torn file: what
+        // is there may be someone's history still, so the write sets it aside.
+        qCCritical(lcClipboardStore)
+            << "The clipboard history on disk no longer opens; it is set aside before this "
+               "copy's history is written";
+        file_.refuseFoundFile();
+    }
+    return records;
+}
+
+std::optional<std::vector<StoredEntry>>
+SealedHistoryFile::readOpened(const QByteArray& key, bool* unreadable, bool* opens) {
     const OwnedFile::ReadResult file = file_.read();
     if (file.status == OwnedFile::ReadStatus::unreadable)
         *unreadable = true;
@@ -334,14 +366,7 @@ std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByt
     std::optional<std::vector<StoredEntry>> records;
     if (const auto json = Aead::open(key, file.data))
         records = StoredEntry::decodeList(*json);
-    if (!records) {
-        // Another copy's key, records of a newer version, a torn file: what
-        // is there may be someone's history still, so the write sets it aside.
-        qCCritical(lcClipboardStore)
-            << "The clipboard history on disk no longer opens; it is set aside before this "
-               "copy's history is written";
-        file_.refuseFoundFile();
-    }
+    *opens = records.has_value();
     return records;
 }
 

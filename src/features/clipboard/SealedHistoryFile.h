@@ -117,6 +117,10 @@ private:
     // none, when it does not open (and then the file is refused), or when it
     // cannot be read at all (and then `unreadable` is set).
     std::optional<std::vector<StoredEntry>> readSealed(const QByteArray& key, bool* unreadable);
+    // The same without refusing the file: `opens` is cleared when it does
+    // not open.
+    std::optional<std::vector<StoredEntry>> readOpened(const QByteArray& key, bool* unreadable,
+                                                       bool* opens);
 
     KeptFile file_;
     HistoryClearMark clearMark_;
