@@ -29,6 +29,9 @@ SealedHistoryFile::LoadResult SealedHistoryFile::load() {
         return {LoadStatus::noFile, {}};
     // Clears noted before are in the file already.
     knownClear_ = clearMark_.read();
+    // The same before and after the read: what was read is that file, which
+    // the first save then need not read again.
+    const std::optional<Identity> before = identity();
     const OwnedFile::ReadResult file = file_.read();
     if (file.status == OwnedFile::ReadStatus::missing ||
         (file.status == OwnedFile::ReadStatus::ok && file.data.isEmpty()))
@@ -62,6 +65,8 @@ SealedHistoryFile::LoadResult SealedHistoryFile::load() {
     }
     lastSaved_ = *records;
     lastOnDisk_ = *records;
+    if (before && identity() == before)
+        lastIdentity_ = before;
     return {LoadStatus::loaded, std::move(*records)};
 }
 
@@ -217,12 +222,14 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::writeOver(
     // Another copy on another display records into the same file: what it
     // saved since is kept, under the lock so that neither saves in between.
     // Without the lock nothing is written: the history waits in memory.
+    QDir().mkpath(QFileInfo(file_.path()).absolutePath());
     const auto lock = file_.lockForSave();
     if (!lock) {
         if (!std::exchange(lockBusySaid_, true))
             qCWarning(lcClipboardStore).noquote()
-                << "Another copy keeps" << file_.path()
-                << "locked; the clipboard history is kept in memory for the next save";
+                << "The lock of" << file_.path()
+                << "is held by another copy or cannot be had; the clipboard history is kept "
+                   "in memory for the next save";
         return WriteStatus::lockBusy;
     }
     lockBusySaid_ = false;
