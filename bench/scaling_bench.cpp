@@ -329,7 +329,9 @@ std::vector<Row> rows() {
                              ours.push_back(copiedImage(2 * i, 64 * 1024));
                              onDisk.push_back(copiedImage(2 * i + 1, 64 * 1024));
                          }
-                         return [ours, onDisk] { mergeHistories(ours, ours, onDisk); };
+                         return [ours, onDisk] {
+                             mergeHistories({ours, ours, nullptr, onDisk, {}, std::nullopt});
+                         };
                      }});
     table.push_back({"sealed history load", "records", 512, [](int n) -> Prepared {
                          auto folder = std::make_shared<QTemporaryDir>();

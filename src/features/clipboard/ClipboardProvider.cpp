@@ -2,6 +2,7 @@
 
 #include "features/clipboard/ClipboardStore.h"
 #include "features/clipboard/FrontApplication.h"
+#include "features/clipboard/HistoryMerge.h"
 #include "features/clipboard/Logging.h"
 #include "model/SettingsStore.h"
 #include "platform/clipboard/Pasteboard.h"
@@ -37,6 +38,10 @@ ClipboardProvider::ClipboardProvider(Services services, std::unique_ptr<Clipboar
     store_->load([self](std::vector<StoredEntry> records, bool savesWereHeld) {
         if (self)
             self->mergeLoaded(std::move(records), savesWereHeld);
+    });
+    store_->onRemovedElsewhere([self](std::vector<StoredEntry> records) {
+        if (self)
+            self->forget(records);
     });
     connect(&services_.pasteboard, &Pasteboard::contentRead, this, [this] { poll(); });
     connect(&services_.frontApplication, &FrontApplication::changed, this,
@@ -123,8 +128,20 @@ void ClipboardProvider::trimToRetention() {
 
 void ClipboardProvider::clearHistory() {
     entries_.clear();
-    store_->clear();
+    store_->clear(services_.now());
     changed();
+}
+
+void ClipboardProvider::forget(const std::vector<StoredEntry>& records) {
+    std::vector<StoredEntry> stored;
+    stored.reserve(entries_.size());
+    for (const Entry& entry : entries_)
+        stored.push_back(entry.toStored());
+    const std::vector<bool> gone = recordsAmong(stored, records);
+    std::size_t index = 0;
+    const auto removed = std::erase_if(entries_, [&](const Entry&) { return gone[index++]; });
+    if (removed > 0)
+        changed();
 }
 
 void ClipboardProvider::saveHistory() {

@@ -102,6 +102,8 @@ private:
     void trimToRetention();
     void saveHistory();
     void mergeLoaded(std::vector<StoredEntry> records, bool savesWereHeld);
+    // Drops the entries another copy removed or cleared.
+    void forget(const std::vector<StoredEntry>& records);
     // Pastes run one after another: each writes its entry, and with the
     // grant types the paste shortcut into the window that had the focus
     // then; the next waits until that window has had time to read it.

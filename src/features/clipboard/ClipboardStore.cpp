@@ -1,5 +1,6 @@
 #include "features/clipboard/ClipboardStore.h"
 
+#include "features/clipboard/HistoryMerge.h"
 #include "features/clipboard/Logging.h"
 #include "features/clipboard/SealedHistoryFile.h"
 #include "platform/keptfiles/UserFolders.h"
@@ -22,12 +23,13 @@ ClipboardStore::ClipboardStore(const QString& folder, std::unique_ptr<SecretStor
       // Without a data folder there is nowhere to keep the history.
       file_(std::make_shared<SealedHistoryFile>(
           folder.isEmpty() ? QString() : folder + QStringLiteral("/clipboard.sealed"), *secrets_,
-          lockPath)),
-      arrived_(std::make_shared<SealedHistoryFile>(
-          folder.isEmpty() ? QString() : folder + QStringLiteral("/clipboard-arrived.sealed"),
-          *secrets_, lockPath)),
-      scheduler_(scheduler), worker_(std::make_unique<QThreadPool>()),
+          lockPath, SealedHistoryFile::maximumSize,
+          folder.isEmpty() ? QString() : folder + QStringLiteral("/clipboard-cleared.json"))),
+      arrivedPath_(folder.isEmpty() ? QString()
+                                    : folder + QStringLiteral("/clipboard-arrived.sealed")),
+      lockPath_(lockPath), scheduler_(scheduler), worker_(std::make_unique<QThreadPool>()),
       generation_(std::make_shared<std::atomic<std::uint64_t>>(0)) {
+    arrived_ = std::make_shared<SealedHistoryFile>(arrivedPath_, *secrets_, lockPath_);
     if (!folder.isEmpty())
         QDir().mkpath(folder);
     worker_->setMaxThreadCount(1);
@@ -76,14 +78,21 @@ void ClipboardStore::startLoad() {
     const std::uint64_t generation = *generation_;
     QPointer<ClipboardStore> self(this);
     worker_->start([self, file = file_, arrived = arrived_, seen = arrivedSeen_, secrets = secrets_,
-                    generation] {
+                    saved = saved_, generation] {
         auto result = std::make_shared<SealedHistoryFile::LoadResult>(file->load());
-        // Copies kept at a quit that came before this load ended: newer than the history.
+        publish(*saved, *file);
+        // Copies kept at a quit that came before this load ended: newer than
+        // the history, unless the history's write ended too.
         bool arrivedHeld = false;
         if (result->status != SealedHistoryFile::LoadStatus::keyUnavailable) {
             SealedHistoryFile::LoadResult more = arrived->load();
-            arrivedHeld = !more.records.empty();
             *seen = more.records;
+            // Also kept apart before a Clear (in any copy): not to come back.
+            more.records = recordsNotAmong(more.records, result->records);
+            std::erase_if(more.records, [cleared = file->lastClear()](const StoredEntry& record) {
+                return cleared && record.copiedAt <= *cleared;
+            });
+            arrivedHeld = !more.records.empty();
             result->records.insert(result->records.begin(),
                                    std::make_move_iterator(more.records.begin()),
                                    std::make_move_iterator(more.records.end()));
@@ -150,9 +159,10 @@ void ClipboardStore::writePending() {
 void ClipboardStore::enqueueWrite(std::vector<StoredEntry> records) {
     const std::uint64_t generation = *generation_;
     QPointer<ClipboardStore> self(this);
-    auto list = std::make_shared<std::vector<StoredEntry>>(std::move(records));
+    handed_ = records;
+    auto list = std::make_shared<const std::vector<StoredEntry>>(std::move(records));
     worker_->start([self, file = file_, arrived = arrived_, seen = arrivedSeen_, secrets = secrets_,
-                    generations = generation_, generation, list] {
+                    saved = saved_, generations = generation_, generation, list] {
         if (generation != *generations)
             return;
         // What another copy kept apart at its quit goes into the history
@@ -160,45 +170,96 @@ void ClipboardStore::enqueueWrite(std::vector<StoredEntry> records) {
         // `list` already, or was removed by the person since.
         if (arrived->handOverTo(*file, *seen) == SealedHistoryFile::WriteStatus::written)
             seen->clear();
-        const auto status = file->write(*list);
-        if (status != SealedHistoryFile::WriteStatus::keyUnavailable &&
-            status != SealedHistoryFile::WriteStatus::keyLate)
+        auto removed = std::make_shared<std::vector<StoredEntry>>();
+        const auto status = file->write(*list, removed.get());
+        if (status == SealedHistoryFile::WriteStatus::written)
+            publish(*saved, *file);
+        if (!removed->empty()) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, generation, removed] {
+                    if (self && generation == *self->generation_ && self->removedHandler_)
+                        self->removedHandler_(std::move(*removed));
+                },
+                Qt::QueuedConnection);
+        }
+        using Status = SealedHistoryFile::WriteStatus;
+        if (status != Status::keyUnavailable && status != Status::keyLate &&
+            status != Status::lockBusy)
             return;
-        // Keep the list for the next attempt unless a newer one is waiting.
-        const bool late = status == SealedHistoryFile::WriteStatus::keyLate;
         QMetaObject::invokeMethod(
             self.data(),
-            [self, generation, list, late] {
-                if (!self || generation != *self->generation_ || self->pending_)
+            [self, generation, list, status] {
+                if (!self || generation != *self->generation_)
                     return;
-                self->pending_ = std::move(*list);
-                // A slow key store is asked again; a locked one waits for the next save.
-                if (late && !self->saveTask_) {
-                    self->waitingSince_ = self->scheduler_.now();
-                    self->saveTask_ = self->scheduler_.schedule(keyRetryDelay, [self] {
-                        if (!self)
-                            return;
-                        self->saveTask_.reset();
-                        self->writePending();
-                    });
+                // A slow key store or another copy's lock is tried again; a
+                // locked key store waits for the next save.
+                if (status == Status::keyUnavailable) {
+                    if (!self->pending_)
+                        self->pending_ = *list;
+                    return;
                 }
+                self->retryLater(*list,
+                                 status == Status::lockBusy ? lockRetryDelay : keyRetryDelay);
             },
             Qt::QueuedConnection);
     });
 }
 
-void ClipboardStore::clear() {
+void ClipboardStore::retryLater(std::vector<StoredEntry> records, std::chrono::seconds delay) {
+    // A newer list waiting holds this one's copies.
+    if (!pending_)
+        pending_ = std::move(records);
+    if (saveTask_)
+        return;
+    QPointer<ClipboardStore> self(this);
+    waitingSince_ = scheduler_.now();
+    saveTask_ = scheduler_.schedule(delay, [self] {
+        if (!self)
+            return;
+        self->saveTask_.reset();
+        self->writePending();
+    });
+}
+
+void ClipboardStore::publish(Saved& saved, const SealedHistoryFile& file) {
+    std::lock_guard lock(saved.mutex);
+    saved.records = file.saved();
+    saved.removedElsewhere = file.removedElsewhere();
+}
+
+void ClipboardStore::clear(const QDateTime& at) {
     ++*generation_;
     if (saveTask_)
         scheduler_.cancel(*saveTask_);
     saveTask_.reset();
     pending_.reset();
+    handed_.reset();
     savesHeld_ = false;
     // Whatever was stored is gone now: nothing is left to load and merge.
     loadState_ = LoadState::loaded;
-    worker_->start([file = file_, arrived = arrived_, secrets = secrets_] {
-        file->clear();
-        arrived->clear();
+    const std::uint64_t generation = *generation_;
+    QPointer<ClipboardStore> self(this);
+    worker_->start([self, file = file_, arrived = arrived_, seen = arrivedSeen_, secrets = secrets_,
+                    saved = saved_, generation,
+                    clearedAt = StoredEntry::secondsSinceReference(at)] {
+        const auto status = file->clear(clearedAt);
+        publish(*saved, *file);
+        // What another copy kept apart goes too, but for what it copied
+        // after the Clear.
+        seen->clear();
+        arrived->handOverTo(*file, *seen);
+        if (status != SealedHistoryFile::WriteStatus::lockBusy)
+            return;
+        // Another copy is saving: the next save of this one, an empty one
+        // if none comes sooner, takes out what the Clear covers.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, generation] {
+                if (self && generation == *self->generation_)
+                    self->retryLater({}, lockRetryDelay);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -226,31 +287,44 @@ void ClipboardStore::flushForQuit(std::chrono::milliseconds bound) {
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         cancelWait();
     }
-    // Also a list whose write found no key: this is its last chance.
-    if (loadState_ == LoadState::loaded)
+    // Also a list whose write found no key: this is its last chance. What
+    // it adds to the last finished save is also sealed apart at once, small
+    // and quick, for the case its write does not end in time (a large
+    // history, another copy's lock).
+    if (loadState_ == LoadState::loaded) {
         writePending();
-    else if (loadState_ == LoadState::loading && pending_)
-        keepArrivedAtQuit();
-    QThreadPool& writer = quitWriter_ ? *quitWriter_ : *worker_;
-    if (!writer.waitForDone(int(deadline.remainingTime())))
+        if (handed_)
+            keepArrivedAtQuit(*handed_);
+    } else if (loadState_ == LoadState::loading && pending_) {
+        keepArrivedAtQuit(std::move(*pending_));
+        pending_.reset();
+    }
+    if (quitWriter_ && !quitWriter_->waitForDone(int(deadline.remainingTime())))
+        qCWarning(lcClipboardStore) << "The copies kept apart at quit are still being written";
+    if (!worker_->waitForDone(int(deadline.remainingTime())))
         qCWarning(lcClipboardStore) << "Clipboard history still being written at quit";
 }
 
-void ClipboardStore::keepArrivedAtQuit() {
-    // The worker is still reading the history, which a write must not
-    // replace: the copies made since the start are sealed apart.
+void ClipboardStore::keepArrivedAtQuit(std::vector<StoredEntry> records) {
+    // The worker may still be reading or writing the history: the copies no
+    // finished save holds are sealed apart, through this thread's own view
+    // of that file.
     quitWriter_ = std::make_unique<QThreadPool>();
     quitWriter_->setMaxThreadCount(1);
-    auto list = std::make_shared<std::vector<StoredEntry>>(std::move(*pending_));
-    pending_.reset();
-    quitWriter_->start([arrived = arrived_, secrets = secrets_, list] {
-        // Copies kept at an earlier such quit, never merged since: older.
-        SealedHistoryFile::LoadResult earlier = arrived->load();
-        if (earlier.status == SealedHistoryFile::LoadStatus::keyUnavailable)
+    auto list = std::make_shared<std::vector<StoredEntry>>(std::move(records));
+    quitWriter_->start([path = arrivedPath_, lockPath = lockPath_, secrets = secrets_,
+                        saved = saved_, list] {
+        std::vector<StoredEntry> unsaved;
+        {
+            std::lock_guard lock(saved->mutex);
+            unsaved =
+                recordsNotAmong(recordsNotAmong(*list, saved->records), saved->removedElsewhere);
+        }
+        if (unsaved.empty())
             return;
-        list->insert(list->end(), std::make_move_iterator(earlier.records.begin()),
-                     std::make_move_iterator(earlier.records.end()));
-        arrived->write(*list);
+        // Laid over what is there: copies kept at an earlier such quit stay.
+        SealedHistoryFile arrived(path, *secrets, lockPath);
+        arrived.writeWithExistingKey(unsaved);
     });
 }
 

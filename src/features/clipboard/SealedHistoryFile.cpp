@@ -14,17 +14,24 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <utility>
 
 namespace vellaro {
 
 SealedHistoryFile::SealedHistoryFile(QString filePath, SecretStore& secrets, QString lockPath,
-                                     qint64 limit)
-    : file_(std::move(filePath), limit), secrets_(secrets), lockPath_(std::move(lockPath)) {}
+                                     qint64 limit, QString clearMarkPath)
+    : file_(std::move(filePath), limit), clearMark_(std::move(clearMarkPath)), secrets_(secrets),
+      lockPath_(std::move(lockPath)) {}
 
 SealedHistoryFile::LoadResult SealedHistoryFile::load() {
     if (file_.path().isEmpty())
         return {LoadStatus::noFile, {}};
+    // Clears noted before are in the file already.
+    knownClear_ = clearMark_.read();
+    // The same before and after the read: what was read is that file, which
+    // the first save then need not read again.
+    const std::optional<Identity> before = identity();
     const OwnedFile::ReadResult file = file_.read();
     if (file.status == OwnedFile::ReadStatus::missing ||
         (file.status == OwnedFile::ReadStatus::ok && file.data.isEmpty()))
@@ -57,6 +64,9 @@ SealedHistoryFile::LoadResult SealedHistoryFile::load() {
                 CopiedText::leadingCharacters(*record.text, CopiedText::previewCharacters);
     }
     lastSaved_ = *records;
+    lastOnDisk_ = *records;
+    if (before && identity() == before)
+        lastIdentity_ = before;
     return {LoadStatus::loaded, std::move(*records)};
 }
 
@@ -147,46 +157,169 @@ std::optional<QByteArray> SealedHistoryFile::keyForWrite(WriteStatus* failure) {
     return key;
 }
 
-SealedHistoryFile::WriteStatus SealedHistoryFile::write(const std::vector<StoredEntry>& records) {
-    const WriteStatus status =
-        writeOver([&](const std::optional<std::vector<StoredEntry>>& onDisk) {
-            return onDisk ? mergeHistories(lastSaved_, records, *onDisk) : records;
-        });
-    if (status == WriteStatus::written)
-        lastSaved_ = records;
+SealedHistoryFile::WriteStatus
+SealedHistoryFile::write(const std::vector<StoredEntry>& records,
+                         std::vector<StoredEntry>* removedElsewhere) {
+    std::optional<MergedHistory> result;
+    const WriteStatus status = writeOver([&](const OnDisk& onDisk) {
+        result = mergeHistories({lastSaved_, records, onDisk.lastSeen, onDisk.records,
+                                 removedElsewhere_, onDisk.newClear});
+        return std::optional(result->records);
+    });
+    if (status == WriteStatus::written) {
+        lastSaved_ = std::move(result->kept);
+        // Until this copy's history no longer holds them.
+        removedElsewhere_ = result->removedElsewhere;
+        if (removedElsewhere)
+            *removedElsewhere = std::move(result->removedElsewhere);
+    }
     return status;
+}
+
+SealedHistoryFile::WriteStatus
+SealedHistoryFile::writeWithExistingKey(const std::vector<StoredEntry>& records) {
+    bool unavailable = false;
+    if (!existingKey(&unavailable))
+        return unavailable ? WriteStatus::keyUnavailable : WriteStatus::failed;
+    return write(records);
 }
 
 SealedHistoryFile::WriteStatus SealedHistoryFile::absorb(const std::vector<StoredEntry>& others,
                                                          const std::vector<StoredEntry>& seen) {
-    return writeOver([&](const std::optional<std::vector<StoredEntry>>& onDisk) {
-        return mergeHistories(seen, onDisk.value_or(std::vector<StoredEntry>{}), others);
+    return writeOver([&](const OnDisk& onDisk) -> std::optional<std::vector<StoredEntry>> {
+        // Kept apart at another copy's quit, perhaps before a Clear here.
+        std::vector<StoredEntry> arrived = recordsNotAmong(others, seen);
+        std::erase_if(arrived, [&](const StoredEntry& record) {
+            return onDisk.clearedAt && record.copiedAt <= *onDisk.clearedAt;
+        });
+        if (arrived.empty())
+            return std::nullopt;
+        return mergeHistories({{}, onDisk.records, nullptr, arrived, {}, std::nullopt}).records;
     });
 }
 
 SealedHistoryFile::WriteStatus SealedHistoryFile::writeOver(
-    const std::function<std::vector<StoredEntry>(const std::optional<std::vector<StoredEntry>>&)>&
-        merged) {
+    const std::function<std::optional<std::vector<StoredEntry>>(const OnDisk&)>& merged) {
     WriteStatus failure = WriteStatus::failed;
     const auto key = keyForWrite(&failure);
     if (!key)
         return failure;
+    // A file another copy saved since is read before the lock is taken,
+    // and used under it if it is still that file: that copy's next save
+    // waits for this one only while it merges and writes.
+    std::optional<std::vector<StoredEntry>> early;
+    std::optional<Identity> earlyIdentity;
+    if (const std::optional<Identity> now = identity();
+        now && !file_.hasRefusedFile() && !(lastOnDisk_ && lastIdentity_ == now)) {
+        bool unreadable = false;
+        bool opens = true;
+        early = readOpened(*key, &unreadable, &opens);
+        if (early && identity() == now)
+            earlyIdentity = now;
+        else
+            early.reset();
+    }
     // Another copy on another display records into the same file: what it
     // saved since is kept, under the lock so that neither saves in between.
-    // A refused file, or one that no longer opens, is set aside by the
-    // write, never merged nor written over.
+    // Without the lock nothing is written: the history waits in memory.
+    QDir().mkpath(QFileInfo(file_.path()).absolutePath());
     const auto lock = file_.lockForSave();
-    bool unreadable = false;
-    const std::optional<std::vector<StoredEntry>> onDisk =
-        file_.hasRefusedFile() ? std::nullopt : readSealed(*key, &unreadable);
-    if (unreadable) {
-        // Past this copy's limit, or not to be read now: not to be replaced
-        // unread either. The history waits in memory for the next save.
-        qCCritical(lcClipboardStore) << "Clipboard history save failed: the file on disk "
-                                        "cannot be read again, so it is left as it is";
-        return WriteStatus::failed;
+    if (!lock) {
+        if (!std::exchange(lockBusySaid_, true))
+            qCWarning(lcClipboardStore).noquote()
+                << "The lock of" << file_.path()
+                << "is held by another copy or cannot be had; the clipboard history is kept "
+                   "in memory for the next save";
+        return WriteStatus::lockBusy;
     }
-    return writeSealed(*key, merged(onDisk));
+    lockBusySaid_ = false;
+    // A Clear made while another copy held the lock: what the file holds
+    // from before it goes by the merge below, the copies set aside now.
+    if (std::exchange(clearDue_, false))
+        removeSetAside();
+    const std::optional<double> clearedAt = clearMark_.read();
+    const std::optional<double> newClear =
+        clearedAt != knownClear_ ? clearedAt : std::optional<double>();
+    // A refused file, or one that no longer opens, is set aside by the
+    // write, never merged nor written over. One as this copy left it is
+    // not read again.
+    const std::optional<Identity> before = identity();
+    const bool unchanged = lastOnDisk_ && lastIdentity_ && lastIdentity_ == before;
+    std::optional<std::vector<StoredEntry>> read;
+    if (!unchanged && early && earlyIdentity == before) {
+        read = std::move(early);
+    } else if (!unchanged && !file_.hasRefusedFile()) {
+        bool unreadable = false;
+        read = readSealed(*key, &unreadable);
+        if (unreadable) {
+            // Past this copy's limit, or not to be read now: not to be
+            // replaced unread either. The history waits in memory.
+            qCCritical(lcClipboardStore) << "Clipboard history save failed: the file on disk "
+                                            "cannot be read again, so it is left as it is";
+            return WriteStatus::failed;
+        }
+    }
+    const bool refused = file_.hasRefusedFile();
+    static const std::vector<StoredEntry> none;
+    const std::vector<StoredEntry>& onDisk = unchanged ? *lastOnDisk_ : read ? *read : none;
+    const std::optional<std::vector<StoredEntry>> next =
+        merged({onDisk, refused || !lastOnDisk_ ? nullptr : &*lastOnDisk_, newClear, clearedAt});
+    if (!next) {
+        // Nothing to write: what was read is what is there.
+        if (!unchanged && !refused) {
+            lastOnDisk_ = onDisk;
+            lastIdentity_ = identity() == before ? before : std::nullopt;
+        }
+        return WriteStatus::written;
+    }
+    const WriteStatus status = writeSealed(*key, *next);
+    if (status == WriteStatus::written) {
+        lastOnDisk_ = *next;
+        lastIdentity_ = identity();
+        knownClear_ = clearedAt;
+    }
+    return status;
+}
+
+SealedHistoryFile::WriteStatus SealedHistoryFile::clear(double clearedAt) {
+    if (file_.path().isEmpty())
+        return WriteStatus::written;
+    // Noted first: a copy that saves before the file goes drops what was
+    // copied until now all the same.
+    clearMark_.write(clearedAt);
+    lastSaved_.clear();
+    removedElsewhere_.clear();
+    const auto lock = file_.lockForSave();
+    if (!lock) {
+        // The next save takes out of the file what the note covers; until
+        // then nothing is deleted under another copy's save.
+        clearDue_ = true;
+        return WriteStatus::lockBusy;
+    }
+    QFile::remove(file_.path());
+    removeSetAside();
+    lastOnDisk_ = std::vector<StoredEntry>{};
+    lastIdentity_.reset();
+    knownClear_ = clearMark_.read();
+    return WriteStatus::written;
+}
+
+void SealedHistoryFile::removeSetAside() {
+    const QFileInfo info(file_.path());
+    QDir folder = info.absoluteDir();
+    const QStringList aside =
+        folder.entryList({info.fileName() + QStringLiteral(".rejected-*")}, QDir::Files);
+    for (const QString& name : aside)
+        folder.remove(name);
+    file_.forgetRefusedFile();
+}
+
+std::optional<SealedHistoryFile::Identity> SealedHistoryFile::identity() const {
+    struct stat info {};
+    if (::stat(QFile::encodeName(file_.path()).constData(), &info) != 0)
+        return std::nullopt;
+    return Identity{info.st_dev, info.st_ino, qint64(info.st_size),
+                    qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 SealedHistoryFile::WriteStatus SealedHistoryFile::handOverTo(SealedHistoryFile& history,
@@ -199,6 +332,8 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::handOverTo(SealedHistoryFile& 
     if (!key)
         return unavailable ? WriteStatus::keyUnavailable : WriteStatus::written;
     const auto lock = file_.lockForSave();
+    if (!lock)
+        return WriteStatus::lockBusy;
     bool unreadable = false;
     const std::optional<std::vector<StoredEntry>> held = readSealed(*key, &unreadable);
     if (unreadable)
@@ -215,6 +350,21 @@ SealedHistoryFile::WriteStatus SealedHistoryFile::handOverTo(SealedHistoryFile& 
 
 std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByteArray& key,
                                                                       bool* unreadable) {
+    bool opens = true;
+    auto records = readOpened(key, unreadable, &opens);
+    if (!opens) {
+        // Another copy's key, records of a newer version, a torn file: what
+        // is there may be someone's history still, so the write sets it aside.
+        qCCritical(lcClipboardStore)
+            << "The clipboard history on disk no longer opens; it is set aside before this "
+               "copy's history is written";
+        file_.refuseFoundFile();
+    }
+    return records;
+}
+
+std::optional<std::vector<StoredEntry>>
+SealedHistoryFile::readOpened(const QByteArray& key, bool* unreadable, bool* opens) {
     const OwnedFile::ReadResult file = file_.read();
     if (file.status == OwnedFile::ReadStatus::unreadable)
         *unreadable = true;
@@ -223,14 +373,7 @@ std::optional<std::vector<StoredEntry>> SealedHistoryFile::readSealed(const QByt
     std::optional<std::vector<StoredEntry>> records;
     if (const auto json = Aead::open(key, file.data))
         records = StoredEntry::decodeList(*json);
-    if (!records) {
-        // Another copy's key, records of a newer version, a torn file: what
-        // is there may be someone's history still, so the write sets it aside.
-        qCCritical(lcClipboardStore)
-            << "The clipboard history on disk no longer opens; it is set aside before this "
-               "copy's history is written";
-        file_.refuseFoundFile();
-    }
+    *opens = records.has_value();
     return records;
 }
 
@@ -278,19 +421,6 @@ SealedHistoryFile::writeSealed(const QByteArray& key, const std::vector<StoredEn
         qCCritical(lcClipboardStore).noquote()
             << "Clipboard history write failed:" << file.errorString();
     return WriteStatus::failed;
-}
-
-void SealedHistoryFile::clear() {
-    if (file_.path().isEmpty())
-        return;
-    QFile::remove(file_.path());
-    const QFileInfo info(file_.path());
-    QDir folder = info.absoluteDir();
-    const QStringList aside =
-        folder.entryList({info.fileName() + QStringLiteral(".rejected-*")}, QDir::Files);
-    for (const QString& name : aside)
-        folder.remove(name);
-    file_.forgetRefusedFile();
 }
 
 } // namespace vellaro

@@ -78,7 +78,51 @@ std::optional<QByteArray> asBase64(const QJsonValue& value) {
     return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
 }
 
-std::optional<StoredEntry> decodeEntry(const QJsonValue& value) {
+// Where decodeList took an image's bytes out of the document: the record's
+// index into the bytes taken.
+const QLatin1String takenImageKey("imageData@");
+
+// The images' Base64 as the encoder writes it (a key after `{` or `,`, in a
+// string without escapes) is decoded straight from the document's bytes and
+// left out of what the JSON parser sees: a history of large images would
+// otherwise be parsed into UTF-16 strings and copied several times. Any
+// other spelling stays in the document for the parser. None when an image's
+// Base64 is malformed.
+std::optional<QByteArray> takeImages(const QByteArray& json, std::vector<QByteArray>& images) {
+    static const QByteArrayView key("\"imageData\":\"");
+    QByteArray rest;
+    qsizetype copied = 0;
+    for (qsizetype at = json.indexOf(key); at >= 0; at = json.indexOf(key, at + 1)) {
+        if (at == 0 || (json[at - 1] != '{' && json[at - 1] != ','))
+            continue;
+        const qsizetype start = at + key.size();
+        const qsizetype end = json.indexOf('"', start);
+        if (end < 0)
+            break;
+        const QByteArray base64 = QByteArray::fromRawData(json.constData() + start, end - start);
+        if (base64.contains('\\'))
+            continue;
+        auto decoded =
+            QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return std::nullopt;
+        if (rest.isEmpty())
+            rest.reserve(json.size() / 8);
+        rest.append(json.constData() + copied, at - copied);
+        rest.append('"').append(takenImageKey.data(), takenImageKey.size()).append("\":");
+        rest.append(QByteArray::number(qsizetype(images.size())));
+        images.push_back(std::move(*decoded));
+        copied = end + 1;
+        at = end;
+    }
+    if (images.empty())
+        return json;
+    rest.append(json.constData() + copied, json.size() - copied);
+    return rest;
+}
+
+std::optional<StoredEntry> decodeEntry(const QJsonValue& value,
+                                       const std::vector<QByteArray>& images) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
@@ -100,6 +144,13 @@ std::optional<StoredEntry> decodeEntry(const QJsonValue& value) {
         !readOptional(object, "imageType", entry.imageType, json::toString) ||
         !readOptional(object, "sourceApp", entry.sourceApp, json::toString))
         return std::nullopt;
+    const QJsonValue taken = object.value(takenImageKey);
+    if (!taken.isUndefined()) {
+        const qint64 index = taken.toInteger(-1);
+        if (entry.imageData || index < 0 || index >= qint64(images.size()))
+            return std::nullopt;
+        entry.imageData = images[std::size_t(index)];
+    }
     return entry;
 }
 
@@ -164,13 +215,17 @@ QByteArray StoredEntry::encodeList(const std::vector<StoredEntry>& entries) {
 }
 
 std::optional<std::vector<StoredEntry>> StoredEntry::decodeList(const QByteArray& json) {
+    std::vector<QByteArray> images;
+    const std::optional<QByteArray> rest = takeImages(json, images);
+    if (!rest)
+        return std::nullopt;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*rest, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
     std::vector<StoredEntry> entries;
     for (const QJsonValue& value : document.array()) {
-        auto entry = decodeEntry(value);
+        auto entry = decodeEntry(value, images);
         if (!entry)
             return std::nullopt;
         entries.push_back(std::move(*entry));

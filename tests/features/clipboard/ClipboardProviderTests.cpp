@@ -231,6 +231,31 @@ TEST(ClipboardCapture, ClearingWhileTheStoredHistoryLoadsKeepsItCleared) {
     EXPECT_EQ(test::textsOf(*records), QStringList{"after clearing"});
 }
 
+// Another copy sharing the home clears the history: this copy's next save
+// finds it and its dial forgets what was copied before, on disk too.
+TEST(ClipboardCapture, AClearInAnotherCopyIsForgottenHereAtTheNextSave) {
+    ProviderFixture f;
+    f.copyText("SECRET");
+    f.scheduler.advance(ClipboardStore::saveDelay);
+    f.settle();
+    ASSERT_TRUE(f.fileRecords());
+
+    auto secrets = std::make_unique<test::FakeSecretStore>();
+    secrets->setSecret(f.secrets->secret());
+    ClipboardStore other(f.dataFolder(), std::move(secrets), f.root.filePath("key.lock"),
+                         f.scheduler);
+    other.load({});
+    other.clear(f.now.addSecs(1));
+    ASSERT_TRUE(inside(other).waitForWorker(std::chrono::seconds(10)));
+
+    f.now = f.now.addSecs(2);
+    f.copyText("after");
+    f.scheduler.advance(ClipboardStore::saveDelay);
+    f.settle();
+    EXPECT_EQ(f.titles(), QStringList{"after"});
+    EXPECT_EQ(test::textsOf(*f.fileRecords()), QStringList{"after"});
+}
+
 // A history of seven entries, one copy made while it still loads, then the
 // program quits before the copy's save was due: the file keeps all eight.
 struct QuitDuringLoad {

@@ -371,9 +371,10 @@ TEST(ClipboardStore, CopiesMadeDuringALoadStillRunningAtQuitAreKeptAndMergedAfte
     EXPECT_EQ(textsOf(loaded->records), QStringList({"new", "old"}));
     f.store->clear();
     f.settle();
-    // Only the locks the saves took stay.
+    // Only the locks the saves took stay, and the note of the Clear.
     EXPECT_EQ(QDir(f.root.path()).entryList({"clipboard*"}, QDir::Files).join(", ").toStdString(),
-              "clipboard-arrived.sealed.vellaro-lock, clipboard.sealed.vellaro-lock");
+              "clipboard-arrived.sealed.vellaro-lock, clipboard-cleared.json, "
+              "clipboard.sealed.vellaro-lock");
 }
 
 // Another copy sharing the home kept copies apart at its quit while this one

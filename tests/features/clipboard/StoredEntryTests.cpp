@@ -224,6 +224,61 @@ TEST(StoredEntry, ImageBytesOfEveryLengthRoundTripAsStandardBase64) {
     }
 }
 
+// Images are read straight from the document's bytes where the encoder's
+// spelling allows, by the JSON parser elsewhere: the record is the same
+// either way, and text that only looks like an image's key stays text.
+TEST(StoredEntry, ImagesReadAlikeWhateverTheSpellingAndTextStaysText) {
+    struct Case {
+        const char* name;
+        QByteArray json;
+        std::optional<QByteArray> image; // none: the document is refused
+        QString text;
+    };
+    const QByteArray bytes("\x00\x01\x02", 3);
+    const Case cases[] = {
+        {"as written",
+         R"([{"kind":"image","title":"i","copiedAt":1,"imageData":"AAEC"}])",
+         bytes,
+         {}},
+        {"first key",
+         R"([{"imageData":"AAEC","kind":"image","title":"i","copiedAt":1}])",
+         bytes,
+         {}},
+        {"spaced",
+         R"([{"kind":"image","title":"i","copiedAt":1, "imageData" : "AAEC"}])",
+         bytes,
+         {}},
+        {"escaped",
+         R"([{"kind":"image","title":"i","copiedAt":1,"imageData":"\u0041AEC"}])",
+         bytes,
+         {}},
+        {"malformed",
+         R"([{"kind":"image","title":"i","copiedAt":1,"imageData":"A!EC"}])",
+         std::nullopt,
+         {}},
+        {"a text holding the key",
+         R"([{"kind":"text","title":"t","copiedAt":1,"text":"x,\"imageData\":\"AAEC\""}])",
+         {},
+         QStringLiteral("x,\"imageData\":\"AAEC\"")},
+        {"an index nothing was taken for",
+         R"([{"kind":"image","title":"i","copiedAt":1,"imageData@":0}])",
+         std::nullopt,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto records = StoredEntry::decodeList(c.json);
+        const bool refused = !c.image && c.text.isEmpty();
+        ASSERT_EQ(records.has_value(), !refused);
+        if (refused)
+            continue;
+        ASSERT_EQ(records->size(), 1u);
+        EXPECT_EQ((*records)[0].imageData, c.image);
+        if (!c.text.isEmpty())
+            EXPECT_EQ((*records)[0].text, c.text);
+    }
+}
+
 TEST(StoredEntry, CopiedAtCountsFromTheStartOf2001InUtc) {
     const QDateTime start(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
     EXPECT_EQ(StoredEntry::dateFromReference(0), start);
