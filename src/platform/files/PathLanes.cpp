@@ -42,8 +42,13 @@ struct PathLanes::State {
         // Never deleted while a job runs on it: deleting waits for its threads.
         std::unique_ptr<QThreadPool> threads;
         std::deque<Job> waiting;
-        // Job number -> when it started; numbers grow, so the first is the oldest.
-        std::map<std::uint64_t, Scheduler::TimePoint> running;
+        struct Running {
+            Scheduler::TimePoint started;
+            // Told once the job is late; its answer may still follow.
+            std::function<void()> notAnswering;
+        };
+        // By job number; numbers grow, so the first is the oldest.
+        std::map<std::uint64_t, Running> running;
         bool toldStuck = false;
     };
 
@@ -78,7 +83,7 @@ struct PathLanes::State {
 
     bool isStuck(const Lane& lane) const {
         return !lane.running.empty() &&
-               scheduler.now() - lane.running.begin()->second >= options.stuckAfter;
+               scheduler.now() - lane.running.begin()->second.started >= options.stuckAfter;
     }
 
     // The lane found stuck: what waits in it is told so, and dropped.
@@ -104,7 +109,7 @@ struct PathLanes::State {
 
     void start(const std::shared_ptr<State>& self, const QString& mount, Lane& lane, Job job) {
         const std::uint64_t number = nextJob++;
-        lane.running.emplace(number, scheduler.now());
+        lane.running.emplace(number, Lane::Running{scheduler.now(), std::move(job.notAnswering)});
         std::weak_ptr<State> weak = self;
         // Its own timer's end decides, even should the timer come a little early.
         scheduler.schedule(options.stuckAfter, [weak, mount, number] {
@@ -112,8 +117,12 @@ struct PathLanes::State {
             if (!state)
                 return;
             Lane& checked = state->lanes[mount];
-            if (checked.running.contains(number))
-                state->giveUpWaiting(mount, checked);
+            const auto late = checked.running.find(number);
+            if (late == checked.running.end())
+                return;
+            if (late->second.notAnswering)
+                postToMainThread(std::move(late->second.notAnswering));
+            state->giveUpWaiting(mount, checked);
         });
         lane.threads->start([weak, mount, number, work = std::move(job.work),
                              answer = std::move(job.answer)]() mutable {

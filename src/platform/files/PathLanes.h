@@ -22,8 +22,9 @@ namespace vellaro {
 // ends: quitting never waits for a lane.
 //
 // A lane whose oldest running job has not ended within `stuckAfter` is
-// stuck: a new request to it, and the work still waiting in it, is answered
-// "not answering" instead of waiting. It answers again once its jobs end.
+// stuck: that job, a new request to it, and the work still waiting in it
+// are answered "not answering" instead of waiting. It answers again once
+// its jobs end.
 // Work that touches no path goes on platform/time/AbandonablePool and never
 // waits behind a lane. Main thread.
 class PathLanes {
@@ -52,11 +53,12 @@ public:
     bool isStuck(const QString& path);
 
     // Runs `work` on the lane of `path`'s mount, then `answer` with its
-    // result on the main thread while `context` lives. When that lane is
-    // known to be stuck the work is not queued: `notAnswering` runs instead
-    // (also later, on the main thread), as it does for work still waiting
-    // when its lane turns out stuck. Exactly one of the two runs, or neither
-    // when `context` is gone first.
+    // result on the main thread while `context` lives. `notAnswering` runs
+    // instead (also later, on the main thread) when that lane is known to
+    // be stuck, and for work still waiting when it turns out stuck: such
+    // work never runs. Work that has started and not ended within
+    // `stuckAfter` is told `notAnswering` too; its answer still follows
+    // should it end, so a caller that must not act late ignores it.
     template <typename Work, typename Answer>
     void run(const QString& path, QObject* context, Work work, Answer answer,
              std::function<void()> notAnswering = {}) {

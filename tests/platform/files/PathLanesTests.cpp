@@ -97,9 +97,9 @@ TEST_F(PathLanesTest, EachMountHasALaneAndTheTableIsReadAgainWhenOld) {
 }
 
 // A mount that stops answering: its lane holds its own work only. Once its
-// oldest job is late, what waits there and what comes next is told "not
-// answering" at once; other lanes go on; the lane answers again when its
-// jobs end.
+// oldest job is late, that job, what waits there and what comes next are
+// told "not answering" at once; other lanes go on; the late jobs still
+// answer when they end, and the lane answers again.
 TEST_F(PathLanesTest, AStuckLaneAnswersNotAnsweringAndOthersGoOn) {
     PathLanes lanes(scheduler, options());
     Gate stalled;
@@ -121,7 +121,8 @@ TEST_F(PathLanesTest, AStuckLaneAnswersNotAnsweringAndOthersGoOn) {
     EXPECT_TRUE(lanes.isStuck("/mnt/slow/anything"));
     bool ran = false;
     request(lanes, "/mnt/slow/e", "late", [&ran] { ran = true; });
-    ASSERT_TRUE(toldAll({"queued not answering", "late not answering"}))
+    ASSERT_TRUE(toldAll({"held 0 not answering", "held 1 not answering", "queued not answering",
+                         "late not answering"}))
         << told.join(", ").toStdString();
     request(lanes, "/mnt/fast/f", "fast again");
     ASSERT_TRUE(toldAll({"fast again"})) << told.join(", ").toStdString();
@@ -133,7 +134,7 @@ TEST_F(PathLanesTest, AStuckLaneAnswersNotAnsweringAndOthersGoOn) {
     ASSERT_TRUE(toldAll({"recovered"})) << told.join(", ").toStdString();
     EXPECT_FALSE(ran);
     EXPECT_FALSE(told.contains("queued")) << "work given up is not run later";
-    EXPECT_EQ(told.size(), 8) << told.join(", ").toStdString();
+    EXPECT_EQ(told.size(), 10) << told.join(", ").toStdString();
 }
 
 // Work beyond the lane's threads waits its turn rather than being refused
@@ -148,6 +149,7 @@ TEST_F(PathLanesTest, WorkBeyondTheThreadsWaitsItsTurn) {
     scheduler.advance(PathLanes::defaultStuckAfter / 2);
     busy.open();
     ASSERT_TRUE(toldAll({"first 0", "first 1", "next"})) << told.join(", ").toStdString();
+    EXPECT_EQ(told.size(), 3) << told.join(", ").toStdString();
 }
 
 // Neither the answer nor "not answering" reaches a context that is gone.
