@@ -4,6 +4,7 @@
 #include "platform/systemactions/ToolLauncher.h"
 #include "support/EncodedImages.h"
 #include "support/FakeTools.h"
+#include "support/ManualScheduler.h"
 #include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 
@@ -31,6 +32,15 @@ protected:
     ScreenshotRunner makeRunner(const QString& desktop = {}) {
         return ScreenshotRunner(
             launcher, {desktop, [this] { return folder.path(); }, [] { return captureTime; }});
+    }
+
+    // A runner whose folder, on a mount that may stall, is looked at on `lanes`.
+    ScreenshotRunner stalledRunner(PathLanes& lanes, const QString& pictures) {
+        return ScreenshotRunner(launcher, {{},
+                                           [pictures] { return pictures; },
+                                           [] { return captureTime; },
+                                           [pictures] { return pictures; },
+                                           [&lanes]() -> PathLanes& { return lanes; }});
     }
 
     test::FakeTools tools;
@@ -249,20 +259,56 @@ TEST_F(ScreenshotTest, TwoCapturesInOneSecondKeepBothFiles) {
 }
 
 // The screenshot folder on a network share that stopped answering: asking
-// for a capture returns at once, and the capture goes ahead when it answers.
+// for a capture returns at once, and the capture goes ahead when it answers
+// within a few seconds.
 TEST_F(ScreenshotTest, AFolderOnAStalledMountHoldsNothing) {
     tools.add(QStringLiteral("gnome-screenshot"));
     test::StalledMount share(folder.filePath("share"), {"Pictures"});
     ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
+    ManualScheduler scheduler;
+    PathLanes lanes(scheduler);
     const QString pictures = share.path() + "/Pictures";
-    ScreenshotRunner runner(launcher,
-                            {{}, [pictures] { return pictures; }, [] { return captureTime; }});
+    ScreenshotRunner runner = stalledRunner(lanes, pictures);
     runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_TRUE(tools.calls().empty()) << "no name could be found yet";
     share.release();
     ASSERT_TRUE(waitUntil([&] { return tools.calls().size() == 1; }));
     EXPECT_EQ(tools.calls().front().back(), pictures + "/" + expectedName);
+}
+
+// Click after click into a folder that does not answer: the person is told
+// once that it is not answering, and no capture is taken late, after the
+// folder answers again; the next click then captures.
+TEST_F(ScreenshotTest, AFolderThatDoesNotAnswerIsToldAndNoCaptureComesLate) {
+    tools.add(QStringLiteral("gnome-screenshot"));
+    test::StalledMount share(folder.filePath("share"), {"Pictures"});
+    ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
+    ManualScheduler scheduler;
+    PathLanes lanes(scheduler);
+    const QString pictures = share.path() + "/Pictures";
+    ScreenshotRunner runner = stalledRunner(lanes, pictures);
+    QStringList told;
+    runner.setOnFailure([&told](const QString& message) { told << message; });
+    for (int click = 0; click < 9; ++click)
+        runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(told.isEmpty()) << "not late yet";
+    scheduler.advance(PathLanes::defaultStuckAfter);
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+    runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.front().contains(pictures + " is not answering"))
+        << told.front().toStdString();
+
+    share.release();
+    ASSERT_TRUE(waitUntil([&] { return !lanes.isStuck(pictures); }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(tools.calls().empty()) << "a capture came late";
+    runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
+    ASSERT_TRUE(waitUntil([&] { return tools.calls().size() == 1; }));
+    EXPECT_EQ(told.size(), 1);
 }
 
 } // namespace
