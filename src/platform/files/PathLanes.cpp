@@ -161,6 +161,10 @@ bool PathLanes::isStuck(const QString& path) {
     return state_->isStuck(state_->lane(state_->laneOf(path)));
 }
 
+std::size_t PathLanes::runningOn(const QString& path) {
+    return state_->lane(state_->laneOf(path)).running.size();
+}
+
 void PathLanes::runJob(const QString& path, QObject* context, std::function<void()> work,
                        std::function<void()> answer, std::function<void()> notAnswering) {
     const QString mount = state_->laneOf(path);

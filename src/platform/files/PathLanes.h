@@ -76,7 +76,10 @@ public:
     }
 
 private:
+    friend class PathLanesTestAccess;
     struct State;
+    // Jobs started on the lane of `path` whose end has not come back yet.
+    std::size_t runningOn(const QString& path);
     void runJob(const QString& path, QObject* context, std::function<void()> work,
                 std::function<void()> answer, std::function<void()> notAnswering);
 
