@@ -45,6 +45,7 @@ void InstalledAppsIndex::apps(Receiver receiver) {
         [this](std::vector<InstalledApp> found) {
             scanning_ = false;
             apps_ = std::move(found);
+            qCDebug(lcApps) << "Installed apps:" << apps_->size();
             // A receiver may ask again while the list is handed out.
             const std::vector<Receiver> receivers = std::exchange(waiting_, {});
             for (const Receiver& waiting : receivers)

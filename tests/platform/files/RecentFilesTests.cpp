@@ -171,6 +171,7 @@ TEST_F(RecentFilesWatchTest, TheSelectionRunsOffTheMainThread) {
 // in the history's order, and the share's are left out once its lane is
 // late; nothing waits for it.
 TEST_F(RecentFilesWatchTest, AMountThatDoesNotAnswerHoldsOnlyItsOwnFiles) {
+    PathLanes lanes(scheduler); // made first: gone after the share answers
     test::StalledMount share(folder.filePath("share"), {"held.txt"});
     ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
     const QString local = folder.filePath("local.txt");
@@ -182,7 +183,6 @@ TEST_F(RecentFilesWatchTest, AMountThatDoesNotAnswerHoldsOnlyItsOwnFiles) {
     write(xbelDocument({{"file://" + local, "2024-01-03T00:00:00Z"},
                         {"file://" + share.path() + "/held.txt", "2024-01-02T00:00:00Z"},
                         {"file://" + older, "2024-01-01T00:00:00Z"}}));
-    PathLanes lanes(scheduler);
     RecentFiles recent(
         path(), scheduler,
         [](std::vector<RecentFile> files) {
@@ -200,7 +200,6 @@ TEST_F(RecentFilesWatchTest, AMountThatDoesNotAnswerHoldsOnlyItsOwnFiles) {
     scheduler.advance(PathLanes::defaultStuckAfter);
     ASSERT_TRUE(waitUntil([&] { return !recent.isReading(); }));
     EXPECT_EQ(heard, QStringList({local, older}));
-    share.release();
 }
 
 } // namespace

@@ -34,15 +34,6 @@ protected:
             launcher, {desktop, [this] { return folder.path(); }, [] { return captureTime; }});
     }
 
-    // A runner whose folder, on a mount that may stall, is looked at on `lanes`.
-    ScreenshotRunner stalledRunner(PathLanes& lanes, const QString& pictures) {
-        return ScreenshotRunner(launcher, {{},
-                                           [pictures] { return pictures; },
-                                           [] { return captureTime; },
-                                           [pictures] { return pictures; },
-                                           [&lanes]() -> PathLanes& { return lanes; }});
-    }
-
     test::FakeTools tools;
     ToolLauncher launcher{tools.searchPath()};
     QTemporaryDir folder;
@@ -258,17 +249,31 @@ TEST_F(ScreenshotTest, TwoCapturesInOneSecondKeepBothFiles) {
               folder.filePath("Screenshot 2024-05-01 at 14.03.22 (3).png"));
 }
 
+// The pictures folder on a share that stops answering, looked at on lanes
+// whose time the test moves.
+class StalledScreenshotTest : public ScreenshotTest {
+protected:
+    StalledScreenshotTest() { tools.add(QStringLiteral("gnome-screenshot")); }
+    // The lanes wait for their threads as they go: the share answers first.
+    ~StalledScreenshotTest() override { share.release(); }
+
+    test::StalledMount share{folder.filePath("share"), {"Pictures"}};
+    ManualScheduler scheduler;
+    PathLanes lanes{scheduler};
+    const QString pictures = share.path() + "/Pictures";
+    ScreenshotRunner runner{launcher,
+                            {{},
+                             [where = pictures] { return where; },
+                             [] { return captureTime; },
+                             [where = pictures] { return where; },
+                             [this]() -> PathLanes& { return lanes; }}};
+};
+
 // The screenshot folder on a network share that stopped answering: asking
 // for a capture returns at once, and the capture goes ahead when it answers
 // within a few seconds.
-TEST_F(ScreenshotTest, AFolderOnAStalledMountHoldsNothing) {
-    tools.add(QStringLiteral("gnome-screenshot"));
-    test::StalledMount share(folder.filePath("share"), {"Pictures"});
+TEST_F(StalledScreenshotTest, AFolderOnAStalledMountHoldsNothing) {
     ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
-    ManualScheduler scheduler;
-    PathLanes lanes(scheduler);
-    const QString pictures = share.path() + "/Pictures";
-    ScreenshotRunner runner = stalledRunner(lanes, pictures);
     runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_TRUE(tools.calls().empty()) << "no name could be found yet";
@@ -280,14 +285,8 @@ TEST_F(ScreenshotTest, AFolderOnAStalledMountHoldsNothing) {
 // Click after click into a folder that does not answer: the person is told
 // once that it is not answering, and no capture is taken late, after the
 // folder answers again; the next click then captures.
-TEST_F(ScreenshotTest, AFolderThatDoesNotAnswerIsToldAndNoCaptureComesLate) {
-    tools.add(QStringLiteral("gnome-screenshot"));
-    test::StalledMount share(folder.filePath("share"), {"Pictures"});
+TEST_F(StalledScreenshotTest, AFolderThatDoesNotAnswerIsToldAndNoCaptureComesLate) {
     ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
-    ManualScheduler scheduler;
-    PathLanes lanes(scheduler);
-    const QString pictures = share.path() + "/Pictures";
-    ScreenshotRunner runner = stalledRunner(lanes, pictures);
     QStringList told;
     runner.setOnFailure([&told](const QString& message) { told << message; });
     for (int click = 0; click < 9; ++click)
