@@ -123,6 +123,16 @@ protected:
             2000);
     }
 
+    // The program, still running, starts quitting on SIGTERM while `mount`
+    // stalls; then the mount answers and the program's end is waited for.
+    void quitWhileStalled(test::StalledMount& mount) {
+        EXPECT_EQ(vellaro.state(), QProcess::Running);
+        vellaro.terminate();
+        EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
+        mount.release();
+        vellaro.waitForFinished(10000);
+    }
+
     void pointAt(QPoint point) { xdotool({"mousemove", number(point.x()), number(point.y())}); }
 
     QString typed;
@@ -211,11 +221,7 @@ TEST_F(VellaroSession, AStalledDownloadsFolderNeitherHoldsTheDialNorTheDesktop) 
         ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
         EXPECT_TRUE(grabsFreeSoon()) << log.constData();
     }
-    EXPECT_EQ(vellaro.state(), QProcess::Running);
-    vellaro.terminate();
-    EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
-    mount.release();
-    vellaro.waitForFinished(10000);
+    quitWhileStalled(mount);
 }
 
 // The screenshot folder on a share that stopped answering, clicked again and
@@ -337,11 +343,7 @@ TEST_F(VellaroSession, AStalledScreenshotFolderHoldsOnlyItsOwnWork) {
         return QRegularExpression("Installed apps: [1-9]").match(QString::fromUtf8(log)).hasMatch();
     })) << log.constData();
 
-    EXPECT_EQ(vellaro.state(), QProcess::Running);
-    vellaro.terminate();
-    EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
-    mount.release();
-    vellaro.waitForFinished(10000);
+    quitWhileStalled(mount);
 }
 
 // The open dial from the keyboard at a person's pace, 0.3 s between keys:
