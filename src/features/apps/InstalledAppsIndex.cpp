@@ -1,10 +1,11 @@
 #include "features/apps/InstalledAppsIndex.h"
 
 #include "platform/apps/AppCatalog.h"
-#include "platform/time/AbandonablePool.h"
+#include "platform/apps/Logging.h"
+#include "platform/files/PathLanes.h"
 
 #include <QCollator>
-#include <QtConcurrent/QtConcurrentRun>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace vellaro {
@@ -34,15 +35,26 @@ void InstalledAppsIndex::apps(Receiver receiver) {
     waiting_.push_back(std::move(receiver));
     if (scanning_)
         return;
-    // The application folders may sit on a mount that stopped answering.
-    scanning_ = QtConcurrent::run(&abandonablePool(), scan_);
-    scanning_->then(context_.get(), [this](const std::vector<InstalledApp>& found) {
-        apps_ = found;
-        // A receiver may ask again while the list is handed out.
-        const std::vector<Receiver> receivers = std::exchange(waiting_, {});
-        for (const Receiver& waiting : receivers)
-            waiting(*apps_);
-    });
+    // The application folders may sit on a mount that stopped answering: the
+    // scan goes to the lane of the person's own. A scan that is late may
+    // still answer, and is kept then; meanwhile the next ask tries again.
+    scanning_ = true;
+    pathLanes().run(
+        QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation), context_.get(),
+        scan_,
+        [this](std::vector<InstalledApp> found) {
+            scanning_ = false;
+            apps_ = std::move(found);
+            qCDebug(lcApps) << "Installed apps:" << apps_->size();
+            // A receiver may ask again while the list is handed out.
+            const std::vector<Receiver> receivers = std::exchange(waiting_, {});
+            for (const Receiver& waiting : receivers)
+                waiting(*apps_);
+        },
+        [this] {
+            scanning_ = false;
+            qCWarning(lcApps, "The application folders are not answering");
+        });
 }
 
 } // namespace vellaro

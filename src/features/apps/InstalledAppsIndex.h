@@ -2,7 +2,6 @@
 
 #include "model/InstalledApp.h"
 
-#include <QFuture>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -13,9 +12,9 @@ namespace vellaro {
 
 class AppCatalog;
 
-// The installed applications sorted by name, scanned once per process on a
-// worker thread. Callers that ask while the scan runs share it; the result,
-// even an empty one, is kept and handed out from then on. Main thread.
+// The installed applications sorted by name, scanned once per process on the
+// lane of the person's application folder. Callers that ask while the scan runs share it; the
+// result, even an empty one, is kept and handed out from then on. Main thread.
 class InstalledAppsIndex {
 public:
     using Scan = std::function<std::vector<InstalledApp>()>;
@@ -34,7 +33,7 @@ public:
 
 private:
     Scan scan_;
-    std::optional<QFuture<std::vector<InstalledApp>>> scanning_;
+    bool scanning_ = false;
     std::optional<std::vector<InstalledApp>> apps_;
     std::vector<Receiver> waiting_;
     // Continuations run in this object's thread and die with it.

@@ -1,17 +1,18 @@
 #include "features/files/FilesProvider.h"
 
 #include "model/SymbolCatalog.h"
+#include "platform/files/FilesLog.h"
+#include "platform/files/PathLanes.h"
 #include "platform/session/Desktop.h"
 #include "platform/session/ScreenshotFolder.h"
-#include "platform/time/AbandonablePool.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <array>
 #include <sys/stat.h>
 
 namespace vellaro {
@@ -37,15 +38,6 @@ FilesProvider::Folders FilesProvider::Folders::current() {
 FilesProvider::FilesProvider(Desktop& desktop, Scheduler& scheduler, QString xbelPath,
                              FolderSource folders)
     : desktop_(desktop), folderSource_(std::move(folders)) {
-    QObject::connect(&folderCheck_, &QFutureWatcher<std::vector<Folder>>::finished, &folderCheck_,
-                     [this] {
-                         checkingFolders_ = false;
-                         std::vector<Folder> found = folderCheck_.result();
-                         if (found == folders_)
-                             return;
-                         folders_ = std::move(found);
-                         changed();
-                     });
     refreshFolders();
     recent_ = std::make_unique<RecentFiles>(
         std::move(xbelPath), scheduler, &FilesProvider::pickRecentFiles,
@@ -118,31 +110,101 @@ QImage FilesProvider::fileIcon(const QString& mimeType) {
     return {};
 }
 
+// One look at the folders: each one's answer, from its own lane.
+struct FilesProvider::FolderLook {
+    enum Slot { downloads, desktop, home, screenshots, slots };
+    std::uint64_t number = 0;
+    std::array<QString, slots> paths;
+    // The folder written one way, empty when it is missing; nothing while
+    // unanswered or when its mount did not answer.
+    std::array<std::optional<QString>, slots> canonical;
+    std::array<bool, slots> heard{};
+    std::size_t left = 0;
+};
+
 void FilesProvider::refreshFolders() {
     if (checkingFolders_)
         return;
     checkingFolders_ = true;
-    folderCheck_.setFuture(QtConcurrent::run(
-        &abandonablePool(), [source = folderSource_] { return existingFolders(source()); }));
+    const std::uint64_t look = ++folderLook_;
+    // Where the folders are: finding the screenshot folder looks into the
+    // pictures folder, so it goes to that lane.
+    pathLanes().run(
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), context_.get(),
+        [source = folderSource_] { return source(); },
+        [this, look](const Folders& where) {
+            if (look == folderLook_ && checkingFolders_)
+                checkFolders(look, where);
+        },
+        [this, look] {
+            if (look != folderLook_ || !checkingFolders_)
+                return;
+            qCWarning(lcFiles, "The folders of the files section are not answering; "
+                               "the fan keeps the last ones");
+            checkingFolders_ = false;
+        });
 }
 
-std::vector<FilesProvider::Folder> FilesProvider::existingFolders(const Folders& where) {
+void FilesProvider::checkFolders(std::uint64_t number, const Folders& where) {
+    auto look = std::make_shared<FolderLook>();
+    look->number = number;
+    look->paths = {where.downloads, where.desktop, where.home,
+                   where.screenshots.value_or(QString())};
+    for (const QString& path : look->paths)
+        look->left += path.isEmpty() ? 0 : 1;
+    if (look->left == 0) {
+        foldersChecked(*look);
+        return;
+    }
+    const auto heard = [this, look](std::size_t slot, std::optional<QString> canonical) {
+        // A late answer after "not answering" is not heard twice.
+        if (look->number != folderLook_ || !checkingFolders_ || look->heard[slot])
+            return;
+        look->heard[slot] = true;
+        look->canonical[slot] = std::move(canonical);
+        if (--look->left == 0)
+            foldersChecked(*look);
+    };
+    for (std::size_t slot = 0; slot < FolderLook::slots; ++slot) {
+        const QString path = look->paths[slot];
+        if (path.isEmpty())
+            continue;
+        pathLanes().run(
+            path, context_.get(), [path] { return canonicalFolder(path); },
+            [heard, slot](const QString& canonical) { heard(slot, canonical); },
+            [heard, slot] { heard(slot, std::nullopt); });
+    }
+}
+
+void FilesProvider::foldersChecked(const FolderLook& look) {
+    checkingFolders_ = false;
     std::vector<Folder> listed;
     QSet<QString> seen;
-    auto add = [&](const QString& path, const char* iconName) {
-        const QString canonical = canonicalFolder(path);
-        if (canonical.isEmpty() || seen.contains(canonical))
+    const auto add = [&](FolderLook::Slot slot, const char* iconName) {
+        const QString& path = look.paths[slot];
+        const std::optional<QString>& canonical = look.canonical[slot];
+        // A folder whose mount did not answer stays as the fan had it.
+        const bool shownBefore = std::any_of(folders_.begin(), folders_.end(),
+                                             [&](const Folder& f) { return f.path == path; });
+        const QString key = canonical     ? *canonical
+                            : shownBefore ? QDir::cleanPath(path)
+                                          : QString();
+        if (key.isEmpty() || seen.contains(key))
             return;
-        seen.insert(canonical);
+        seen.insert(key);
         listed.push_back({path, QLatin1String(iconName)});
     };
-    add(where.downloads, "folder-download");
+    add(FolderLook::downloads, "folder-download");
     // A desktop that is the home folder is no desktop.
-    if (canonicalFolder(where.desktop) != canonicalFolder(where.home))
-        add(where.desktop, "user-desktop");
-    if (where.screenshots)
-        add(*where.screenshots, "folder-pictures");
-    return listed;
+    const auto& desktop = look.canonical[FolderLook::desktop];
+    const auto& home = look.canonical[FolderLook::home];
+    if (!(desktop && home && *desktop == *home))
+        add(FolderLook::desktop, "user-desktop");
+    add(FolderLook::screenshots, "folder-pictures");
+    if (listed == folders_)
+        return;
+    folders_ = std::move(listed);
+    changed();
 }
 
 std::vector<MenuItem> FilesProvider::items() {

@@ -4,11 +4,11 @@
 #include "model/SettlingSection.h"
 #include "platform/files/RecentFiles.h"
 
-#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QString>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,9 +22,10 @@ class Scheduler;
 // The files section: the Downloads and Desktop folders, the screenshot
 // folder when it is another one, and the four most recently used files.
 // It follows the desktop's recent-files list on its own; the dial's opening
-// does not refresh it. The folders are looked at on a worker (any of them may
-// sit on a stalled mount): the fan shows the last answer, and a new answer
-// that differs updates it. Main thread only.
+// does not refresh it. Each folder is looked at on its mount's lane (any of
+// them may sit on a stalled mount): the fan shows the last answer, a folder
+// that does not answer stays as it was, and a new answer that differs
+// updates it. Main thread only.
 class FilesProvider final : public SectionProvider, public SettlingSection {
 public:
     // One recent file as the fan shows it.
@@ -69,13 +70,11 @@ public:
     // The folders the fan shows, in order: those that existed at the last
     // answer, each once.
     const std::vector<Folder>& folders() const { return folders_; }
-    // Looks at the folders again, on a worker, unless a look is under way.
+    // Looks at the folders again, on their lanes, unless a look is under way.
     void refreshFolders();
     bool isCheckingFolders() const { return checkingFolders_; }
     // Once the history is read and the folders checked.
     bool hasSettled() const override { return !isReadingHistory() && !isCheckingFolders(); }
-    // Those of `where` that exist, each once; stats, so never on the main thread.
-    static std::vector<Folder> existingFolders(const Folders& where);
 
     // The recent files worth showing, newest first, at most 8: no hidden
     // component, no desktop entry, no duplicate, only existing regular
@@ -84,6 +83,9 @@ public:
     static std::vector<RecentFile> pickRecentFiles(std::vector<RecentFile> newestFirst);
 
 private:
+    struct FolderLook;
+    void checkFolders(std::uint64_t look, const Folders& where);
+    void foldersChecked(const FolderLook& look);
     void recentFilesRead(const std::vector<RecentFile>& picked);
     QImage fileIcon(const QString& mimeType);
     QImage themeIcon(const QString& iconName);
@@ -93,8 +95,11 @@ private:
     Desktop& desktop_;
     FolderSource folderSource_;
     std::vector<Folder> folders_;
-    QFutureWatcher<std::vector<Folder>> folderCheck_;
     bool checkingFolders_ = false; // until its answer has been applied
+    // Numbers each look: an answer that comes after its look was given up is old.
+    std::uint64_t folderLook_ = 0;
+    // What answers from the lanes need alive.
+    std::unique_ptr<QObject> context_ = std::make_unique<QObject>();
     std::vector<Entry> entries_;
     QHash<QString, QImage> icons_;
     // Last: its reads call back into the members above.

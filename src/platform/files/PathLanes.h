@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/files/MountTable.h"
+#include "platform/time/Scheduler.h"
+
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,12 +20,45 @@ namespace vellaro {
 // answering holds only its own lane; the answer comes back later on the
 // main thread, never at once. Nothing joins these threads as the program
 // ends: quitting never waits for a lane.
+//
+// A lane whose oldest running job has not ended within `stuckAfter` is
+// stuck: that job, a new request to it, and the work still waiting in it
+// are answered "not answering" instead of waiting. It answers again once
+// its jobs end.
+// Work that touches no path goes on platform/time/AbandonablePool and never
+// waits behind a lane. Main thread.
 class PathLanes {
 public:
+    static constexpr std::chrono::milliseconds defaultStuckAfter{3000};
+    static constexpr int defaultThreadsPerLane = 3;
+    // How long the mount table read last is trusted before it is read again.
+    static constexpr std::chrono::milliseconds mountTableAge{2000};
+
+    struct Options {
+        std::chrono::milliseconds stuckAfter = defaultStuckAfter;
+        int threadsPerLane = defaultThreadsPerLane;
+        std::function<MountTable()> readMountTable = [] { return MountTable::readOwn(); };
+    };
+
+    PathLanes(Scheduler& scheduler, Options options);
+    explicit PathLanes(Scheduler& scheduler) : PathLanes(scheduler, Options{}) {}
+    // Waits for the jobs still running: the program's lanes are never destroyed.
+    ~PathLanes();
+    PathLanes(const PathLanes&) = delete;
+    PathLanes& operator=(const PathLanes&) = delete;
+
+    // The mount whose lane `path` goes to.
+    QString laneOf(const QString& path);
+    // Whether that lane is stuck now.
+    bool isStuck(const QString& path);
+
     // Runs `work` on the lane of `path`'s mount, then `answer` with its
-    // result on the main thread while `context` lives. When that lane is
-    // known to be stuck the work is not queued: `notAnswering` runs instead
-    // (also later, on the main thread).
+    // result on the main thread while `context` lives. `notAnswering` runs
+    // instead (also later, on the main thread) when that lane is known to
+    // be stuck, and for work still waiting when it turns out stuck: such
+    // work never runs. Work that has started and not ended within
+    // `stuckAfter` is told `notAnswering` too; its answer still follows
+    // should it end, so a caller that must not act late ignores it.
     template <typename Work, typename Answer>
     void run(const QString& path, QObject* context, Work work, Answer answer,
              std::function<void()> notAnswering = {}) {
@@ -39,8 +76,14 @@ public:
     }
 
 private:
+    friend class PathLanesTestAccess;
+    struct State;
+    // Jobs started on the lane of `path` whose end has not come back yet.
+    std::size_t runningOn(const QString& path);
     void runJob(const QString& path, QObject* context, std::function<void()> work,
                 std::function<void()> answer, std::function<void()> notAnswering);
+
+    std::shared_ptr<State> state_;
 };
 
 // The program's lanes: made on first use, never destroyed.

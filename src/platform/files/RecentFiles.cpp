@@ -1,21 +1,18 @@
 #include "platform/files/RecentFiles.h"
 
+#include "platform/files/FilesLog.h"
 #include "platform/files/RecentlyUsedXbel.h"
-#include "platform/time/AbandonablePool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
+#include <QHash>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 
 namespace vellaro {
 
 namespace {
-
-Q_LOGGING_CATEGORY(filesLog, "vellaro.files")
 
 using namespace std::chrono_literals;
 
@@ -36,9 +33,9 @@ std::optional<std::vector<RecentFile>> readFile(const QString& path) {
 } // namespace
 
 RecentFiles::RecentFiles(QString xbelPath, Scheduler& scheduler, Selection select,
-                         Listener listener)
+                         Listener listener, std::function<PathLanes&()> lanes)
     : path_(std::move(xbelPath)), scheduler_(scheduler), select_(std::move(select)),
-      listener_(std::move(listener)) {
+      listener_(std::move(listener)), lanes_(std::move(lanes)) {
     QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, &watcher_, [this] {
         watch();
         scheduleRead();
@@ -47,7 +44,6 @@ RecentFiles::RecentFiles(QString xbelPath, Scheduler& scheduler, Selection selec
         if (watch())
             scheduleRead();
     });
-    QObject::connect(&read_, &QFutureWatcher<Result>::finished, &read_, [this] { readFinished(); });
     watch();
     startRead();
 }
@@ -91,22 +87,92 @@ void RecentFiles::startRead() {
         return;
     }
     reading_ = true;
-    // A recent file on a stalled mount holds its check; quit must not wait.
-    read_.setFuture(
-        QtConcurrent::run(&abandonablePool(), [path = path_, select = select_]() -> Result {
-            auto files = readFile(path);
-            if (files && select)
-                files = select(std::move(*files));
-            return files;
-        }));
+    // A read told "not answering" may still answer late: that answer is old.
+    const std::uint64_t number = ++readNumber_;
+    lanes_().run(
+        path_, &watcher_, [path = path_] { return readFile(path); },
+        [this, number](Result files) {
+            if (number != readNumber_ || !reading_)
+                return;
+            if (files && select_)
+                select(number, std::move(*files));
+            else
+                readFinished(std::move(files));
+        },
+        [this, number] {
+            if (number == readNumber_ && reading_)
+                readFinished(std::nullopt);
+        });
 }
 
-void RecentFiles::readFinished() {
+void RecentFiles::select(std::uint64_t number, std::vector<RecentFile> newestFirst) {
+    // Each mount's files go to its lane; their picks come back in the order
+    // the history gave.
+    QHash<QByteArray, qsizetype> order;
+    QHash<QString, qsizetype> groupOfLane;
+    std::vector<std::vector<RecentFile>> groups;
+    PathLanes& lanes = lanes_();
+    for (qsizetype i = 0; i < qsizetype(newestFirst.size()); ++i) {
+        RecentFile& file = newestFirst[std::size_t(i)];
+        order.insert(file.bytes(), i);
+        const QString lane = lanes.laneOf(file.path);
+        auto group = groupOfLane.constFind(lane);
+        if (group == groupOfLane.constEnd())
+            group = groupOfLane.insert(lane, qsizetype(groups.size()));
+        if (std::size_t(*group) == groups.size())
+            groups.emplace_back();
+        groups[std::size_t(*group)].push_back(std::move(file));
+    }
+    if (groups.empty()) {
+        readFinished(std::vector<RecentFile>{});
+        return;
+    }
+    struct Picking {
+        std::vector<std::optional<std::vector<RecentFile>>> picked;
+        std::size_t left = 0;
+    };
+    auto picking = std::make_shared<Picking>();
+    picking->picked.resize(groups.size());
+    picking->left = groups.size();
+    const auto answered = [this, picking, order, number](std::size_t group,
+                                                         std::vector<RecentFile> picked) {
+        if (picking->picked[group] || number != readNumber_)
+            return; // a late answer after "not answering"
+        picking->picked[group] = std::move(picked);
+        if (--picking->left > 0)
+            return;
+        std::vector<RecentFile> all;
+        for (auto& some : picking->picked)
+            std::move(some->begin(), some->end(), std::back_inserter(all));
+        std::stable_sort(all.begin(), all.end(),
+                         [&order](const RecentFile& a, const RecentFile& b) {
+                             return order.value(a.bytes()) < order.value(b.bytes());
+                         });
+        readFinished(std::move(all));
+    };
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        const QString path = groups[group].front().path;
+        lanes.run(
+            path, &watcher_,
+            [select = select_, files = std::move(groups[group])]() mutable {
+                return select(std::move(files));
+            },
+            [answered, group](std::vector<RecentFile> picked) {
+                answered(group, std::move(picked));
+            },
+            [answered, group, path] {
+                qCWarning(lcFiles) << "The recent files beside" << path
+                                   << "are left out: their folder is not answering";
+                answered(group, {});
+            });
+    }
+}
+
+void RecentFiles::readFinished(Result result) {
     reading_ = false;
-    Result result = read_.result();
     if (!result) {
         if (!failureLogged_)
-            qCWarning(filesLog) << "Cannot read" << path_ << "- keeping the last recent files";
+            qCWarning(lcFiles) << "Cannot read" << path_ << "- keeping the last recent files";
         failureLogged_ = true;
     } else {
         failureLogged_ = false;

@@ -4,19 +4,18 @@
 #include "platform/systemactions/ScreenshotCommand.h"
 #include "platform/systemactions/ToolLauncher.h"
 
-#include "platform/time/AbandonablePool.h"
+#include "platform/files/PathLanes.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace vellaro {
@@ -55,23 +54,18 @@ Picture readPicture(const QString& path) {
     return picture;
 }
 
-// Calls `done` on this thread with the result of `future` once it is there;
-// nothing when the program has ended first.
-template <typename T, typename Done>
-void whenDone(QFuture<T> future, Done done) {
-    auto* watcher = new QFutureWatcher<T>(QCoreApplication::instance());
-    QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher,
-                     [watcher, done = std::move(done)] {
-                         watcher->deleteLater();
-                         done(watcher->result());
-                     });
-    watcher->setFuture(std::move(future));
+QString notAnsweringProblem(const QString& folder) {
+    return QStringLiteral("the folder %1 is not answering").arg(folder);
 }
 
 } // namespace
 
 ScreenshotRunner::ScreenshotRunner(const ToolLauncher& launcher, Services services)
     : launcher_(launcher), services_(std::move(services)) {}
+
+QString ScreenshotRunner::picturesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
 
 QString ScreenshotRunner::tool() const {
     const QString own = ScreenshotCommand::desktopTool(services_.currentDesktop);
@@ -104,21 +98,53 @@ void ScreenshotRunner::fail(const QString& message) const {
     report(onFailure_, message);
 }
 
+void ScreenshotRunner::notAnswering(const QString& folder) {
+    const QDateTime now = services_.now();
+    if (lastNotice_.isValid() && lastNotice_.secsTo(now) < noticeQuietSeconds) {
+        qCWarning(lcActions, "Screenshot dropped: %s", qUtf8Printable(notAnsweringProblem(folder)));
+        return;
+    }
+    lastNotice_ = now;
+    fail(notAnsweringProblem(folder));
+}
+
 void ScreenshotRunner::captureToFile(const QString& tool, ScreenshotArea area) {
-    // The folder is looked at, and a free name found in it, on a worker: it
-    // may sit on a mount that stopped answering.
-    auto* finding = new QFutureWatcher<QString>(QCoreApplication::instance());
-    QObject::connect(finding, &QFutureWatcher<QString>::finished, finding,
-                     [finding, self = std::weak_ptr(self_), tool, area] {
-                         finding->deleteLater();
-                         if (const auto runner = self.lock())
-                             (*runner)->captureInto(finding->result(), tool, area);
-                     });
-    finding->setFuture(QtConcurrent::run(
-        &abandonablePool(), [folder = services_.folder, time = services_.now(), names = names_] {
+    // The folder is looked at, and a free name found in it, on its mount's
+    // lane: it may sit on a mount that stopped answering. A look that is
+    // late is told, and its capture dropped: a screenshot taken long after
+    // the click would catch something else.
+    const QString expected = lastFolder_.isEmpty() && services_.expectedFolder
+                                 ? services_.expectedFolder()
+                                 : lastFolder_;
+    enum class Heard { nothing, answer, late };
+    auto heard = std::make_shared<Heard>(Heard::nothing);
+    struct Found {
+        QString folder;
+        QString path;
+    };
+    services_.lanes().run(
+        expected, context_.get(),
+        [folder = services_.folder, time = services_.now(), names = names_] {
             const QString where = folder ? folder() : QString();
-            return where.isEmpty() ? QString() : names->reserve(where, time);
-        }));
+            return Found{where, where.isEmpty() ? QString() : names->reserve(where, time)};
+        },
+        [this, tool, area, heard](const Found& found) {
+            if (!found.folder.isEmpty())
+                lastFolder_ = found.folder;
+            if (*heard == Heard::nothing) {
+                *heard = Heard::answer;
+                captureInto(found.path, tool, area);
+            } else if (!found.path.isEmpty()) {
+                names_->release(found.path);
+                qCInfo(lcActions, "The screenshot folder answered late; that capture is dropped");
+            }
+        },
+        [this, expected, heard] {
+            if (*heard != Heard::nothing)
+                return;
+            *heard = Heard::late;
+            notAnswering(expected.isEmpty() ? QStringLiteral("for screenshots") : expected);
+        });
 }
 
 void ScreenshotRunner::captureInto(const QString& path, const QString& tool, ScreenshotArea area) {
@@ -128,20 +154,27 @@ void ScreenshotRunner::captureInto(const QString& path, const QString& tool, Scr
     }
     launcher_.launch(
         tool, *ScreenshotCommand::arguments(tool, area, path),
-        [names = std::weak_ptr(names_), path, tool, onFailure = onFailure_](int status) {
-            if (auto held = names.lock())
-                held->release(path);
+        [names = std::weak_ptr(names_), path, tool, onFailure = onFailure_,
+         lanes = services_.lanes](int status) {
+            // Gone with the runner: so are its lanes, and whom to tell.
+            const auto held = names.lock();
+            if (!held)
+                return;
+            held->release(path);
             if (status != 0) {
                 report(onFailure, toolFailed(tool, status));
                 return;
             }
             // A cancelled selection ends some tools without an error. The
             // folder is the person's: its answer is awaited off this thread.
-            whenDone(
-                QtConcurrent::run(&abandonablePool(), [path] { return QFileInfo(path).size(); }),
+            lanes().run(
+                path, QCoreApplication::instance(), [path] { return QFileInfo(path).size(); },
                 [tool, onFailure](qint64 size) {
                     if (size <= 0)
                         report(onFailure, QStringLiteral("%1 saved no picture").arg(tool));
+                },
+                [onFailure, folder = QFileInfo(path).path()] {
+                    report(onFailure, notAnsweringProblem(folder));
                 });
         });
 }
@@ -153,28 +186,32 @@ void ScreenshotRunner::captureThroughFile(const QString& tool, ScreenshotArea ar
         return;
     }
     const QString path = folder->filePath(QStringLiteral("capture.png"));
-    launcher_.launch(tool, *ScreenshotCommand::arguments(tool, area, path),
-                     [folder, path, tool, onFailure = onFailure_](int status) {
-                         if (status != 0) {
-                             report(onFailure, toolFailed(tool, status));
-                             return;
-                         }
-                         // Read and decoded off this thread: a picture of every screen of
-                         // a wide desktop takes about a second to decode.
-                         whenDone(QtConcurrent::run(&abandonablePool(),
-                                                    [folder, path] { return readPicture(path); }),
-                                  [tool, onFailure](const Picture& picture) {
-                                      if (picture.image.isNull()) {
-                                          report(onFailure,
-                                                 QStringLiteral("%1 saved no picture").arg(tool));
-                                          return;
-                                      }
-                                      auto* data = new QMimeData;
-                                      data->setData(QStringLiteral("image/png"), picture.png);
-                                      data->setImageData(picture.image);
-                                      QGuiApplication::clipboard()->setMimeData(data);
-                                  });
-                     });
+    launcher_.launch(
+        tool, *ScreenshotCommand::arguments(tool, area, path),
+        [folder, path, tool, onFailure = onFailure_, lanes = services_.lanes,
+         alive = std::weak_ptr(names_)](int status) {
+            if (!alive.lock())
+                return;
+            if (status != 0) {
+                report(onFailure, toolFailed(tool, status));
+                return;
+            }
+            // Read and decoded off this thread: a picture of every screen of
+            // a wide desktop takes about a second to decode.
+            lanes().run(
+                path, QCoreApplication::instance(), [folder, path] { return readPicture(path); },
+                [tool, onFailure](const Picture& picture) {
+                    if (picture.image.isNull()) {
+                        report(onFailure, QStringLiteral("%1 saved no picture").arg(tool));
+                        return;
+                    }
+                    auto* data = new QMimeData;
+                    data->setData(QStringLiteral("image/png"), picture.png);
+                    data->setImageData(picture.image);
+                    QGuiApplication::clipboard()->setMimeData(data);
+                },
+                [onFailure, folder] { report(onFailure, notAnsweringProblem(folder->path())); });
+        });
 }
 
 } // namespace vellaro

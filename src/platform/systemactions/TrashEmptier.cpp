@@ -1,12 +1,10 @@
 #include "platform/systemactions/TrashEmptier.h"
 
 #include "platform/systemactions/ActionsLog.h"
-#include "platform/time/AbandonablePool.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <cerrno>
 #include <condition_variable>
 #include <dirent.h>
@@ -114,6 +112,8 @@ void emptyFolder(const QString& trash, TrashEmptier::Result& result, Stop stop) 
 struct TrashEmptier::Run {
     std::vector<std::function<void(Result)>> waiting; // main thread only
     std::atomic<bool> stop = false;
+    // Set by the worker as it begins: a run that has begun reports itself.
+    std::atomic<bool> started = false;
     // Between the worker and quit: whether the worker ended, and whether its
     // result may still be posted to the main thread.
     std::mutex mutex;
@@ -122,7 +122,8 @@ struct TrashEmptier::Run {
     bool abandoned = false;
 };
 
-TrashEmptier::TrashEmptier(Locator locate) : locate_(std::move(locate)) {
+TrashEmptier::TrashEmptier(Locator locate, QString home, std::function<PathLanes&()> lanes)
+    : locate_(std::move(locate)), home_(std::move(home)), lanes_(std::move(lanes)) {
     if (QCoreApplication* app = QCoreApplication::instance())
         quitting_ =
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { abandon(); });
@@ -133,11 +134,14 @@ TrashEmptier::~TrashEmptier() {
     abandon(std::chrono::milliseconds(0));
 }
 
+QString TrashEmptier::dataHome() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
 TrashEmptier::Locator TrashEmptier::userTrash() {
     return [] {
-        return TrashFolders::locateWithin(
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), ::getuid(),
-            TrashFolders::mountPoints(), mountBound);
+        return TrashFolders::locateWithin(dataHome(), ::getuid(), TrashFolders::mountPoints(),
+                                          mountBound);
     };
 }
 
@@ -171,40 +175,56 @@ void TrashEmptier::empty(std::function<void(Result)> done) {
     running_ = std::make_shared<Run>();
     running_->waiting.push_back(std::move(done));
     // Finding the folders stats every mount point, which blocks on a stalled
-    // one: the abandonable pool, which quitting never waits for.
-    abandonablePool().start([self = std::weak_ptr(self_), locate = locate_, run = running_] {
-        const TrashFolders::Located located = locate();
-        Result result = emptyNow(located.folders, &run->stop);
-        result.unreachable = located.unreachable;
-        const std::lock_guard lock(run->mutex);
-        run->finished = true;
-        run->ended.notify_all();
-        if (run->abandoned)
-            return;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, result, weak = std::weak_ptr(run)] {
-                // Abandoned or gone meanwhile: nobody waits any more.
-                const auto emptier = self.lock();
-                const auto finished = weak.lock();
-                if (!emptier || !finished || (*emptier)->running_ != finished)
-                    return;
-                (*emptier)->running_.reset();
-                if (!result.unreachable.isEmpty())
-                    qCWarning(lcActions, "Empty Trash could not reach %s; its trash stays",
-                              qUtf8Printable(result.unreachable.join(QStringLiteral(", "))));
-                if (result.failed > 0)
-                    qCWarning(lcActions,
-                              "Empty Trash removed %lld items; %lld could not be removed",
-                              static_cast<long long>(result.removed),
-                              static_cast<long long>(result.failed));
-                for (const auto& callback : finished->waiting) {
-                    if (callback)
-                        callback(result);
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    // one (each is given a bound), and the home trash may sit on one itself.
+    const auto self = std::weak_ptr(self_);
+    const std::weak_ptr<Run> weakRun = running_;
+    lanes_().run(
+        home_, QCoreApplication::instance(),
+        [self, locate = locate_, run = running_] {
+            run->started = true;
+            const TrashFolders::Located located = locate();
+            Result result = emptyNow(located.folders, &run->stop);
+            result.unreachable = located.unreachable;
+            const std::lock_guard lock(run->mutex);
+            run->finished = true;
+            run->ended.notify_all();
+            if (run->abandoned)
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, result, weak = std::weak_ptr(run)] {
+                    const auto emptier = self.lock();
+                    if (const auto finished = weak.lock(); emptier && finished)
+                        (*emptier)->finish(finished, result);
+                },
+                Qt::QueuedConnection);
+        },
+        [] {},
+        [self, weakRun, home = home_] {
+            // A run that has begun reports itself when it ends; one that
+            // never began will not run.
+            const auto emptier = self.lock();
+            const auto run = weakRun.lock();
+            if (emptier && run && !run->started)
+                (*emptier)->finish(run, Result{0, 0, {home}});
+        });
+}
+
+void TrashEmptier::finish(const std::shared_ptr<Run>& run, const Result& result) {
+    // Abandoned or answered meanwhile: nobody waits any more.
+    if (running_ != run)
+        return;
+    running_.reset();
+    if (!result.unreachable.isEmpty())
+        qCWarning(lcActions, "Empty Trash could not reach %s; its trash stays",
+                  qUtf8Printable(result.unreachable.join(QStringLiteral(", "))));
+    if (result.failed > 0)
+        qCWarning(lcActions, "Empty Trash removed %lld items; %lld could not be removed",
+                  static_cast<long long>(result.removed), static_cast<long long>(result.failed));
+    for (const auto& callback : run->waiting) {
+        if (callback)
+            callback(result);
+    }
 }
 
 } // namespace vellaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/PathLanes.h"
 #include "platform/systemactions/TrashFolders.h"
 
 #include <QMetaObject>
@@ -13,7 +14,10 @@
 
 namespace vellaro {
 
-// Empties the user's trash folders, on the abandonable pool. Only what lies inside
+// Empties the user's trash folders, on the lane of the home trash's mount
+// (the trash of other mounts is looked at within a bound of its own; see
+// TrashFolders). A lane that does not answer leaves the trash as it is and
+// names the home folder as unreachable. Only what lies inside
 // a trash folder is removed: symlinks are removed themselves, never followed,
 // and read-only folders are made writable first. Nothing asks for confirmation.
 // Quitting does not wait for the worker beyond a short bound (a stalled mount
@@ -29,7 +33,9 @@ public:
     // The trash folders to empty, looked up afresh each time, on the worker.
     using Locator = std::function<TrashFolders::Located()>;
 
-    explicit TrashEmptier(Locator locate);
+    // `home`: where the home trash is, whose lane the work runs on.
+    explicit TrashEmptier(Locator locate, QString home = dataHome(),
+                          std::function<PathLanes&()> lanes = &pathLanes);
     ~TrashEmptier();
     TrashEmptier(const TrashEmptier&) = delete;
     TrashEmptier& operator=(const TrashEmptier&) = delete;
@@ -37,6 +43,8 @@ public:
     // answers within `mountBound`.
     static constexpr std::chrono::milliseconds mountBound{2000};
     static Locator userTrash();
+    // $XDG_DATA_HOME, read without looking at any folder.
+    static QString dataHome();
 
     // Starts emptying; `done` runs on the main thread afterwards. A call while
     // one is running joins it.
@@ -54,7 +62,11 @@ public:
 
 private:
     struct Run;
+    void finish(const std::shared_ptr<Run>& run, const Result& result);
+
     Locator locate_;
+    QString home_;
+    std::function<PathLanes&()> lanes_;
     std::shared_ptr<Run> running_;
     // Held weakly by results in flight, which find it gone with the emptier.
     std::shared_ptr<TrashEmptier*> self_ = std::make_shared<TrashEmptier*>(this);

@@ -5,8 +5,7 @@
 namespace vellaro {
 
 QThreadPool& abandonablePool() {
-    // Never destroyed: a destroyed pool waits for its threads. Room for a
-    // few threads held by stalled mounts while other work still runs.
+    // Never destroyed: a destroyed pool waits for its threads.
     static QThreadPool* pool = [] {
         auto* threads = new QThreadPool;
         threads->setMaxThreadCount(8);

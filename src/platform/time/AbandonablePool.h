@@ -4,12 +4,14 @@ class QThreadPool;
 
 namespace vellaro {
 
-// Threads for work whose length the outside world decides: a stat of a
-// user's folder that may sit on a stalled mount, a read or a decode of what
-// another program wrote. Unlike Qt's global pool, nothing joins these threads
-// as the program ends, so quitting never waits for them; a result that comes
-// after quit is dropped. Hand results back with a QFutureWatcher (or a queued
-// call) owned by whoever waits for them.
+// Threads for work whose length the outside world decides but that touches
+// no path of a person's: a decode of bytes another program gave, a wait on
+// the session bus or the clipboard's owner, our own unpacking. Work on a
+// person's paths goes to platform/files/PathLanes instead, so a stalled
+// mount never holds these threads. Unlike Qt's global pool, nothing joins
+// these threads as the program ends, so quitting never waits for them; a
+// result that comes after quit is dropped. Hand results back with a
+// QFutureWatcher (or a queued call) owned by whoever waits for them.
 QThreadPool& abandonablePool();
 
 } // namespace vellaro

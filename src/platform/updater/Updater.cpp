@@ -3,6 +3,7 @@
 #include "core/VersionComparator.h"
 #include "platform/keptfiles/Defaults.h"
 #include "platform/keptfiles/FileLock.h"
+#include "platform/time/AbandonablePool.h"
 #include "platform/updater/Appcast.h"
 #include "platform/updater/FreeSpace.h"
 #include "platform/updater/HttpsTransfer.h"
@@ -328,9 +329,11 @@ void Updater::downloaded(const QString& error) {
             },
             Qt::QueuedConnection);
     };
-    preparation_.setFuture(QtConcurrent::run([staging = staging_, item = item_, progress] {
-        return staging.verifyAndStage(item, progress);
-    }));
+    // Not on Qt's pool, which quitting joins: a long unpacking must not hold quit.
+    preparation_.setFuture(
+        QtConcurrent::run(&abandonablePool(), [staging = staging_, item = item_, progress] {
+            return staging.verifyAndStage(item, progress);
+        }));
 }
 
 void Updater::prepared(const QString& error) {

@@ -111,6 +111,16 @@ protected:
         return text;
     }
 
+    // The program, still running, starts quitting on SIGTERM while `mount`
+    // stalls; then the mount answers and the program's end is waited for.
+    void quitWhileStalled(test::StalledMount& mount) {
+        EXPECT_EQ(vellaro.state(), QProcess::Running);
+        vellaro.terminate();
+        EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
+        mount.release();
+        vellaro.waitForFinished(10000);
+    }
+
     void pointAt(QPoint point) { xdotool({"mousemove", number(point.x()), number(point.y())}); }
 
     QString typed;
@@ -199,11 +209,129 @@ TEST_F(VellaroSession, AStalledDownloadsFolderNeitherHoldsTheDialNorTheDesktop) 
         ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
         EXPECT_TRUE(test::XcbTestClient().getsBothGrabsWithin(2000)) << log.constData();
     }
-    EXPECT_EQ(vellaro.state(), QProcess::Running);
-    vellaro.terminate();
-    EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
-    mount.release();
-    vellaro.waitForFinished(10000);
+    quitWhileStalled(mount);
+}
+
+// The screenshot folder on a share that stopped answering, clicked again and
+// again: the person is told it is not answering, and what touches other
+// folders (Empty Trash, the app picker's list) still works.
+TEST_F(VellaroSession, AStalledScreenshotFolderHoldsOnlyItsOwnWork) {
+    test::StalledMount mount(QDir::temp().filePath("share"), {"Pictures", "Screenshots"});
+    ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    const QString configHome = system.value("XDG_CONFIG_HOME");
+    const QString dataHome = system.value("XDG_DATA_HOME");
+    ASSERT_TRUE(
+        test::writeTextFile(configHome + "/user-dirs.dirs",
+                            "XDG_PICTURES_DIR=\"" + mount.path().toUtf8() + "/Pictures\"\n"));
+    // A screenshot tool to find; the folder never lets it start.
+    const QString tools = QDir::temp().filePath("tools");
+    ASSERT_TRUE(test::writeTextFile(tools + "/scrot", "#!/bin/sh\nexit 0\n"));
+    QFile::setPermissions(tools + "/scrot", QFile::ReadOwner | QFile::ExeOwner);
+    // A trash to empty, an app to list, and no pins: the apps fan holds
+    // only Add App.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(
+            test::writeTextFile(dataHome + QStringLiteral("/Trash/files/old-%1.txt").arg(i), "x"));
+    ASSERT_TRUE(test::writeTextFile(dataHome + "/applications/fixture-editor.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=Fixture Editor\n"
+                                    "Exec=true\n"));
+    ASSERT_TRUE(
+        test::writeTextFile(dataHome + "/Vellaro/apps.json", R"({"pinned": [], "version": 1})"));
+
+    QProcessEnvironment env = system;
+    env.insert("PATH", tools + ":" + system.value("PATH"));
+    env.insert("QT_LOGGING_RULES", "vellaro.overlay.debug=true;vellaro.app.debug=true;"
+                                   "vellaro.radial.debug=true;vellaro.apps.debug=true");
+    ASSERT_TRUE(
+        test::startLogged(vellaro, log, env, QStringLiteral(VELLARO_BINARY), "Vellaro ready"))
+        << log.constData();
+
+    const auto& sections = standardSections();
+    const auto indexOf = [&](SectionKind kind) {
+        return std::int64_t(std::find(sections.begin(), sections.end(), kind) - sections.begin());
+    };
+    const RadialLayout layout = RadialLayout::standard(std::int64_t(sections.size()))
+                                    ->scaled(scaleFactor(MenuScale::standard));
+    const QPoint dialCentre(720, 450); // the screen's middle: the fan needs no offset
+    const Point middle{double(dialCentre.x()), double(dialCentre.y())};
+    const auto at = [](Point p) { return QPoint(qRound(p.x), qRound(p.y)); };
+    int shown = 0;
+    // Opens the section's fan with a held hot key and clicks its item, as a
+    // person does; then another client can take the keyboard and pointer.
+    const auto clickItem = [&](SectionKind kind, std::int64_t item, std::int64_t count) {
+        const std::int64_t section = indexOf(kind);
+        const QByteArray fanOpen =
+            QStringLiteral("dial trigger released -> fan of section %1 open").arg(section).toUtf8();
+        const int opened = int(log.count(fanOpen));
+        pointAt(dialCentre);
+        xdotool({"keydown", "ctrl+alt+space"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", ++shown)) << log.constData();
+        pointAt(at(layout.wedgeCenter(section, middle)));
+        QThread::msleep(400); // a held trigger, longer than the gesture hold
+        xdotool({"keyup", "space", "alt", "ctrl"});
+        ASSERT_TRUE(logged(fanOpen, opened + 1)) << log.constData();
+        pointAt(at(layout.fanItemCenter(section, item, count, 0, middle)));
+        xdotool({"click", "1"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", shown)) << log.constData();
+        EXPECT_TRUE(test::XcbTestClient().getsBothGrabsWithin(2000)) << log.constData();
+    };
+    constexpr std::int64_t actionsCount = 8; // Screenshot Area first, Empty Trash last
+    // The person reads each alert and presses Return, as the dial closes
+    // when one comes up.
+    const auto readAlerts = [] {
+        for (const QString& alert :
+             run("xdotool", {"search", "--onlyvisible", "--name", "^Vellaro$"})
+                 .split('\n', Qt::SkipEmptyParts)) {
+            xdotool({"windowactivate", "--sync", alert});
+            xdotool({"key", "Return"});
+        }
+        return waitUntil([] {
+            return run("xdotool", {"search", "--onlyvisible", "--name", "^Vellaro$"}).isEmpty();
+        });
+    };
+    const auto told = [&] { return int(log.count("Screenshot failed: ")); };
+    const auto answered = [&] { return told() + int(log.count("Screenshot dropped: ")); };
+    const QByteArray notAnswering =
+        "Screenshot failed: the folder " + mount.path().toUtf8() + "/Pictures is not answering";
+
+    // The first click waits on the share until it is late; the person is
+    // told, and each later click is answered at once.
+    for (int click = 1; click <= 9; ++click) {
+        const int toldBefore = told();
+        ASSERT_NO_FATAL_FAILURE(clickItem(SectionKind::actions, 0, actionsCount));
+        ASSERT_TRUE(waitUntil([&] { return answered() == click; })) << log.constData();
+        if (told() > toldBefore) {
+            ASSERT_TRUE(waitUntil([] {
+                return !run("xdotool", {"search", "--onlyvisible", "--name", "^Vellaro$"})
+                            .isEmpty();
+            })) << log.constData();
+            ASSERT_TRUE(readAlerts());
+        }
+    }
+    EXPECT_TRUE(log.contains(notAnswering)) << log.constData();
+    EXPECT_EQ(log.count(notAnswering), told()) << log.constData();
+
+    // Empty Trash: the home trash empties; the share is named as left out.
+    ASSERT_NO_FATAL_FAILURE(clickItem(SectionKind::actions, actionsCount - 1, actionsCount));
+    EXPECT_TRUE(waitUntil([&] { return QDir(dataHome + "/Trash/files").isEmpty(); }))
+        << log.constData();
+    ASSERT_TRUE(logged("Empty Trash could not reach")) << log.constData();
+    ASSERT_TRUE(waitUntil([] {
+        return !run("xdotool", {"search", "--onlyvisible", "--name", "^Vellaro$"}).isEmpty();
+    })) << log.constData();
+    ASSERT_TRUE(readAlerts());
+
+    // Add App: the picker opens and lists the installed apps.
+    ASSERT_NO_FATAL_FAILURE(clickItem(SectionKind::apps, 0, 1));
+    EXPECT_TRUE(waitUntil([&] {
+        return !run("xdotool", {"search", "--name", "^Add Apps to Vellaro$"}).isEmpty();
+    })) << log.constData();
+    EXPECT_TRUE(waitUntil([&] {
+        return QRegularExpression("Installed apps: [1-9]").match(QString::fromUtf8(log)).hasMatch();
+    })) << log.constData();
+
+    quitWhileStalled(mount);
 }
 
 // The open dial from the keyboard at a person's pace, 0.3 s between keys:

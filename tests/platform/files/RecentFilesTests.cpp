@@ -1,6 +1,9 @@
+#include "platform/files/PathLanes.h"
 #include "platform/files/RecentFiles.h"
 #include "platform/files/RecentlyUsedXbel.h"
 #include "support/ManualScheduler.h"
+#include "support/PathLanesTestAccess.h"
+#include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 #include "support/XbelFixture.h"
 
@@ -162,6 +165,41 @@ TEST_F(RecentFilesWatchTest, TheSelectionRunsOffTheMainThread) {
     ASSERT_TRUE(waitUntil([&] { return !recent.isReading(); }));
     EXPECT_TRUE(onWorker);
     EXPECT_EQ(paths(recent.files()), QStringList({"/a.txt"}));
+}
+
+// Recent files on a share that stopped answering: the others are picked,
+// in the history's order, and the share's are left out once its lane is
+// late; nothing waits for it.
+TEST_F(RecentFilesWatchTest, AMountThatDoesNotAnswerHoldsOnlyItsOwnFiles) {
+    PathLanes lanes(scheduler); // made first: gone after the share answers
+    test::StalledMount share(folder.filePath("share"), {"held.txt"});
+    ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
+    const QString local = folder.filePath("local.txt");
+    const QString older = folder.filePath("older.txt");
+    for (const QString& file : {local, older}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    write(xbelDocument({{"file://" + local, "2024-01-03T00:00:00Z"},
+                        {"file://" + share.path() + "/held.txt", "2024-01-02T00:00:00Z"},
+                        {"file://" + older, "2024-01-01T00:00:00Z"}}));
+    RecentFiles recent(
+        path(), scheduler,
+        [](std::vector<RecentFile> files) {
+            std::erase_if(files, [](const RecentFile& file) { return !QFile::exists(file.path); });
+            return files;
+        },
+        [this](const std::vector<RecentFile>& files) { heard = paths(files); },
+        [&lanes]() -> PathLanes& { return lanes; });
+    // The history and the files beside it are read before the share is late.
+    ASSERT_TRUE(waitUntil([&] {
+        return PathLanesTestAccess::running(lanes, local) == 0 &&
+               PathLanesTestAccess::running(lanes, share.path()) == 1;
+    }));
+    EXPECT_TRUE(recent.isReading());
+    scheduler.advance(PathLanes::defaultStuckAfter);
+    ASSERT_TRUE(waitUntil([&] { return !recent.isReading(); }));
+    EXPECT_EQ(heard, QStringList({local, older}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/systemactions/ToolLauncher.h"
 #include "support/EncodedImages.h"
 #include "support/FakeTools.h"
+#include "support/ManualScheduler.h"
 #include "support/StalledMount.h"
 #include "support/WaitUntil.h"
 
@@ -248,21 +249,65 @@ TEST_F(ScreenshotTest, TwoCapturesInOneSecondKeepBothFiles) {
               folder.filePath("Screenshot 2024-05-01 at 14.03.22 (3).png"));
 }
 
-// The screenshot folder on a network share that stopped answering: asking
-// for a capture returns at once, and the capture goes ahead when it answers.
-TEST_F(ScreenshotTest, AFolderOnAStalledMountHoldsNothing) {
-    tools.add(QStringLiteral("gnome-screenshot"));
-    test::StalledMount share(folder.filePath("share"), {"Pictures"});
-    ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
+// The pictures folder on a share that stops answering, looked at on lanes
+// whose time the test moves.
+class StalledScreenshotTest : public ScreenshotTest {
+protected:
+    StalledScreenshotTest() { tools.add(QStringLiteral("gnome-screenshot")); }
+    // The lanes wait for their threads as they go: the share answers first.
+    ~StalledScreenshotTest() override { share.release(); }
+
+    test::StalledMount share{folder.filePath("share"), {"Pictures"}};
+    ManualScheduler scheduler;
+    PathLanes lanes{scheduler};
     const QString pictures = share.path() + "/Pictures";
-    ScreenshotRunner runner(launcher,
-                            {{}, [pictures] { return pictures; }, [] { return captureTime; }});
+    ScreenshotRunner runner{launcher,
+                            {{},
+                             [where = pictures] { return where; },
+                             [] { return captureTime; },
+                             [where = pictures] { return where; },
+                             [this]() -> PathLanes& { return lanes; }}};
+};
+
+// The screenshot folder on a network share that stopped answering: asking
+// for a capture returns at once, and the capture goes ahead when it answers
+// within a few seconds.
+TEST_F(StalledScreenshotTest, AFolderOnAStalledMountHoldsNothing) {
+    ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
     runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_TRUE(tools.calls().empty()) << "no name could be found yet";
     share.release();
     ASSERT_TRUE(waitUntil([&] { return tools.calls().size() == 1; }));
     EXPECT_EQ(tools.calls().front().back(), pictures + "/" + expectedName);
+}
+
+// Click after click into a folder that does not answer: the person is told
+// once that it is not answering, and no capture is taken late, after the
+// folder answers again; the next click then captures.
+TEST_F(StalledScreenshotTest, AFolderThatDoesNotAnswerIsToldAndNoCaptureComesLate) {
+    ASSERT_TRUE(share.isMounted()) << share.error().toStdString();
+    QStringList told;
+    runner.setOnFailure([&told](const QString& message) { told << message; });
+    for (int click = 0; click < 9; ++click)
+        runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(told.isEmpty()) << "not late yet";
+    scheduler.advance(PathLanes::defaultStuckAfter);
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+    runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.front().contains(pictures + " is not answering"))
+        << told.front().toStdString();
+
+    share.release();
+    ASSERT_TRUE(waitUntil([&] { return !lanes.isStuck(pictures); }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(tools.calls().empty()) << "a capture came late";
+    runner.capture(ScreenshotArea::area, ScreenshotDestination::file);
+    ASSERT_TRUE(waitUntil([&] { return tools.calls().size() == 1; }));
+    EXPECT_EQ(told.size(), 1);
 }
 
 } // namespace
