@@ -26,11 +26,12 @@ ConsoleWindowService::ConsoleWindowService(AppServices& app)
 
 ConsoleWindowService::~ConsoleWindowService() = default;
 
-void ConsoleWindowService::setContextPanelServices(std::function<ContextPanelServices()> services) {
+void ConsoleWindowService::setContextPanelServices(
+    std::function<ContextPanelHost::Services()> services) {
     contextPanel_ = std::move(services);
 }
 
-ContextPanelServices ConsoleWindowService::contextPanelServices(AppServices& app) {
+ContextPanelHost::Services ConsoleWindowService::contextPanelServices(AppServices& app) {
     return {app.settings(),
             &app.menu(),
             app.windowAccessTrust(),
@@ -43,7 +44,7 @@ ContextPanelServices ConsoleWindowService::contextPanelServices(AppServices& app
             {},
             {},
             [&app](QWidget* parent, const QSet<QString>& alreadyTaken,
-                   ContextPanelServices::AppsReceiver onAdd) {
+                   ContextPanelHost::Services::AppsReceiver onAdd) {
                 if (auto* apps = providerAs<AppsPaneSource>(app.menu(), SectionKind::apps))
                     showAppPickerSheet(*apps, app.appIcons(), parent, alreadyTaken,
                                        std::move(onAdd));

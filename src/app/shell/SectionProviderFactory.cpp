@@ -99,11 +99,11 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeApps() {
 // The data folder's workspaces.json, the X window access, the restore
 // engine, the name prompt for a capture and the report of how it went.
 std::unique_ptr<SectionProvider> SectionProviderFactory::makeWorkspaces() {
-    const RestoreServices::Report report = [&app = app_](const QString& name, std::int64_t restored,
-                                                         std::int64_t total) {
-        app.restoreReport().show(name, restored, total);
-    };
-    parts_->restoreEngine = std::make_unique<RestoreEngine>(RestoreServices{
+    const RestoreEngine::Services::Report report =
+        [&app = app_](const QString& name, std::int64_t restored, std::int64_t total) {
+            app.restoreReport().show(name, restored, total);
+        };
+    parts_->restoreEngine = std::make_unique<RestoreEngine>(RestoreEngine::Services{
         app_.windowAccess(), concurrentWindowWalk(app_.walkAccess()), parts_->catalog,
         parts_->launcher, app_.runningApps(), app_.scheduler(), report});
     auto provider = std::make_unique<WorkspacesProvider>(

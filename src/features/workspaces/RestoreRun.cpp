@@ -32,7 +32,7 @@ bool isRecordedExecutable(const std::optional<QString>& appPath) {
 
 } // namespace
 
-RestoreRun::RestoreRun(const RestoreServices& services, Workspace workspace)
+RestoreRun::RestoreRun(const RestoreEngine::Services& services, Workspace workspace)
     : services_(services), workspace_(std::move(workspace)) {}
 
 void RestoreRun::start() {

@@ -141,21 +141,22 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
 
     test::FakeTrust onboardingTrust;
     test::FakeShell shell{onboardingTrust};
-    OnboardingWindowController assistant(
-        OnboardingServices{settings, defaults, notifications, scheduler, onboardingTrust, shell},
-        {settings, appearance, defaults});
+    OnboardingWindowController assistant(OnboardingRootView::Services{settings, defaults,
+                                                                      notifications, scheduler,
+                                                                      onboardingTrust, shell},
+                                         {settings, appearance, defaults});
     assistant.show(false);
     check("setup assistant", *assistant.window(), false);
 
     MouseHapticsClient haptics(scheduler, QStringLiteral("127.0.0.1"), 9);
     HapticsSetupWindowController wizard(
-        HapticsSetupServices{haptics,
-                             notifications,
-                             scheduler,
-                             desktop,
-                             QStringLiteral("logioptionsplus.desktop"),
-                             {folder.path()},
-                             folder.filePath("HapticWeb")},
+        HapticsSetupView::Services{haptics,
+                                   notifications,
+                                   scheduler,
+                                   desktop,
+                                   QStringLiteral("logioptionsplus.desktop"),
+                                   {folder.path()},
+                                   folder.filePath("HapticWeb")},
         {settings, appearance, defaults});
     wizard.show();
     check("haptics setup", *wizard.window(), false);

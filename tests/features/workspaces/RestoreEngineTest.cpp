@@ -103,11 +103,11 @@ public:
     test::FakeRunningApps running;
     test::ManualScheduler scheduler;
     std::vector<Report> reports;
-    RestoreEngine engine{
-        RestoreServices{desktop.access, walk.function(), catalog, launcher, running, scheduler,
-                        [this](const QString& name, std::int64_t restored, std::int64_t total) {
-                            reports.push_back({name, restored, total});
-                        }}};
+    RestoreEngine engine{RestoreEngine::Services{
+        desktop.access, walk.function(), catalog, launcher, running, scheduler,
+        [this](const QString& name, std::int64_t restored, std::int64_t total) {
+            reports.push_back({name, restored, total});
+        }}};
 };
 
 const QRect editorFrame(100, 100, 800, 600);

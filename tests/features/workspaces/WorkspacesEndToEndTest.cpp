@@ -142,12 +142,12 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
     const AppCatalog catalog;
     ProcessAppLauncher launcher;
     std::vector<std::int64_t> reported;
-    RestoreEngine engine(
-        RestoreServices{access, walk, catalog, launcher, *running, scheduler,
-                        [&](const QString& name, std::int64_t restored, std::int64_t total) {
-                            reported = {restored, total};
-                            report(name, restored, total);
-                        }});
+    RestoreEngine engine(RestoreEngine::Services{
+        access, walk, catalog, launcher, *running, scheduler,
+        [&](const QString& name, std::int64_t restored, std::int64_t total) {
+            reported = {restored, total};
+            report(name, restored, total);
+        }});
     engine.restore(captured);
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 30000));
     EXPECT_EQ(reported, (std::vector<std::int64_t>{3, 3})) << log.lines().join('\n').toStdString();

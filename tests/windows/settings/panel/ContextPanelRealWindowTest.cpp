@@ -86,7 +86,7 @@ struct ContextPanelRealWindow : ::testing::Test, test::ConsoleWindowServices {
             });
         SettingsWindowController::Services services = controllerServices();
         services.contextPanel = [this] {
-            return ContextPanelServices{
+            return ContextPanelHost::Services{
                 settings,  dataSource.get(), trust, loginItem, haptics, notifications,
                 scheduler, updates,          {},    {},        {},      {}};
         };

@@ -327,7 +327,8 @@ TEST_F(SectionPanelTest, ExclusionsSheetListsRemovesAndCloses) {
 }
 
 TEST_F(SectionPanelTest, AddAppsPicksIntoTheExclusions) {
-    pickApps = [](QWidget*, const QSet<QString>& taken, ContextPanelServices::AppsReceiver onAdd) {
+    pickApps = [](QWidget*, const QSet<QString>& taken,
+                  ContextPanelHost::Services::AppsReceiver onAdd) {
         EXPECT_EQ(taken, QSet<QString>{"a"});
         onAdd({{"a", "Alpha", "/a"}, {"c", "Gamma", "/c"}, {"c", "Gamma", "/c"}});
     };
