@@ -8,9 +8,11 @@
 #include "model/MenuDataSource.h"
 #include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
+#include "model/WindowAppearance.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/input/XcbButtonMonitor.h"
 #include "platform/input/XcbRecorderKeyboard.h"
+#include "platform/session/Appearance.h"
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/X11WindowAccessTrust.h"
@@ -46,8 +48,10 @@ ContextPanelHost::Services ConsoleWindowService::contextPanelServices(AppService
             [&app](QWidget* parent, const QSet<QString>& alreadyTaken,
                    ContextPanelHost::Services::AppsReceiver onAdd) {
                 if (auto* apps = providerAs<AppsPaneSource>(app.menu(), SectionKind::apps))
-                    showAppPickerSheet(*apps, app.appIcons(), parent, alreadyTaken,
-                                       std::move(onAdd));
+                    showAppPickerSheet(*apps, app.appIcons(),
+                                       WindowAppearance::pal(app.settings().settings(),
+                                                             app.appearance().colorScheme()),
+                                       parent, alreadyTaken, std::move(onAdd));
             }};
 }
 

@@ -32,7 +32,6 @@
 #include "platform/x11/X11InputGrab.h"
 #include "windows/apppicker/AddAppPickerController.h"
 #include "windows/capturename/CaptureNamePrompt.h"
-#include "windows/capturename/CaptureNameView.h"
 #include "windows/clipboardhistory/ClipboardHistoryWindowController.h"
 #include "windows/restorereport/RestoreReportHUD.h"
 
@@ -122,9 +121,9 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeWorkspaces() {
             report});
     // Its window goes with this factory, before the application object.
     WorkspacesProvider* made = provider.get();
-    parts_->capturePrompt =
-        std::make_unique<CaptureNamePrompt>([made] { return qsizetype(made->workspaces().size()); },
-                                            [made](const QString& name) { made->capture(name); });
+    parts_->capturePrompt = std::make_unique<CaptureNamePrompt>(
+        app_.frame(), [made] { return qsizetype(made->workspaces().size()); },
+        [made](const QString& name) { made->capture(name); });
     return provider;
 }
 
