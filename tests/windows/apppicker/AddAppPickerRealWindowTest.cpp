@@ -1,7 +1,7 @@
 // The "Add Apps to Vellaro" picker as a person meets it under the session's
 // window manager, searched, chosen from and added with XTest at live
-// geometry: it paints as it maps, in the dial's theme following the
-// desktop's light and dark schemes; a choice hidden by a later search still
+// geometry: it paints as it maps, in the dial's light theme and in the
+// system theme on a dark desktop; a choice hidden by a later search still
 // counts, "Add 2 Apps" writes both to apps.json, and Escape cancels, writing
 // nothing. Screenshots go to the build folder.
 #include "features/apps/AppIcons.h"
@@ -117,10 +117,13 @@ TEST_F(AddAppPickerRealWindow, SearchChooseAddAndCancel) {
     EXPECT_EQ(storedIds(), (QStringList{"a", "b", "c"}));
 
     // On a dark desktop: a new picker knows what is there; Cancel writes nothing.
+    frameSettings.setTheme(ThemeChoice::system);
     appearance.announce(ColorScheme::dark);
     open("second show");
     RealWindow again(*window());
     EXPECT_TRUE(inside(view()).model().isAlreadyPresent(QStringLiteral("c")));
+    EXPECT_LT(inside(*controller).window()->pal().bgTop.lightnessF(), 0.5)
+        << "the window follows the dark desktop";
     step(again, "dark");
     const QByteArray saved = storedText();
     const QPointer<QWidget> second = window();

@@ -1,7 +1,7 @@
 // The capture prompt as a person meets it under the session's window
 // manager, opened from "Capture Setup" and typed and clicked at with XTest:
-// it paints as it maps, in the dial's theme following the desktop's light
-// and dark schemes; a blank name captures nothing, a typed one is captured
+// it paints as it maps, in the dial's light theme and in the system theme
+// on a dark desktop; a blank name captures nothing, a typed one is captured
 // trimmed of spaces into workspaces.json, and Cancel, reached with Tab and
 // pressed with Return, writes nothing. Screenshots go to the build folder.
 #include "windows/capturename/CaptureNamePrompt.h"
@@ -100,9 +100,11 @@ TEST_F(CaptureNamePromptRealWindow, TypedNameIsCapturedBlankAndCancelWriteNothin
     EXPECT_EQ(WorkspacesStore(data.path()).load().workspaces.front().windowCount(), 2);
 
     // On a dark desktop: a new prompt, counted afresh, and Cancel writes nothing.
+    frameSettings.setTheme(ThemeChoice::system);
     appearance.announce(ColorScheme::dark);
     view = &open("second prompt");
     EXPECT_EQ(test::nameField(*view)->text(), QStringLiteral("Workspace 2"));
+    EXPECT_LT(view->pal().bgTop.lightnessF(), 0.5) << "the window follows the dark desktop";
     shot(*view, "dark");
     const QByteArray saved = [&] {
         QFile file(data.filePath("workspaces.json"));
