@@ -147,7 +147,7 @@ void PickerFirstPaint(benchmark::State& state) {
         state.PauseTiming();
         AddAppPickerView::Receiver answer;
         AddAppPickerView view(
-            {}, [&](AddAppPickerView::Receiver r) { answer = std::move(r); },
+            Pal::light(), {}, [&](AddAppPickerView::Receiver r) { answer = std::move(r); },
             [](const std::vector<InstalledApp>&) {}, [] {},
             [&](const InstalledApp&) { return shared; });
         view.show();

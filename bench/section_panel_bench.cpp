@@ -3,8 +3,8 @@
 // section, each with its repaint, on the tests' panel fixture.
 #include "windows/settings/panes/SectionPanelFixture.h"
 
-#include "windows/settings/kit/NameField.h"
-#include "windows/settings/panes/AppSearchBox.h"
+#include "ui/KitTextField.h"
+#include "ui/KitTextWell.h"
 #include "windows/settings/panes/AppsPane.h"
 #include "windows/settings/panes/AppsPaneTestAccess.h"
 
@@ -33,7 +33,7 @@ void openApps(test::SectionPanelFixture& f, int installed) {
 void appsSearchKeystroke(benchmark::State& state) {
     test::SectionPanelFixture f;
     openApps(f, 2000);
-    NameField& field = f.section().appsPane()->searchBox()->field();
+    KitTextField& field = f.section().appsPane()->searchBox()->field();
     // Matches in the middle of the list and at its end, in turn.
     const QString queries[] = {QStringLiteral("tion 1"), QStringLiteral("tion 19")};
     int i = 0;

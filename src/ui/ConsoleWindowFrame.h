@@ -17,12 +17,12 @@ class Appearance;
 class Defaults;
 
 // The top-level window of every console-style window (settings console,
-// setup assistant, clipboard history, update window): it follows the dial's
-// theme (applied now and again on every settings or desktop appearance
-// change, also while hidden), paints the palette's top-to-bottom gradient
-// behind its content, and keeps its frame in Defaults under its name. It
-// opens inside the free area of a screen at any scale. Closing only hides
-// it. Main thread.
+// setup assistant, clipboard history, update window, capture prompt, add-apps
+// picker): it follows the dial's theme (applied now and again on every
+// settings or desktop appearance change, also while hidden), paints the
+// palette's top-to-bottom gradient behind its content, and keeps its frame
+// in Defaults under its name. It opens inside the free area of a screen at
+// any scale. Closing only hides it. Main thread.
 class ConsoleWindowFrame : public QWidget {
     Q_OBJECT
 public:

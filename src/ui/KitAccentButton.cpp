@@ -15,6 +15,7 @@ KitAccentButton::KitAccentButton(const Pal& pal, Style style, QString label, QWi
     : KitButton(pal, parent), style_(style), label_(std::move(label)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(label_);
 }
 
 KitAccentButton::Metrics KitAccentButton::metrics() const {
@@ -38,6 +39,7 @@ void KitAccentButton::setLabel(const QString& label) {
     if (label == label_)
         return;
     label_ = label;
+    setAccessibleName(label_);
     updateGeometry();
     update();
 }

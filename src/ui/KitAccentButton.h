@@ -7,7 +7,8 @@ namespace vellaro {
 // The console-style windows' accent button and its quiet partner: `filled`
 // is white on the accent, `tinted` the accent on its soft tint inside an
 // accent line, both with the accent's glow; `quiet` draws the muted label
-// alone. Disabled, it fades to 0.4 and ignores clicks.
+// alone. Disabled, it fades to 0.4 and ignores clicks. Its label is also its
+// name for accessibility tools.
 class KitAccentButton : public KitButton {
     Q_OBJECT
 public:

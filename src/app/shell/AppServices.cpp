@@ -19,6 +19,7 @@
 #include "model/AppsPaneSource.h"
 #include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
+#include "model/WindowAppearance.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/audio/PulseAudioMicrophoneAuthorization.h"
@@ -273,14 +274,17 @@ ClipboardHistoryWindowController& AppServices::clipboardHistory() {
 
 RestoreReportHUD& AppServices::restoreReport() {
     return made(parts_->restoreReport, [this] {
-        return std::make_unique<RestoreReportHUD>(
+        return std::make_unique<RestoreReportHUD>(RestoreReportHUD::Services{
             scheduler(),
             [this] {
                 const QRect frame = mainMonitorVisibleFrame(windowSystem());
                 // Without RandR monitors (no X display), Qt's screens still answer.
                 return frame.isEmpty() ? pointerScreenVisibleFrame() : frame;
             },
-            &compositingManagerPresent);
+            &compositingManagerPresent,
+            [this] {
+                return WindowAppearance::pal(settings().settings(), appearance().colorScheme());
+            }});
     });
 }
 
@@ -288,7 +292,7 @@ AddAppPickerController& AppServices::appPicker() {
     return made(parts_->appPicker, [this] {
         auto* apps = providerAs<AppsPaneSource>(menu(), SectionKind::apps);
         Q_ASSERT(apps);
-        return std::make_unique<AddAppPickerController>(*apps, appIcons());
+        return std::make_unique<AddAppPickerController>(*apps, appIcons(), frame());
     });
 }
 

@@ -8,9 +8,11 @@
 #include "model/MenuDataSource.h"
 #include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
+#include "model/WindowAppearance.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/input/XcbButtonMonitor.h"
 #include "platform/input/XcbRecorderKeyboard.h"
+#include "platform/session/Appearance.h"
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/X11WindowAccessTrust.h"
@@ -26,11 +28,12 @@ ConsoleWindowService::ConsoleWindowService(AppServices& app)
 
 ConsoleWindowService::~ConsoleWindowService() = default;
 
-void ConsoleWindowService::setContextPanelServices(std::function<ContextPanelServices()> services) {
+void ConsoleWindowService::setContextPanelServices(
+    std::function<ContextPanelHost::Services()> services) {
     contextPanel_ = std::move(services);
 }
 
-ContextPanelServices ConsoleWindowService::contextPanelServices(AppServices& app) {
+ContextPanelHost::Services ConsoleWindowService::contextPanelServices(AppServices& app) {
     return {app.settings(),
             &app.menu(),
             app.windowAccessTrust(),
@@ -43,10 +46,12 @@ ContextPanelServices ConsoleWindowService::contextPanelServices(AppServices& app
             {},
             {},
             [&app](QWidget* parent, const QSet<QString>& alreadyTaken,
-                   ContextPanelServices::AppsReceiver onAdd) {
+                   ContextPanelHost::Services::AppsReceiver onAdd) {
                 if (auto* apps = providerAs<AppsPaneSource>(app.menu(), SectionKind::apps))
-                    showAppPickerSheet(*apps, app.appIcons(), parent, alreadyTaken,
-                                       std::move(onAdd));
+                    showAppPickerSheet(*apps, app.appIcons(),
+                                       WindowAppearance::pal(app.settings().settings(),
+                                                             app.appearance().colorScheme()),
+                                       parent, alreadyTaken, std::move(onAdd));
             }};
 }
 

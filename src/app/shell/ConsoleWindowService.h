@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/SettingsConsole.h"
-#include "windows/settings/model/ContextPanelServices.h"
+#include "windows/settings/model/ContextPanelHost.h"
 
 #include <functional>
 #include <memory>
@@ -22,8 +22,8 @@ public:
     ~ConsoleWindowService() override;
 
     // The context panel's services: `app`'s own unless told otherwise.
-    void setContextPanelServices(std::function<ContextPanelServices()> services);
-    static ContextPanelServices contextPanelServices(AppServices& app);
+    void setContextPanelServices(std::function<ContextPanelHost::Services()> services);
+    static ContextPanelHost::Services contextPanelServices(AppServices& app);
 
     bool isAvailable() const override { return true; }
     void show() override;
@@ -32,7 +32,7 @@ private:
     SettingsWindowController& controller();
 
     AppServices& app_;
-    std::function<ContextPanelServices()> contextPanel_;
+    std::function<ContextPanelHost::Services()> contextPanel_;
     std::unique_ptr<XcbRecorderKeyboard> keyboard_;
     std::unique_ptr<XcbButtonMonitor> buttons_;
     std::unique_ptr<SettingsWindowController> controller_;

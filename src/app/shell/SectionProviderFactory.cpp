@@ -32,7 +32,6 @@
 #include "platform/x11/X11InputGrab.h"
 #include "windows/apppicker/AddAppPickerController.h"
 #include "windows/capturename/CaptureNamePrompt.h"
-#include "windows/capturename/CaptureNameView.h"
 #include "windows/clipboardhistory/ClipboardHistoryWindowController.h"
 #include "windows/restorereport/RestoreReportHUD.h"
 
@@ -101,11 +100,11 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeApps() {
 // The data folder's workspaces.json, the X window access, the restore
 // engine, the name prompt for a capture and the report of how it went.
 std::unique_ptr<SectionProvider> SectionProviderFactory::makeWorkspaces() {
-    const RestoreServices::Report report = [&app = app_](const QString& name, std::int64_t restored,
-                                                         std::int64_t total) {
-        app.restoreReport().show(name, restored, total);
-    };
-    parts_->restoreEngine = std::make_unique<RestoreEngine>(RestoreServices{
+    const RestoreEngine::Services::Report report =
+        [&app = app_](const QString& name, std::int64_t restored, std::int64_t total) {
+            app.restoreReport().show(name, restored, total);
+        };
+    parts_->restoreEngine = std::make_unique<RestoreEngine>(RestoreEngine::Services{
         app_.windowAccess(), concurrentWindowWalk(app_.walkAccess()), parts_->catalog,
         parts_->launcher, app_.runningApps(), app_.scheduler(), report, &showFailureAlert});
     auto provider = std::make_unique<WorkspacesProvider>(
@@ -124,9 +123,9 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeWorkspaces() {
             report});
     // Its window goes with this factory, before the application object.
     WorkspacesProvider* made = provider.get();
-    parts_->capturePrompt =
-        std::make_unique<CaptureNamePrompt>([made] { return qsizetype(made->workspaces().size()); },
-                                            [made](const QString& name) { made->capture(name); });
+    parts_->capturePrompt = std::make_unique<CaptureNamePrompt>(
+        app_.frame(), [made] { return qsizetype(made->workspaces().size()); },
+        [made](const QString& name) { made->capture(name); });
     return provider;
 }
 

@@ -148,9 +148,10 @@ int main(int argc, char** argv) {
                                             services.mouseTrigger(), services.settings(),
                                             settingsConsole);
     OnboardingWindowController onboarding(
-        OnboardingServices{services.settings(), services.defaults(), services.notifications(),
-                           services.scheduler(), services.windowAccessTrust(), onboardingShell,
-                           &services.updater(), &services.loginItem()},
+        OnboardingRootView::Services{services.settings(), services.defaults(),
+                                     services.notifications(), services.scheduler(),
+                                     services.windowAccessTrust(), onboardingShell,
+                                     &services.updater(), &services.loginItem()},
         services.frame());
     OnboardingSetupAssistant setupAssistant(onboarding);
     HapticsNudge nudge(HapticsNudge::Services{
@@ -160,11 +161,11 @@ int main(int argc, char** argv) {
         [&settingsConsole] { settingsConsole.show(); }});
     HapticsNudgeAdapter hapticsNudge(nudge);
     HapticsSetupWindowController hapticsSetup(
-        HapticsSetupServices{services.haptics(), services.notifications(), services.scheduler(),
-                             services.desktop()},
+        HapticsSetupView::Services{services.haptics(), services.notifications(),
+                                   services.scheduler(), services.desktop()},
         services.frame());
     settingsConsole.setContextPanelServices([&services, &hapticsSetup] {
-        ContextPanelServices panel = ConsoleWindowService::contextPanelServices(services);
+        ContextPanelHost::Services panel = ConsoleWindowService::contextPanelServices(services);
         panel.showHapticsSetup = [&hapticsSetup] { hapticsSetup.show(); };
         return panel;
     });

@@ -4,7 +4,7 @@
 
 namespace vellaro {
 
-RestoreEngine::RestoreEngine(RestoreServices services) : services_(std::move(services)) {}
+RestoreEngine::RestoreEngine(Services services) : services_(std::move(services)) {}
 
 RestoreEngine::~RestoreEngine() {
     if (current_)

@@ -21,7 +21,7 @@ QString notAnsweringMessage(const QString& bundleID) {
 
 } // namespace
 
-RestoreRun::RestoreRun(const RestoreServices& services, Workspace workspace)
+RestoreRun::RestoreRun(const RestoreEngine::Services& services, Workspace workspace)
     : services_(services), workspace_(std::move(workspace)) {}
 
 void RestoreRun::start() {

@@ -3,7 +3,7 @@
 #include "core/CapturedWindow.h"
 #include "core/MatchReport.h"
 #include "features/workspaces/RecordedLaunch.h"
-#include "features/workspaces/RestoreServices.h"
+#include "features/workspaces/RestoreEngine.h"
 #include "features/workspaces/Workspace.h"
 #include "platform/apps/AppLauncher.h"
 #include "platform/time/Scheduler.h"
@@ -35,7 +35,7 @@ public:
     static constexpr Scheduler::Duration fastInterval = std::chrono::milliseconds(600);
     static constexpr Scheduler::Duration slowInterval = std::chrono::seconds(1);
 
-    RestoreRun(const RestoreServices& services, Workspace workspace);
+    RestoreRun(const RestoreEngine::Services& services, Workspace workspace);
 
     void start();
     void cancel();
@@ -56,7 +56,7 @@ private:
     void loop();
     void finish();
 
-    const RestoreServices& services_;
+    const RestoreEngine::Services& services_;
     const Workspace workspace_;
     std::vector<CapturedWindow> captured_;
     std::vector<bool> minimized_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/workspaces/RestoreServices.h"
+#include "features/workspaces/RestoreEngine.h"
 #include "features/workspaces/WindowWalk.h"
 #include "features/workspaces/WorkspacesConfiguration.h"
 #include "features/workspaces/WorkspacesStore.h"
@@ -28,7 +28,7 @@ public:
         std::function<void()> showExplainer;
         std::function<void()> showCapturePrompt;
         std::function<void(const Workspace&)> restore;
-        RestoreServices::Report report;
+        RestoreEngine::Services::Report report;
     };
     using Snapshot = std::function<void(std::optional<Workspace>)>;
 

@@ -112,11 +112,11 @@ QImage renderConsole(const ConsoleShot& shot,
                                              appearance, nullptr,    false};
          },
          [&] {
-             return ContextPanelServices{
+             return ContextPanelHost::Services{
                  settings, &dataSource, trust, loginItem, haptics, notifications, clock, updates,
                  [] {}, [] {}, [] { return true; },
                  // The picker's own window is pictured with the apps section.
-                 [](QWidget*, const QSet<QString>&, ContextPanelServices::AppsReceiver) {}};
+                 [](QWidget*, const QSet<QString>&, ContextPanelHost::Services::AppsReceiver) {}};
          },
          [&] {
              return TopBar::Services{settings, notifications, triggers, triggers, triggers};

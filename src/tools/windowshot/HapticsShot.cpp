@@ -59,13 +59,13 @@ QImage render(const Scene& scene, bool dark) {
     // The page's own time moves only as the picture says: the mouse's wiggle
     // and the badge's growth come out the same on every run.
     ManualScheduler scheduler;
-    HapticsSetupServices services{haptics,
-                                  home.hub,
-                                  scheduler,
-                                  desktop,
-                                  QStringLiteral("logioptionsplus.desktop"),
-                                  {folder.filePath(QStringLiteral("applications"))},
-                                  pluginFolder};
+    HapticsSetupView::Services services{haptics,
+                                        home.hub,
+                                        scheduler,
+                                        desktop,
+                                        QStringLiteral("logioptionsplus.desktop"),
+                                        {folder.filePath(QStringLiteral("applications"))},
+                                        pluginFolder};
     services.probe = [answers = scene.pluginAnswers](const QObject*,
                                                      std::function<void(bool)> done) {
         // Answered later, as the network would: the page may change first.

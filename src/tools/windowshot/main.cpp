@@ -12,6 +12,7 @@
 #include "HistoryShot.h"
 #include "OnboardingShot.h"
 #include "SectionPanelShot.h"
+#include "SmallWindowsShot.h"
 
 #include "model/EnumRawValue.h"
 
@@ -74,7 +75,8 @@ int main(int argc, char** argv) {
                             vellaro::windowshot::writeHistorySet(dir) +
                             vellaro::windowshot::writeOnboardingSet(dir) +
                             vellaro::windowshot::writeHapticsSet(dir) +
-                            vellaro::windowshot::writeSectionPanelSet(dir);
+                            vellaro::windowshot::writeSectionPanelSet(dir) +
+                            vellaro::windowshot::writeSmallWindowsSet(dir);
         std::printf("%d images in %s\n", written, qPrintable(dir));
         return written > 0 ? 0 : 1;
     }

@@ -1,30 +1,33 @@
 #pragma once
 
 #include "model/SingleWindow.h"
-
-#include <QWidget>
+#include "ui/ConsoleWindowFrame.h"
 
 namespace vellaro {
 
 class AppIcons;
 class AppsPaneSource;
 
-// The "Add Apps to Vellaro" window over the apps section's provider. Closing
-// it keeps it (the next show brings back its search and selection); adding
-// or cancelling closes it for good. Main thread.
+// The "Add Apps to Vellaro" window over the apps section's provider, in the
+// console-style windows' look. Closing it keeps it (the next show brings
+// back its search and selection); adding or cancelling closes it for good.
+// Its size is fixed: the design size, larger when its text needs it, within
+// the screen. Main thread.
 class AddAppPickerController {
 public:
-    AddAppPickerController(AppsPaneSource& apps, AppIcons& icons);
+    AddAppPickerController(AppsPaneSource& apps, AppIcons& icons,
+                           ConsoleWindowFrame::Services frame);
     ~AddAppPickerController();
 
     void show();
-    // The window while there is one.
-    QWidget* window() const { return window_.get(); }
 
 private:
+    friend struct AddAppPickerControllerTestAccess;
+
     AppsPaneSource& apps_;
     AppIcons& icons_;
-    SingleWindow<QWidget> window_;
+    ConsoleWindowFrame::Services frame_;
+    SingleWindow<ConsoleWindowFrame> window_;
 };
 
 } // namespace vellaro

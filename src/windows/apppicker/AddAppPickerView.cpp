@@ -2,18 +2,20 @@
 
 #include "features/apps/AppIcons.h"
 #include "platform/apps/DesktopEntry.h"
+#include "ui/KitAccentButton.h"
+#include "ui/KitPaint.h"
+#include "ui/KitTextField.h"
+#include "ui/KitTextWell.h"
+#include "ui/VelDivider.h"
 #include "windows/apppicker/AppPickerListModel.h"
 #include "windows/apppicker/AppPickerRowDelegate.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -24,24 +26,19 @@ namespace {
 
 constexpr int padding = 12;
 
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 QWidget* loadingPage(QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* layout = new QVBoxLayout(page);
     layout->addStretch();
     auto* spinner = new QProgressBar(page);
+    spinner->setObjectName(QStringLiteral("scanning"));
     spinner->setRange(0, 0); // indeterminate
     spinner->setMaximumWidth(160);
     spinner->setTextVisible(false);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    layout->addWidget(new QLabel(QStringLiteral("Scanning applications…"), page), 0,
-                      Qt::AlignHCenter);
+    auto* words = new QLabel(QStringLiteral("Scanning applications…"), page);
+    words->setFont(KitPaint::font(12));
+    layout->addWidget(words, 0, Qt::AlignHCenter);
     layout->addStretch();
     return page;
 }
@@ -56,75 +53,98 @@ AddAppPickerView::IconLoader AddAppPickerView::desktopEntryIcon(AppIcons& icons)
     };
 }
 
-AddAppPickerView::AddAppPickerView(QSet<QString> alreadyPresent, LoadApps loadApps,
+AddAppPickerView::AddAppPickerView(const Pal& pal, QSet<QString> alreadyPresent, LoadApps loadApps,
                                    std::function<void(const std::vector<InstalledApp>&)> onAdd,
                                    std::function<void()> onCancel, IconLoader icons,
                                    QWidget* parent)
     : QWidget(parent), model_(std::move(alreadyPresent)), loadApps_(std::move(loadApps)),
       onAdd_(std::move(onAdd)), onCancel_(std::move(onCancel)) {
-    setFixedSize(width, height);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    search_ = new QLineEdit(this);
-    search_->setPlaceholderText(QStringLiteral("Search installed applications"));
+    search_ = new KitTextWell(
+        pal,
+        {QStringLiteral("Search installed applications"), 12.5, QStringLiteral("magnifyingglass")},
+        this);
+    search_->field().setObjectName(QStringLiteral("search"));
     auto* searchBox = new QHBoxLayout;
     searchBox->setContentsMargins(padding, padding, padding, padding);
     searchBox->addWidget(search_);
     layout->addLayout(searchBox);
-    layout->addWidget(divider(this));
+    layout->addWidget(new VelDivider(pal, this));
 
     pages_ = new QStackedWidget(this);
     pages_->addWidget(loadingPage(pages_));
     list_ = new QListView(pages_);
+    list_->setObjectName(QStringLiteral("apps"));
+    list_->setAccessibleName(QStringLiteral("Installed applications"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setUniformItemSizes(true);
     list_->setIconSize(QSize(22, 22));
     list_->setSpacing(1);
     list_->setFrameShape(QFrame::NoFrame);
+    list_->setFont(KitPaint::font(12.5));
     rows_ = new AppPickerListModel(model_, std::move(icons), this);
     list_->setModel(rows_);
     list_->setItemDelegate(new AppPickerRowDelegate(list_));
     pages_->addWidget(list_);
     layout->addWidget(pages_, 1);
-    layout->addWidget(divider(this));
+    layout->addWidget(new VelDivider(pal, this));
 
     auto* footer = new QHBoxLayout;
-    footer->setContentsMargins(padding, padding, padding, padding);
+    footer->setContentsMargins(padding, padding / 2, padding / 2, padding / 2);
     // A nested layout takes the outer one's spacing, which is none here.
     footer->setSpacing(padding / 2);
     count_ = new QLabel(this);
-    QFont caption = count_->font();
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    count_->setFont(caption);
-    count_->setForegroundRole(QPalette::PlaceholderText);
+    count_->setObjectName(QStringLiteral("count"));
+    count_->setFont(KitPaint::font(11));
     footer->addWidget(count_);
     footer->addStretch();
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    addButton_ = new QPushButton(this);
-    addButton_->setDefault(true);
-    footer->addWidget(cancel);
+    cancel_ =
+        new KitAccentButton(pal, KitAccentButton::Style::quiet, QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    addButton_ = new KitAccentButton(pal, KitAccentButton::Style::filled, QString(), this);
+    addButton_->setObjectName(QStringLiteral("addButton"));
+    footer->addWidget(cancel_);
     footer->addWidget(addButton_);
     layout->addLayout(footer);
+    setTabOrder(&search_->field(), list_);
+    setTabOrder(list_, cancel_);
+    setTabOrder(cancel_, addButton_);
 
-    connect(search_, &QLineEdit::textChanged, this, &AddAppPickerView::queryChanged);
+    connect(&search_->field(), &QLineEdit::textChanged, this, &AddAppPickerView::queryChanged);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &AddAppPickerView::selectionChanged);
-    connect(cancel, &QPushButton::clicked, this, [this] {
+    connect(cancel_, &KitAccentButton::clicked, this, [this] {
         if (onCancel_)
             onCancel_();
     });
-    connect(addButton_, &QPushButton::clicked, this, &AddAppPickerView::add);
+    connect(addButton_, &KitAccentButton::clicked, this, &AddAppPickerView::add);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, cancel, &QPushButton::click);
+    connect(escape, &QShortcut::activated, cancel_, &KitAccentButton::click);
     for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto* confirm = new QShortcut(QKeySequence(key), this);
         confirm->setContext(Qt::WidgetWithChildrenShortcut);
         connect(confirm, &QShortcut::activated, this, &AddAppPickerView::add);
     }
+    setPal(pal);
     updateFooter();
+}
+
+void AddAppPickerView::setPal(const Pal& pal) {
+    for (KitWidget* control : findChildren<KitWidget*>())
+        control->setPal(pal);
+    QPalette colors = count_->palette();
+    colors.setColor(QPalette::WindowText, pal.muted);
+    count_->setPalette(colors);
+}
+
+// The design size, or what the search, the footer and a few rows need in
+// the desktop's font.
+QSize AddAppPickerView::sizeHint() const {
+    return QSize(width, height).expandedTo(minimumSizeHint());
 }
 
 AddAppPickerView::~AddAppPickerView() = default;
@@ -184,7 +204,7 @@ void AddAppPickerView::reselect() {
 
 void AddAppPickerView::updateFooter() {
     count_->setText(model_.countText());
-    addButton_->setText(model_.addButtonTitle());
+    addButton_->setLabel(model_.addButtonTitle());
     addButton_->setEnabled(model_.canAdd());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/InstalledApp.h"
+#include "model/Pal.h"
 #include "windows/apppicker/AppPickerModel.h"
 
 #include <QIcon>
@@ -9,19 +10,22 @@
 #include <vector>
 
 class QLabel;
-class QLineEdit;
 class QListView;
-class QPushButton;
 class QStackedWidget;
 
 namespace vellaro {
 
 class AppIcons;
 class AppPickerListModel;
+class KitAccentButton;
+class KitTextWell;
 
 // Searches the installed applications and picks any number of them. Knows
 // nothing of what the picked apps are for: it is given the IDs to mark as
-// present, where the list comes from, and what add and cancel do.
+// present, where the list comes from, and what add and cancel do. Built
+// from the control kit in the palette it is handed; Return adds, Escape
+// cancels. The search field, list and buttons are named "search", "apps",
+// "cancelButton" and "addButton".
 class AddAppPickerView final : public QWidget {
     Q_OBJECT
 public:
@@ -30,10 +34,11 @@ public:
     using LoadApps = std::function<void(Receiver)>;
     using IconLoader = std::function<QIcon(const InstalledApp&)>;
 
+    // The size it opens at when its text needs no more.
     static constexpr int width = 440;
     static constexpr int height = 500;
 
-    AddAppPickerView(QSet<QString> alreadyPresent, LoadApps loadApps,
+    AddAppPickerView(const Pal& pal, QSet<QString> alreadyPresent, LoadApps loadApps,
                      std::function<void(const std::vector<InstalledApp>&)> onAdd,
                      std::function<void()> onCancel, IconLoader icons, QWidget* parent = nullptr);
     ~AddAppPickerView() override;
@@ -41,12 +46,15 @@ public:
     // The icon named by the app's desktop file.
     static IconLoader desktopEntryIcon(AppIcons& icons);
 
-    const AppPickerModel& model() const { return model_; }
+    void setPal(const Pal& pal);
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend struct AddAppPickerViewTestAccess;
+
     void receive(const std::vector<InstalledApp>& apps);
     void queryChanged(const QString& query);
     void selectionChanged();
@@ -61,12 +69,13 @@ private:
     bool asked_ = false;
     bool reselecting_ = false;
 
-    QLineEdit* search_ = nullptr;
+    KitTextWell* search_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QListView* list_ = nullptr;
     AppPickerListModel* rows_ = nullptr;
     QLabel* count_ = nullptr;
-    QPushButton* addButton_ = nullptr;
+    KitAccentButton* cancel_ = nullptr;
+    KitAccentButton* addButton_ = nullptr;
 };
 
 } // namespace vellaro

@@ -1,5 +1,6 @@
 #include "windows/apppicker/AppPickerRowDelegate.h"
 
+#include "ui/KitPaint.h"
 #include "windows/apppicker/AppPickerListModel.h"
 
 #include <QPainter>
@@ -12,9 +13,7 @@ void AppPickerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!index.data(AppPickerListModel::AlreadyPresentRole).toBool())
         return;
     painter->save();
-    QFont caption = option.font;
-    caption.setPointSizeF(caption.pointSizeF() * 0.85);
-    painter->setFont(caption);
+    painter->setFont(KitPaint::font(11));
     const bool selected = option.state & QStyle::State_Selected;
     QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
     ink.setAlphaF(0.6f);

@@ -4,12 +4,14 @@
 #include "windows/apppicker/AddAppPickerView.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vellaro {
 
-void showAppPickerSheet(AppsPaneSource& apps, AppIcons& icons, QWidget* parent,
+void showAppPickerSheet(AppsPaneSource& apps, AppIcons& icons, const Pal& pal, QWidget* parent,
                         const QSet<QString>& alreadyTaken,
                         std::function<void(const std::vector<InstalledApp>&)> onAdd) {
     auto* sheet = new QDialog(parent);
@@ -20,7 +22,7 @@ void showAppPickerSheet(AppsPaneSource& apps, AppIcons& icons, QWidget* parent,
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AddAppPickerView(
-        alreadyTaken,
+        pal, alreadyTaken,
         [&apps, sheet](AddAppPickerView::Receiver receiver) {
             apps.installedApps(sheet, std::move(receiver));
         },
@@ -34,7 +36,11 @@ void showAppPickerSheet(AppsPaneSource& apps, AppIcons& icons, QWidget* parent,
                 guard->reject();
         },
         AddAppPickerView::desktopEntryIcon(icons), sheet));
-    sheet->setFixedSize(sheet->sizeHint());
+    // Its design size, or what its text needs, within the screen.
+    QSize size = sheet->sizeHint();
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    sheet->setFixedSize(size);
     sheet->open();
 }
 

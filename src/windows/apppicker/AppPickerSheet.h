@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/InstalledApp.h"
+#include "model/Pal.h"
 
 #include <QSet>
 #include <QString>
@@ -16,9 +17,9 @@ class AppsPaneSource;
 
 // The add-apps picker as a window-modal sheet over `parent`, offering the
 // installed apps of the apps section with `alreadyTaken` marked as
-// present; adding hands the picked apps to `onAdd`. Adding or cancelling
-// closes it.
-void showAppPickerSheet(AppsPaneSource& apps, AppIcons& icons, QWidget* parent,
+// present, drawn in `pal`, the palette of the window it covers; adding hands
+// the picked apps to `onAdd`. Adding or cancelling closes it.
+void showAppPickerSheet(AppsPaneSource& apps, AppIcons& icons, const Pal& pal, QWidget* parent,
                         const QSet<QString>& alreadyTaken,
                         std::function<void(const std::vector<InstalledApp>&)> onAdd);
 

@@ -6,8 +6,9 @@
 
 namespace vellaro {
 
-CaptureNamePrompt::CaptureNamePrompt(SavedCount savedCount, Capture capture)
-    : savedCount_(std::move(savedCount)), capture_(std::move(capture)) {}
+CaptureNamePrompt::CaptureNamePrompt(ConsoleWindowFrame::Services frame, SavedCount savedCount,
+                                     Capture capture)
+    : frame_(frame), savedCount_(std::move(savedCount)), capture_(std::move(capture)) {}
 
 CaptureNamePrompt::~CaptureNamePrompt() = default;
 
@@ -15,7 +16,7 @@ void CaptureNamePrompt::show() {
     if (!window_) {
         const QString name = QStringLiteral("Workspace %1").arg(savedCount_() + 1);
         window_.set(new CaptureNameView(
-            name,
+            frame_, name,
             [this](const QString& typed) {
                 window_.drop();
                 capture_(trimSpacesAndTabs(typed));

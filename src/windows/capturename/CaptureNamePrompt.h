@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SingleWindow.h"
+#include "ui/ConsoleWindowFrame.h"
 
 #include <QString>
 #include <functional>
@@ -20,16 +21,16 @@ public:
     // Receives the name trimmed of spaces and tabs.
     using Capture = std::function<void(const QString& name)>;
 
-    CaptureNamePrompt(SavedCount savedCount, Capture capture);
+    CaptureNamePrompt(ConsoleWindowFrame::Services frame, SavedCount savedCount, Capture capture);
     ~CaptureNamePrompt();
 
     // Brings the prompt forward, building it when there is none.
     void show();
 
-    // The prompt's window, open or closed; null when there is none.
-    CaptureNameView* window() const { return window_.get(); }
-
 private:
+    friend struct CaptureNamePromptTestAccess;
+
+    ConsoleWindowFrame::Services frame_;
     SavedCount savedCount_;
     Capture capture_;
     SingleWindow<CaptureNameView> window_;

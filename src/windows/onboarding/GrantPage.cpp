@@ -16,8 +16,8 @@
 
 namespace vellaro {
 
-GrantPage::GrantPage(const Pal& pal, OnboardingServices& services, std::function<void()> onDone,
-                     QWidget* parent)
+GrantPage::GrantPage(const Pal& pal, OnboardingRootView::Services& services,
+                     std::function<void()> onDone, QWidget* parent)
     : QWidget(parent), s_(services), onDone_(std::move(onDone)), tasks_(services.scheduler) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(18);

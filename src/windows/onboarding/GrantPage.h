@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Pal.h"
-#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingRootView.h"
 #include "windows/onboarding/PageTasks.h"
 
 #include <QWidget>
@@ -24,7 +24,7 @@ public:
     static constexpr std::chrono::milliseconds pollInterval{500};
     static constexpr std::chrono::milliseconds grantedPause{900};
 
-    GrantPage(const Pal& pal, OnboardingServices& services, std::function<void()> onDone,
+    GrantPage(const Pal& pal, OnboardingRootView::Services& services, std::function<void()> onDone,
               QWidget* parent = nullptr);
 
     Phase phase() const { return phase_; }
@@ -44,7 +44,7 @@ private:
     void request();
     void render();
 
-    OnboardingServices& s_;
+    OnboardingRootView::Services& s_;
     std::function<void()> onDone_;
     PageTasks tasks_;
     Phase phase_ = Phase::idle;

@@ -52,7 +52,7 @@ QVBoxLayout* rowStack(QVBoxLayout* page) {
 
 } // namespace
 
-HapticsSetupView::HapticsSetupView(const Pal& pal, HapticsSetupServices services, QWidget* parent)
+HapticsSetupView::HapticsSetupView(const Pal& pal, Services services, QWidget* parent)
     : QWidget(parent), pal_(pal), s_(std::move(services)) {
     if (s_.pluginFolder.isEmpty())
         s_.pluginFolder = MouseHapticsClient::pluginFolderPath();

@@ -2,10 +2,11 @@
 
 #include "model/Pal.h"
 #include "platform/time/Scheduler.h"
-#include "windows/onboarding/HapticsSetupServices.h"
 #include "windows/onboarding/HapticsSetupState.h"
 
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <chrono>
@@ -15,8 +16,11 @@ class QVBoxLayout;
 
 namespace vellaro {
 
-class KitAccentButton;
+class Desktop;
 class HapticsSetupRow;
+class KitAccentButton;
+class MouseHapticsClient;
+class Notifications;
 
 // The haptics wizard's content: explain, the checklist of the two installs
 // and the closing page. While shown it checks the disk and probes the
@@ -26,11 +30,28 @@ class HapticsSetupRow;
 class HapticsSetupView : public QWidget {
     Q_OBJECT
 public:
+    // What the haptics wizard works with, all owned elsewhere.
+    struct Services {
+        MouseHapticsClient& haptics;
+        Notifications& hub;
+        Scheduler& scheduler;
+        Desktop& desktop;
+        // The companion app counts as installed when its desktop entry is in one
+        // of these folders; none given: the XDG application folders.
+        QString companionEntry = QStringLiteral("logioptionsplus.desktop");
+        QStringList applicationFolders{};
+        // Empty: the plug-in's folder in the user's data folder.
+        QString pluginFolder{};
+        bool reduceMotion = false;
+        // Empty: the client's own probe of the plug-in.
+        std::function<void(const QObject* context, std::function<void(bool)> done)> probe{};
+    };
+
     static constexpr char changedNotification[] = "vellaroMXHapticsChanged";
     static constexpr std::chrono::seconds pollInterval{1};
     static constexpr int width = 440;
 
-    HapticsSetupView(const Pal& pal, HapticsSetupServices services, QWidget* parent = nullptr);
+    HapticsSetupView(const Pal& pal, Services services, QWidget* parent = nullptr);
     ~HapticsSetupView() override;
 
     HapticsSetupPhase phase() const { return phase_; }
@@ -74,7 +95,7 @@ private:
     void answered(bool reachable);
 
     Pal pal_;
-    HapticsSetupServices s_;
+    Services s_;
     HapticsSetupPhase phase_ = HapticsSetupPhase::explain;
     HapticsSetupState state_;
     QVBoxLayout* slot_ = nullptr;

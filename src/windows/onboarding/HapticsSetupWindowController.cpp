@@ -10,7 +10,8 @@
 namespace vellaro {
 
 HapticsSetupWindowController::HapticsSetupWindowController(
-    HapticsSetupServices services, ConsoleWindowFrame::Services frameServices, QObject* parent)
+    HapticsSetupView::Services services, ConsoleWindowFrame::Services frameServices,
+    QObject* parent)
     : QObject(parent), s_(std::move(services)), frameServices_(frameServices) {}
 
 HapticsSetupWindowController::~HapticsSetupWindowController() {
@@ -22,7 +23,7 @@ void HapticsSetupWindowController::show() {
         // Built first, so that the window is centred at the page's height.
         const Pal pal = WindowAppearance::pal(frameServices_.settings.settings(),
                                               frameServices_.appearance.colorScheme());
-        HapticsSetupServices services = s_;
+        HapticsSetupView::Services services = s_;
         services.reduceMotion = frameServices_.appearance.reduceMotion();
         view_ = new HapticsSetupView(pal, services);
         const QSize size(HapticsSetupView::width, view_->pageHeight());

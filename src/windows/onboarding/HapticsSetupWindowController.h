@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/ConsoleWindowFrame.h"
-#include "windows/onboarding/HapticsSetupServices.h"
 #include "windows/onboarding/HapticsSetupView.h"
 
 #include <QObject>
@@ -15,7 +14,7 @@ namespace vellaro {
 class HapticsSetupWindowController : public QObject {
     Q_OBJECT
 public:
-    HapticsSetupWindowController(HapticsSetupServices services,
+    HapticsSetupWindowController(HapticsSetupView::Services services,
                                  ConsoleWindowFrame::Services frameServices,
                                  QObject* parent = nullptr);
     ~HapticsSetupWindowController() override;
@@ -30,7 +29,7 @@ public:
 private:
     void fitHeight();
 
-    HapticsSetupServices s_;
+    HapticsSetupView::Services s_;
     ConsoleWindowFrame::Services frameServices_;
     QPointer<ConsoleWindowFrame> window_;
     QPointer<HapticsSetupView> view_;

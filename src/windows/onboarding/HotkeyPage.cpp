@@ -32,7 +32,7 @@ QLabel* keyCap(const QString& text, const Pal& pal, int sidePadding) {
 
 } // namespace
 
-HotkeyPage::HotkeyPage(const Pal& pal, OnboardingServices& services,
+HotkeyPage::HotkeyPage(const Pal& pal, OnboardingRootView::Services& services,
                        std::function<void()> onReached, std::function<void()> onDone,
                        QWidget* parent)
     : QWidget(parent), pal_(pal), s_(services), onReached_(std::move(onReached)),

@@ -3,7 +3,7 @@
 #include "model/Pal.h"
 #include "model/SettingsStore.h"
 #include "platform/session/Notifications.h"
-#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingRootView.h"
 #include "windows/onboarding/PageTasks.h"
 
 #include <QWidget>
@@ -22,8 +22,9 @@ public:
     static constexpr std::chrono::milliseconds closedPause{400};
 
     // onReached: the page is on screen, the dial may open over the assistant.
-    HotkeyPage(const Pal& pal, OnboardingServices& services, std::function<void()> onReached,
-               std::function<void()> onDone, QWidget* parent = nullptr);
+    HotkeyPage(const Pal& pal, OnboardingRootView::Services& services,
+               std::function<void()> onReached, std::function<void()> onDone,
+               QWidget* parent = nullptr);
     ~HotkeyPage() override;
 
     static QString mouseNoteText(const QString& buttonName);
@@ -41,7 +42,7 @@ private:
     void render();
 
     const Pal pal_;
-    OnboardingServices& s_;
+    OnboardingRootView::Services& s_;
     std::function<void()> onReached_;
     std::function<void()> onDone_;
     PageTasks tasks_;

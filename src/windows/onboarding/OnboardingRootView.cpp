@@ -92,11 +92,12 @@ private:
 
 } // namespace
 
-OnboardingRootView::OnboardingRootView(const Pal& pal, OnboardingServices& services,
-                                       OnboardingStep start, Services callbacks, bool reduceMotion,
+OnboardingRootView::OnboardingRootView(const Pal& pal, Services& services, OnboardingStep start,
+                                       std::function<void()> onRehearsalReached,
+                                       std::function<void()> onFinish, bool reduceMotion,
                                        QWidget* parent)
-    : QWidget(parent), pal_(pal), s_(services), callbacks_(std::move(callbacks)),
-      reduceMotion_(reduceMotion), step_(start) {
+    : QWidget(parent), pal_(pal), s_(services), onRehearsalReached_(std::move(onRehearsalReached)),
+      onFinish_(std::move(onFinish)), reduceMotion_(reduceMotion), step_(start) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 40, 0, 24);
     layout->setSpacing(18);
@@ -192,12 +193,11 @@ QWidget* OnboardingRootView::makePage(OnboardingStep step) {
     case OnboardingStep::grant:
         return new GrantPage(pal_, s_, [this] { go(OnboardingStep::hotkey); });
     case OnboardingStep::hotkey:
-        return new HotkeyPage(pal_, s_, callbacks_.rehearsalReached,
-                              [this] { go(OnboardingStep::ready); });
+        return new HotkeyPage(pal_, s_, onRehearsalReached_, [this] { go(OnboardingStep::ready); });
     case OnboardingStep::ready:
         return new ReadyPage(pal_, s_, [this] {
             s_.defaults.setValue(OnboardingProgress::completedKey, true);
-            callbacks_.finish();
+            onFinish_();
         });
     }
     return nullptr;

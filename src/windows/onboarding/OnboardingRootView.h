@@ -2,7 +2,6 @@
 
 #include "model/Pal.h"
 #include "platform/time/Scheduler.h"
-#include "windows/onboarding/OnboardingServices.h"
 #include "windows/onboarding/OnboardingStep.h"
 #include "windows/onboarding/PageTasks.h"
 
@@ -17,18 +16,36 @@ class QVBoxLayout;
 
 namespace vellaro {
 
+class Defaults;
+class LoginItem;
+class Notifications;
+class OnboardingShell;
+class SettingsStore;
+class UpdateControls;
+class WindowAccessTrust;
+
 // The assistant's content: the turning mark, the wordmark, the step dots and
 // the current page, which moves on only through the page's own completion.
 class OnboardingRootView : public QWidget {
     Q_OBJECT
 public:
+    // The services the assistant's pages use, all owned elsewhere.
     struct Services {
-        std::function<void()> rehearsalReached;
-        std::function<void()> finish;
+        SettingsStore& settings;
+        Defaults& defaults;
+        Notifications& hub;
+        Scheduler& scheduler;
+        WindowAccessTrust& trust;
+        OnboardingShell& shell;
+        UpdateControls* updates = nullptr; // none: the switch is left out
+        LoginItem* login = nullptr;        // none: the switch is left out
     };
 
-    OnboardingRootView(const Pal& pal, OnboardingServices& services, OnboardingStep start,
-                       Services callbacks, bool reduceMotion, QWidget* parent = nullptr);
+    // `onRehearsalReached` runs when the hot-key page sees the dial open,
+    // `onFinish` when the last page is done.
+    OnboardingRootView(const Pal& pal, Services& services, OnboardingStep start,
+                       std::function<void()> onRehearsalReached, std::function<void()> onFinish,
+                       bool reduceMotion, QWidget* parent = nullptr);
 
     // A new page fades in over this long, on the scheduler's time.
     static constexpr std::chrono::milliseconds fadeDuration{220};
@@ -47,8 +64,9 @@ private:
     void fadeStep(QPointer<QWidget> page, Scheduler::TimePoint start);
 
     const Pal pal_;
-    OnboardingServices& s_;
-    Services callbacks_;
+    Services& s_;
+    std::function<void()> onRehearsalReached_;
+    std::function<void()> onFinish_;
     const bool reduceMotion_;
     OnboardingStep step_;
     QWidget* mark_ = nullptr;

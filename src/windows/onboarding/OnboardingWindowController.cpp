@@ -22,7 +22,7 @@ constexpr QSize designSize(440, 520);
 
 } // namespace
 
-OnboardingWindowController::OnboardingWindowController(OnboardingServices services,
+OnboardingWindowController::OnboardingWindowController(OnboardingRootView::Services services,
                                                        ConsoleWindowFrame::Services frameServices,
                                                        QObject* parent)
     : QObject(parent), s_(services), frameServices_(frameServices) {}
@@ -46,13 +46,13 @@ void OnboardingWindowController::show(bool restart) {
         window_->setAttribute(Qt::WA_DeleteOnClose);
         // The root view takes the window's palette as it is now; a theme change
         // re-applies the frame's gradient and window scheme at once.
-        root_ = new OnboardingRootView(window_->pal(), s_, start,
-                                       {[this] { rehearsalReached_ = true; },
-                                        [this] {
-                                            if (window_)
-                                                window_->close();
-                                        }},
-                                       frameServices_.appearance.reduceMotion(), window_);
+        root_ = new OnboardingRootView(
+            window_->pal(), s_, start, [this] { rehearsalReached_ = true; },
+            [this] {
+                if (window_)
+                    window_->close();
+            },
+            frameServices_.appearance.reduceMotion(), window_);
         scroll_ = window_->holdScrolling(root_);
         // A page that changes (the next one, a reason shown) asks for a new
         // layout: the window grows to fit it.

@@ -2,7 +2,6 @@
 
 #include "ui/ConsoleWindowFrame.h"
 #include "windows/onboarding/OnboardingRootView.h"
-#include "windows/onboarding/OnboardingServices.h"
 #include "windows/onboarding/OnboardingStep.h"
 
 #include <QObject>
@@ -18,7 +17,7 @@ namespace vellaro {
 class OnboardingWindowController : public QObject {
     Q_OBJECT
 public:
-    OnboardingWindowController(OnboardingServices services,
+    OnboardingWindowController(OnboardingRootView::Services services,
                                ConsoleWindowFrame::Services frameServices,
                                QObject* parent = nullptr);
     ~OnboardingWindowController() override;
@@ -43,7 +42,7 @@ private:
     static QSize fittingSize(QWidget& content);
     void fitToContent();
 
-    OnboardingServices s_;
+    OnboardingRootView::Services s_;
     ConsoleWindowFrame::Services frameServices_;
     QPointer<ConsoleWindowFrame> window_;
     QPointer<OnboardingRootView> root_;

@@ -59,8 +59,8 @@ QWidget* switchRow(KitSwitch* toggle, const QString& text, const Pal& pal,
 
 } // namespace
 
-ReadyPage::ReadyPage(const Pal& pal, OnboardingServices& services, std::function<void()> onFinish,
-                     QWidget* parent)
+ReadyPage::ReadyPage(const Pal& pal, OnboardingRootView::Services& services,
+                     std::function<void()> onFinish, QWidget* parent)
     : QWidget(parent), pal_(pal), s_(services) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(16);

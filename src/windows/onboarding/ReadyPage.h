@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Pal.h"
-#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingRootView.h"
 
 #include <QWidget>
 #include <functional>
@@ -17,8 +17,8 @@ class KitSwitch;
 class ReadyPage : public QWidget {
     Q_OBJECT
 public:
-    ReadyPage(const Pal& pal, OnboardingServices& services, std::function<void()> onFinish,
-              QWidget* parent = nullptr);
+    ReadyPage(const Pal& pal, OnboardingRootView::Services& services,
+              std::function<void()> onFinish, QWidget* parent = nullptr);
 
     // Re-reads window access and the login entry.
     void refresh();
@@ -35,7 +35,7 @@ private:
     void setAutoUpdate(bool on);
 
     const Pal pal_;
-    OnboardingServices& s_;
+    OnboardingRootView::Services& s_;
     bool shownOnce_ = false;
     bool trusted_ = false;
     QWidget* rows_ = nullptr;

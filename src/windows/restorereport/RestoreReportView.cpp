@@ -1,7 +1,10 @@
 #include "windows/restorereport/RestoreReportView.h"
 
 #include "model/SymbolCatalog.h"
+#include "ui/KitPaint.h"
 
+#include <QFontMetrics>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -15,32 +18,27 @@ constexpr int verticalPadding = 10;
 constexpr int spacing = 8;
 
 QPainterPath capsule(const QRectF& rect) {
-    QPainterPath path;
-    const qreal radius = rect.height() / 2;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
+    return KitPaint::roundedRect(rect, rect.height() / 2);
 }
 } // namespace
 
-RestoreReportView::RestoreReportView(const RestoreReportContent& content, bool translucent)
+RestoreReportView::RestoreReportView(const RestoreReportContent& content, bool translucent,
+                                     const Pal& pal)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::NoDropShadowWindowHint),
-      content_(content), translucent_(translucent) {
+      content_(content), translucent_(translucent), pal_(pal) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground, translucent_);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(content_.text);
+    setAccessibleName(content_.text);
     resize(sizeHint());
 }
 
 QFont RestoreReportView::textFont() const {
-    // A little smaller than body text, medium weight.
-    QFont font = this->font();
-    font.setPointSizeF(font.pointSizeF() * 12.0 / 13.0);
-    font.setWeight(QFont::Medium);
-    return font;
+    return KitPaint::font(12, QFont::Medium);
 }
 
 int RestoreReportView::symbolSize() const {
@@ -76,19 +74,18 @@ void RestoreReportView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = capsuleRect();
-    const bool dark = palette().color(QPalette::Window).lightnessF() < 0.5;
-    QColor material = dark ? QColor(50, 50, 54) : QColor(246, 246, 248);
+    QLinearGradient material(0, body.top(), 0, body.bottom());
+    QColor top = pal_.bgTop, bottom = pal_.bgBottom;
     if (translucent_) {
         // A soft shadow inside the margin, then a see-through fill.
-        for (int ring = 3; ring >= 1; --ring) {
-            painter.fillPath(capsule(body.adjusted(-ring, -ring + 1, ring, ring + 1)),
-                             QColor(0, 0, 0, 14));
-        }
-        material.setAlphaF(0.86);
+        KitPaint::shadow(painter, capsule(body), QColor(0, 0, 0, 40), outerMargin - 2, {0, 1});
+        top.setAlphaF(0.86f);
+        bottom.setAlphaF(0.86f);
     }
-    painter.fillPath(capsule(body), material);
-    painter.setPen(QPen(dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 30), 1));
-    painter.drawPath(capsule(body.adjusted(0.5, 0.5, -0.5, -0.5)));
+    material.setColorAt(0, top);
+    material.setColorAt(1, bottom);
+    KitPaint::fillAndStroke(painter, capsule(body.adjusted(0.5, 0.5, -0.5, -0.5)), material,
+                            pal_.line);
 
     const QRect symbol = symbolRect();
     const qreal ratio = devicePixelRatioF();
@@ -98,11 +95,20 @@ void RestoreReportView::paintEvent(QPaintEvent*) {
     painter.drawImage(symbol.topLeft(), picture);
 
     painter.setFont(textFont());
-    painter.setPen(dark ? QColor(245, 245, 247) : QColor(29, 29, 31));
-    const QRect text(symbol.right() + 1 + spacing, capsuleRect().top(),
-                     capsuleRect().right() - symbol.right() - spacing - horizontalPadding,
-                     capsuleRect().height());
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, content_.text);
+    painter.setPen(pal_.ink);
+    // From after the symbol to the padding: at the size it asks for, the
+    // text's whole advance.
+    const int textLeft = symbol.x() + symbol.width() + spacing;
+    const QRectF text(textLeft, body.y(), body.x() + body.width() - horizontalPadding - textLeft,
+                      body.height());
+    // Narrowed to its screen, a long name ends in an ellipsis. Measured as
+    // sizeHint() measures it: elision's own measure can be a pixel wider.
+    const QFontMetrics metrics(textFont());
+    const int room = int(text.width());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.horizontalAdvance(content_.text) <= room
+                         ? content_.text
+                         : metrics.elidedText(content_.text, Qt::ElideRight, room));
 }
 
 } // namespace vellaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Pal.h"
 #include "windows/restorereport/RestoreReportContent.h"
 
 #include <QWidget>
@@ -7,16 +8,15 @@
 namespace vellaro {
 
 // The report's panel: the symbol and the line of text in a capsule with a
-// margin around it. It floats above other windows, bypasses the window
-// manager and never takes the input focus. With a compositor the capsule is
-// translucent over the desktop; without one the window is cut to the capsule
-// and drawn opaque.
+// margin around it, in the console-style windows' palette. It floats above
+// other windows, bypasses the window manager and never takes the input
+// focus. With a compositor the capsule is translucent over the desktop;
+// without one the window is cut to the capsule and drawn opaque. Its size
+// follows its text; its accessible name is the text.
 class RestoreReportView : public QWidget {
 public:
-    RestoreReportView(const RestoreReportContent& content, bool translucent);
+    RestoreReportView(const RestoreReportContent& content, bool translucent, const Pal& pal);
 
-    const RestoreReportContent& content() const { return content_; }
-    bool isTranslucent() const { return translucent_; }
     QRect capsuleRect() const;
     QRect symbolRect() const;
 
@@ -27,11 +27,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend struct RestoreReportViewTestAccess;
+
     QFont textFont() const;
     int symbolSize() const;
 
     RestoreReportContent content_;
     bool translucent_;
+    Pal pal_;
 };
 
 } // namespace vellaro

@@ -17,8 +17,10 @@
 #include "support/WaitUntil.h"
 #include "support/XcbTestClient.h"
 #include "windows/apppicker/AddAppPickerController.h"
+#include "windows/apppicker/AddAppPickerTestAccess.h"
 #include "windows/apppicker/AppPickerSheet.h"
 #include "windows/capturename/CaptureNamePrompt.h"
+#include "windows/capturename/CaptureNamePromptTestAccess.h"
 #include "windows/capturename/CaptureNameView.h"
 #include "windows/onboarding/HapticsSetupWindowController.h"
 #include "windows/onboarding/OnboardingFixture.h"
@@ -122,9 +124,10 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
     console.show();
     check("console", *console.window(), true);
 
-    CaptureNamePrompt prompt([] { return qsizetype(0); }, [](const QString&) {});
+    CaptureNamePrompt prompt(
+        {settings, appearance, defaults}, [] { return qsizetype(0); }, [](const QString&) {});
     prompt.show();
-    check("capture prompt", *prompt.window(), false);
+    check("capture prompt", *inside(prompt).window(), false);
 
     test::FakeRunningApps running;
     test::FakeLauncher launcher;
@@ -135,27 +138,28 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
         std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
         AppsProvider::Services{catalog, running, launcher, desktop, {}, {}, {}});
     AppIcons icons;
-    AddAppPickerController picker(apps, icons);
+    AddAppPickerController picker(apps, icons, {settings, appearance, defaults});
     picker.show();
-    check("picker", *picker.window(), false);
+    check("picker", *inside(picker).window(), false);
 
     test::FakeTrust onboardingTrust;
     test::FakeShell shell{onboardingTrust};
-    OnboardingWindowController assistant(
-        OnboardingServices{settings, defaults, notifications, scheduler, onboardingTrust, shell},
-        {settings, appearance, defaults});
+    OnboardingWindowController assistant(OnboardingRootView::Services{settings, defaults,
+                                                                      notifications, scheduler,
+                                                                      onboardingTrust, shell},
+                                         {settings, appearance, defaults});
     assistant.show(false);
     check("setup assistant", *assistant.window(), false);
 
     MouseHapticsClient haptics(scheduler, QStringLiteral("127.0.0.1"), 9);
     HapticsSetupWindowController wizard(
-        HapticsSetupServices{haptics,
-                             notifications,
-                             scheduler,
-                             desktop,
-                             QStringLiteral("logioptionsplus.desktop"),
-                             {folder.path()},
-                             folder.filePath("HapticWeb")},
+        HapticsSetupView::Services{haptics,
+                                   notifications,
+                                   scheduler,
+                                   desktop,
+                                   QStringLiteral("logioptionsplus.desktop"),
+                                   {folder.path()},
+                                   folder.filePath("HapticWeb")},
         {settings, appearance, defaults});
     wizard.show();
     check("haptics setup", *wizard.window(), false);
@@ -184,7 +188,8 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
 
     QWidget owner;
     owner.show();
-    showAppPickerSheet(apps, icons, &owner, {}, [](const std::vector<InstalledApp>&) {});
+    showAppPickerSheet(apps, icons, Pal::light(), &owner, {},
+                       [](const std::vector<InstalledApp>&) {});
     ASSERT_TRUE(waitUntil([&] { return owner.findChild<QDialog*>() != nullptr; }));
     check("add apps sheet", *owner.findChild<QDialog*>(), false, Kind::dialog);
 

@@ -8,6 +8,7 @@
 #include "windows/capturename/CaptureNameControls.h"
 #include "windows/capturename/CaptureNameView.h"
 #include "windows/restorereport/RestoreReportHUD.h"
+#include "windows/restorereport/RestoreReportTestAccess.h"
 #include "windows/restorereport/RestoreReportView.h"
 
 #include <QApplication>
@@ -57,10 +58,10 @@ TEST(WorkspacesSectionSession, CaptureSetupPromptsCapturesAndReports) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].label(), "Workspace 1");
     EXPECT_EQ(items[0].sublabel, QStringLiteral(u"3 apps \u00b7 3 windows"));
-    const RestoreReportView* report = app.restoreReport().panel();
+    const RestoreReportView* report = inside(app.restoreReport()).panel();
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->isVisible());
-    EXPECT_EQ(report->content().text, QStringLiteral(u"Workspace 1 \u2014 restored 3 windows"));
+    EXPECT_EQ(report->accessibleName(), QStringLiteral(u"Workspace 1 \u2014 restored 3 windows"));
 }
 
 } // namespace

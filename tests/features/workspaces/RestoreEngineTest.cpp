@@ -113,23 +113,23 @@ public:
     // Looks at paths where the test runs, and answers at once, unless held.
     bool holdingLooks = false;
     std::vector<std::function<void()>> heldLooks;
-    RestoreEngine engine{
-        RestoreServices{desktop.access, walk.function(), catalog, launcher, running, scheduler,
-                        [this](const QString& name, std::int64_t restored, std::int64_t total) {
-                            reports.push_back({name, restored, total});
-                        },
-                        [this](const QString& message) { told << message; },
-                        [this](const QString&, QObject*, std::function<void()> work,
-                               std::function<void()> answer, std::function<void()>) {
-                            const auto look = [work = std::move(work), answer = std::move(answer)] {
-                                work();
-                                answer();
-                            };
-                            if (holdingLooks)
-                                heldLooks.push_back(look);
-                            else
-                                look();
-                        }}};
+    RestoreEngine engine{RestoreEngine::Services{
+        desktop.access, walk.function(), catalog, launcher, running, scheduler,
+        [this](const QString& name, std::int64_t restored, std::int64_t total) {
+            reports.push_back({name, restored, total});
+        },
+        [this](const QString& message) { told << message; },
+        [this](const QString&, QObject*, std::function<void()> work, std::function<void()> answer,
+               std::function<void()>) {
+            const auto look = [work = std::move(work), answer = std::move(answer)] {
+                work();
+                answer();
+            };
+            if (holdingLooks)
+                heldLooks.push_back(look);
+            else
+                look();
+        }}};
 };
 
 const QRect editorFrame(100, 100, 800, 600);

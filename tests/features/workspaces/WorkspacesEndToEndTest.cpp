@@ -18,6 +18,7 @@
 #include "support/SessionPrograms.h"
 #include "support/WaitUntil.h"
 #include "windows/restorereport/RestoreReportHUD.h"
+#include "windows/restorereport/RestoreReportTestAccess.h"
 #include "windows/restorereport/RestoreReportView.h"
 
 #include <QDir>
@@ -84,9 +85,8 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
         return true;
     }));
 
-    RestoreReportHUD hud(
-        scheduler, [&] { return mainMonitorVisibleFrame(system); },
-        [] { return compositingManagerPresent(); });
+    RestoreReportHUD hud({scheduler, [&] { return mainMonitorVisibleFrame(system); },
+                          [] { return compositingManagerPresent(); }, [] { return Pal::light(); }});
     const auto report = [&](const QString& name, std::int64_t restored, std::int64_t total) {
         hud.show(name, restored, total);
     };
@@ -142,18 +142,19 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
     const AppCatalog catalog;
     ProcessAppLauncher launcher(scheduler);
     std::vector<std::int64_t> reported;
-    RestoreEngine engine(
-        RestoreServices{access, walk, catalog, launcher, *running, scheduler,
-                        [&](const QString& name, std::int64_t restored, std::int64_t total) {
-                            reported = {restored, total};
-                            report(name, restored, total);
-                        }});
+    RestoreEngine engine(RestoreEngine::Services{
+        access, walk, catalog, launcher, *running, scheduler,
+        [&](const QString& name, std::int64_t restored, std::int64_t total) {
+            reported = {restored, total};
+            report(name, restored, total);
+        }});
     engine.restore(captured);
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 30000));
     EXPECT_EQ(reported, (std::vector<std::int64_t>{3, 3})) << log.lines().join('\n').toStdString();
     EXPECT_EQ(log.count("Restore finished: 3/3 windows"), 1);
-    ASSERT_TRUE(hud.panel());
-    EXPECT_EQ(hud.panel()->content().text, QStringLiteral(u"Test \u2014 restored 3 windows"));
+    ASSERT_TRUE(inside(hud).panel());
+    EXPECT_EQ(inside(hud).panel()->accessibleName(),
+              QStringLiteral(u"Test \u2014 restored 3 windows"));
 
     // Window writes are asynchronous: wait for the window manager to settle.
     const std::optional<ClientWindow> newEyes = windowTitled("xeyes");

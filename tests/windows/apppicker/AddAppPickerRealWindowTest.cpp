@@ -1,24 +1,25 @@
 // The "Add Apps to Vellaro" picker as a person meets it under the session's
 // window manager, searched, chosen from and added with XTest at live
-// geometry: it paints as it maps, in the desktop's light and dark palettes;
-// a choice hidden by a later search still counts, "Add 2 Apps" writes both
-// to apps.json, and Cancel writes nothing. Screenshots go to the build folder.
+// geometry: it paints as it maps, in the dial's light theme and in the
+// system theme on a dark desktop; a choice hidden by a later search still
+// counts, "Add 2 Apps" writes both to apps.json, and Escape cancels, writing
+// nothing. Screenshots go to the build folder.
 #include "features/apps/AppIcons.h"
 #include "windows/apppicker/AddAppPickerController.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
 #include "features/apps/AppsProviderFixture.h"
 #include "features/apps/AppsStore.h"
-#include "model/WindowAppearance.h"
+#include "support/ConsoleFrameFixture.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
+#include "ui/KitAccentButton.h"
+#include "ui/KitTextField.h"
+#include "windows/apppicker/AddAppPickerTestAccess.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -27,10 +28,11 @@ namespace {
 using test::RealWindow;
 using test::waitUntil;
 
-struct AddAppPickerRealWindow : ::testing::Test, test::AppsProviderFixture {
+struct AddAppPickerRealWindow : ::testing::Test,
+                                test::AppsProviderFixture,
+                                test::ConsoleFrameFixture {
     AppIcons icons;
     std::unique_ptr<AddAppPickerController> controller;
-    const QPalette desktopPalette = QApplication::palette();
 
     AddAppPickerRealWindow() {
         pinFile({"a"});
@@ -38,28 +40,20 @@ struct AddAppPickerRealWindow : ::testing::Test, test::AppsProviderFixture {
                          {"b", "Beacon", entryPath("b")},
                          {"c", "Compass", entryPath("c")},
                          {"d", "Drift", entryPath("d")}};
-        controller = std::make_unique<AddAppPickerController>(make(), icons);
+        controller = std::make_unique<AddAppPickerController>(make(), icons, frame());
     }
-    ~AddAppPickerRealWindow() override {
-        controller.reset();
-        QApplication::setPalette(desktopPalette);
-    }
+    ~AddAppPickerRealWindow() override { controller.reset(); }
 
-    AddAppPickerView& view() const { return *controller->window()->findChild<AddAppPickerView*>(); }
-    QLineEdit& search() const { return *view().findChild<QLineEdit*>(); }
-    QListView& list() const { return *view().findChild<QListView*>(); }
-    QPushButton* button(const QString& title) const {
-        for (QPushButton* b : view().findChildren<QPushButton*>())
-            if (b->text() == title)
-                return b;
-        return nullptr;
+    QWidget* window() const { return inside(*controller).window(); }
+    AddAppPickerView& view() const { return *window()->findChild<AddAppPickerView*>(); }
+    KitTextField& search() const {
+        return *view().findChild<KitTextField*>(QStringLiteral("search"));
     }
-    QLabel* countLabel() const {
-        for (QLabel* label : view().findChildren<QLabel*>())
-            if (label->text().endsWith(QLatin1String(" selected")))
-                return label;
-        return nullptr;
+    QListView& list() const { return *view().findChild<QListView*>(QStringLiteral("apps")); }
+    KitAccentButton* button(const char* name) const {
+        return view().findChild<KitAccentButton*>(QLatin1String(name));
     }
+    QLabel* countLabel() const { return view().findChild<QLabel*>(QStringLiteral("count")); }
     QString countText() const { return countLabel() ? countLabel()->text() : QString(); }
     QStringList storedIds() const {
         QStringList ids;
@@ -71,10 +65,10 @@ struct AddAppPickerRealWindow : ::testing::Test, test::AppsProviderFixture {
     // Opens the picker and waits until it is painted with its list.
     void open(const char* step) {
         controller->show();
-        RealWindow shown(*controller->window());
+        RealWindow shown(*window());
         ASSERT_TRUE(shown.map()) << step << " "
                                  << shown.screenshot("picker-unpainted").toStdString();
-        ASSERT_TRUE(waitUntil([&] { return !view().model().isLoading(); })) << step;
+        ASSERT_TRUE(waitUntil([&] { return !inside(view()).model().isLoading(); })) << step;
     }
     // Types `query` into the emptied search field and clicks its only row.
     void chooseBySearch(RealWindow& shown, const QString& query) {
@@ -97,7 +91,7 @@ struct AddAppPickerRealWindow : ::testing::Test, test::AppsProviderFixture {
 
 TEST_F(AddAppPickerRealWindow, SearchChooseAddAndCancel) {
     open("first show");
-    RealWindow shown(*controller->window());
+    RealWindow shown(*window());
     EXPECT_EQ(list().model()->rowCount(), 4);
     EXPECT_EQ(countText(), QStringLiteral("0 selected"));
     step(shown, "light");
@@ -109,28 +103,32 @@ TEST_F(AddAppPickerRealWindow, SearchChooseAddAndCancel) {
     chooseBySearch(shown, QStringLiteral("comp"));
     ASSERT_TRUE(waitUntil([&] { return countText() == QStringLiteral("2 selected"); }))
         << "a choice the search hides still counts: " << countText().toStdString();
-    QPushButton* add = button(QStringLiteral("Add 2 Apps"));
+    KitAccentButton* add = button("addButton");
     ASSERT_TRUE(add);
+    EXPECT_EQ(add->label(), QStringLiteral("Add 2 Apps"));
     EXPECT_TRUE(RealWindow::hasInk(shown.pixels(*add)));
     // "Cancel" and the add button stand apart.
-    EXPECT_GE(add->geometry().left() - button(QStringLiteral("Cancel"))->geometry().right(), 6);
+    EXPECT_GE(add->geometry().left() - button("cancelButton")->geometry().right(), 6);
     step(shown, "two-chosen-light");
 
-    const QPointer<QWidget> window = controller->window();
+    const QPointer<QWidget> first = window();
     shown.click(*add);
-    ASSERT_TRUE(waitUntil([&] { return !window; })) << "adding drops the picker";
+    ASSERT_TRUE(waitUntil([&] { return !first; })) << "adding drops the picker";
     EXPECT_EQ(storedIds(), (QStringList{"a", "b", "c"}));
 
     // On a dark desktop: a new picker knows what is there; Cancel writes nothing.
-    QApplication::setPalette(WindowAppearance::palette(Pal::dark(), ColorScheme::dark));
+    frameSettings.setTheme(ThemeChoice::system);
+    appearance.announce(ColorScheme::dark);
     open("second show");
-    RealWindow again(*controller->window());
-    EXPECT_TRUE(view().model().isAlreadyPresent(QStringLiteral("c")));
+    RealWindow again(*window());
+    EXPECT_TRUE(inside(view()).model().isAlreadyPresent(QStringLiteral("c")));
+    EXPECT_LT(inside(*controller).window()->pal().bgTop.lightnessF(), 0.5)
+        << "the window follows the dark desktop";
     step(again, "dark");
     const QByteArray saved = storedText();
-    const QPointer<QWidget> second = controller->window();
-    ASSERT_TRUE(button(QStringLiteral("Cancel")));
-    again.click(*button(QStringLiteral("Cancel")));
+    const QPointer<QWidget> second = window();
+    // Escape cancels, as the Cancel button does.
+    again.key("Escape");
     ASSERT_TRUE(waitUntil([&] { return !second; })) << "Cancel drops the picker";
     EXPECT_EQ(storedText(), saved);
 }

@@ -3,14 +3,16 @@
 
 #include "features/apps/AppIcons.h"
 #include "features/apps/AppsProviderFixture.h"
+#include "support/ConsoleFrameFixture.h"
+#include "ui/KitAccentButton.h"
+#include "ui/KitTextField.h"
+#include "windows/apppicker/AddAppPickerTestAccess.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
-#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,29 +43,23 @@ struct PickerUnderTest {
     explicit PickerUnderTest(std::vector<InstalledApp> apps = someApps(),
                              AddAppPickerView::IconLoader icons = squareIcon)
         : view(
-              {QStringLiteral("notes")},
+              Pal::light(), {QStringLiteral("notes")},
               [apps](AddAppPickerView::Receiver receiver) { receiver(apps); },
               [this](const std::vector<InstalledApp>& picked) { added.push_back(picked); },
               [this] { ++cancelled; }, std::move(icons)) {
         view.show();
         QApplication::setActiveWindow(&view);
     }
-    QLineEdit* search() { return view.findChild<QLineEdit*>(); }
-    QListView* list() { return view.findChild<QListView*>(); }
-    QPushButton* button(const QString& title) {
-        for (QPushButton* b : view.findChildren<QPushButton*>()) {
-            if (b->text() == title)
+    KitTextField* search() { return view.findChild<KitTextField*>(QStringLiteral("search")); }
+    QListView* list() { return view.findChild<QListView*>(QStringLiteral("apps")); }
+    KitAccentButton* button(const QString& title) {
+        for (KitAccentButton* b : view.findChildren<KitAccentButton*>()) {
+            if (b->label() == title)
                 return b;
         }
         return nullptr;
     }
-    QString countText() {
-        for (QLabel* label : view.findChildren<QLabel*>()) {
-            if (label->text().endsWith(QLatin1String(" selected")))
-                return label->text();
-        }
-        return {};
-    }
+    QString countText() { return view.findChild<QLabel*>(QStringLiteral("count"))->text(); }
     void selectRows(const QList<int>& rows) {
         QItemSelection selection;
         for (int row : rows)
@@ -80,7 +76,6 @@ TEST(AddAppPickerViewTest, TypingSelectingAndTheKeys) {
     PickerUnderTest picker;
     ASSERT_TRUE(picker.search());
     EXPECT_EQ(picker.search()->placeholderText(), QStringLiteral("Search installed applications"));
-    EXPECT_EQ(picker.view.size(), QSize(440, 500));
     ASSERT_TRUE(picker.button("Add App"));
     EXPECT_FALSE(picker.button("Add App")->isEnabled());
     EXPECT_EQ(picker.countText(), QStringLiteral("0 selected"));
@@ -88,6 +83,8 @@ TEST(AddAppPickerViewTest, TypingSelectingAndTheKeys) {
     picker.selectRows({1, 3}); // Files, Safari
     EXPECT_EQ(picker.countText(), QStringLiteral("2 selected"));
     ASSERT_TRUE(picker.button("Add 2 Apps"));
+    EXPECT_EQ(picker.button("Add 2 Apps")->accessibleName(), QStringLiteral("Add 2 Apps"))
+        << "its name for accessibility tools follows its title";
 
     QTest::keyClicks(picker.search(), QStringLiteral("saf"));
     EXPECT_EQ(picker.list()->model()->rowCount(), 1);
@@ -117,7 +114,8 @@ TEST(AddAppPickerViewTest, ShowsScanningUntilTheListArrives) {
     AddAppPickerView::Receiver answer;
     int asked = 0;
     AddAppPickerView view(
-        {}, [&](AddAppPickerView::Receiver receiver) { answer = std::move(receiver), ++asked; },
+        Pal::dark(), {},
+        [&](AddAppPickerView::Receiver receiver) { answer = std::move(receiver), ++asked; },
         [](const std::vector<InstalledApp>&) {}, [] {}, squareIcon);
     EXPECT_EQ(asked, 0) << "asked only when shown";
     view.show();
@@ -126,9 +124,9 @@ TEST(AddAppPickerViewTest, ShowsScanningUntilTheListArrives) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(view.findChild<QListView*>()->isHidden() ||
                 !view.findChild<QListView*>()->isVisible());
-    EXPECT_TRUE(view.model().isLoading());
+    EXPECT_TRUE(inside(view).model().isLoading());
     answer(someApps());
-    EXPECT_FALSE(view.model().isLoading());
+    EXPECT_FALSE(inside(view).model().isLoading());
     EXPECT_TRUE(view.findChild<QListView*>()->isVisible());
 }
 
@@ -153,57 +151,81 @@ TEST(AddAppPickerViewTest, Picture) {
     PickerUnderTest picker;
     picker.selectRows({1, 3});
     const QImage image = picker.view.grab().toImage();
-    EXPECT_EQ(image.size(), QSize(440, 500) * picker.view.devicePixelRatioF());
+    EXPECT_EQ(image.size(), picker.view.size() * picker.view.devicePixelRatioF());
     const QString folder = qEnvironmentVariable("VELLARO_PICTURES");
     if (!folder.isEmpty()) {
         EXPECT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("add-app-picker.png"))));
     }
 }
 
+// At least its design size, larger where its text needs it: every control
+// whole inside the picker, in every font and at every scale.
+TEST(AddAppPickerViewTest, FitsItsText) {
+    PickerUnderTest picker;
+    picker.selectRows({0, 1, 3});
+    const QSize design(AddAppPickerView::width, AddAppPickerView::height);
+    EXPECT_EQ(picker.view.sizeHint(), picker.view.sizeHint().expandedTo(design));
+    // At the size it asks for, the longer title laid out as the event loop would.
+    picker.view.resize(picker.view.sizeHint());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QWidget*> controls{picker.search(), picker.list(), picker.button("Cancel"),
+                             picker.button("Add 3 Apps"),
+                             picker.view.findChild<QLabel*>(QStringLiteral("count"))};
+    for (QWidget* control : controls) {
+        ASSERT_TRUE(control);
+        SCOPED_TRACE(control->objectName().toStdString());
+        const QRect placed(control->mapTo(&picker.view, QPoint()), control->size());
+        EXPECT_TRUE(picker.view.rect().contains(placed));
+        EXPECT_GE(control->width(), control->minimumSizeHint().width());
+        EXPECT_GE(control->height(), control->minimumSizeHint().height());
+    }
+    EXPECT_EQ(picker.button("Add 3 Apps")->size(), picker.button("Add 3 Apps")->sizeHint());
+}
+
 TEST(AddAppPickerControllerTest, CloseKeepsTheWindowAddAndCancelForgetIt) {
     test::AppsProviderFixture fixture;
+    test::ConsoleFrameFixture frame;
     fixture.pinFile({"a"});
     fixture.installedApps = {{"a", "A", fixture.entryPath("a")},
                              {"b", "B", fixture.entryPath("b")},
                              {"c", "C", fixture.entryPath("c")}};
     AppsProvider& provider = fixture.make();
     AppIcons icons;
-    AddAppPickerController controller(provider, icons);
+    AddAppPickerController controller(provider, icons, frame.frame());
 
     controller.show();
-    QWidget* window = controller.window();
+    QWidget* window = inside(controller).window();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Add Apps to Vellaro"));
+    EXPECT_EQ(window->size(), window->size().boundedTo(inside(controller).window()->room()))
+        << "within the screen";
     auto* view = window->findChild<AddAppPickerView*>();
     ASSERT_TRUE(view);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->model().isLoading(); }, 5000));
-    view->findChild<QLineEdit*>()->setText(QStringLiteral("b"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inside(*view).model().isLoading(); }, 5000));
+    view->findChild<KitTextField*>(QStringLiteral("search"))->setText(QStringLiteral("b"));
 
     window->close();
     controller.show();
-    EXPECT_EQ(controller.window(), window) << "closing keeps the window";
-    EXPECT_EQ(view->findChild<QLineEdit*>()->text(), QStringLiteral("b"));
+    EXPECT_EQ(inside(controller).window(), window) << "closing keeps the window";
+    EXPECT_EQ(view->findChild<KitTextField*>(QStringLiteral("search"))->text(),
+              QStringLiteral("b"));
 
-    view->findChild<QLineEdit*>()->clear();
+    view->findChild<KitTextField*>(QStringLiteral("search"))->clear();
     QListView* list = view->findChild<QListView*>();
     list->selectAll();
-    QPushButton* add = nullptr;
-    for (QPushButton* b : view->findChildren<QPushButton*>())
-        add = b->text() == QStringLiteral("Add 2 Apps") ? b : add;
+    auto* add = view->findChild<KitAccentButton*>(QStringLiteral("addButton"));
     ASSERT_TRUE(add);
+    EXPECT_EQ(add->label(), QStringLiteral("Add 2 Apps"));
     add->click();
     EXPECT_EQ(fixture.pinnedIds(), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(controller.window(), nullptr) << "adding forgets the window";
+    EXPECT_EQ(inside(controller).window(), nullptr) << "adding forgets the window";
 
     controller.show();
-    view = controller.window()->findChild<AddAppPickerView*>();
+    view = inside(controller).window()->findChild<AddAppPickerView*>();
     ASSERT_TRUE(view);
-    EXPECT_TRUE(view->model().isAlreadyPresent(QStringLiteral("c"))) << "a fresh window";
-    for (QPushButton* b : view->findChildren<QPushButton*>()) {
-        if (b->text() == QStringLiteral("Cancel"))
-            b->click();
-    }
-    EXPECT_EQ(controller.window(), nullptr) << "cancelling forgets the window";
+    EXPECT_TRUE(inside(*view).model().isAlreadyPresent(QStringLiteral("c"))) << "a fresh window";
+    view->findChild<KitAccentButton*>(QStringLiteral("cancelButton"))->click();
+    EXPECT_EQ(inside(controller).window(), nullptr) << "cancelling forgets the window";
 }
 
 } // namespace

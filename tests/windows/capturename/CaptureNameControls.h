@@ -3,21 +3,20 @@
 // The capture prompt's field and buttons, found by the object names the view
 // gives them.
 
+#include "ui/KitAccentButton.h"
+#include "ui/KitTextField.h"
 #include "windows/capturename/CaptureNameView.h"
-
-#include <QLineEdit>
-#include <QPushButton>
 
 namespace vellaro::test {
 
-inline QLineEdit* nameField(const CaptureNameView& view) {
-    return view.findChild<QLineEdit*>(QStringLiteral("nameField"));
+inline KitTextField* nameField(const CaptureNameView& view) {
+    return view.findChild<KitTextField*>(QStringLiteral("nameField"));
 }
-inline QPushButton* cancelButton(const CaptureNameView& view) {
-    return view.findChild<QPushButton*>(QStringLiteral("cancelButton"));
+inline KitAccentButton* cancelButton(const CaptureNameView& view) {
+    return view.findChild<KitAccentButton*>(QStringLiteral("cancelButton"));
 }
-inline QPushButton* captureButton(const CaptureNameView& view) {
-    return view.findChild<QPushButton*>(QStringLiteral("captureButton"));
+inline KitAccentButton* captureButton(const CaptureNameView& view) {
+    return view.findChild<KitAccentButton*>(QStringLiteral("captureButton"));
 }
 
 } // namespace vellaro::test

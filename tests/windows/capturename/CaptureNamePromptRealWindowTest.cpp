@@ -1,24 +1,23 @@
 // The capture prompt as a person meets it under the session's window
 // manager, opened from "Capture Setup" and typed and clicked at with XTest:
-// it paints as it maps, in the desktop's light and dark palettes; a blank
-// name captures nothing, a typed one is captured trimmed of spaces into
-// workspaces.json, and Cancel writes nothing. Screenshots go to the build
-// folder.
+// it paints as it maps, in the dial's light theme and in the system theme
+// on a dark desktop; a blank name captures nothing, a typed one is captured
+// trimmed of spaces into workspaces.json, and Cancel, reached with Tab and
+// pressed with Return, writes nothing. Screenshots go to the build folder.
 #include "windows/capturename/CaptureNamePrompt.h"
 
 #include "features/workspaces/WindowWalkFixture.h"
 #include "features/workspaces/WorkspacesProvider.h"
 #include "features/workspaces/WorkspacesStore.h"
-#include "model/WindowAppearance.h"
+#include "support/ConsoleFrameFixture.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
 #include "windows/capturename/CaptureNameControls.h"
+#include "windows/capturename/CaptureNamePromptTestAccess.h"
 #include "windows/capturename/CaptureNameView.h"
 
-#include <QApplication>
-#include <QLineEdit>
+#include <QFile>
 #include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,13 +27,12 @@ namespace {
 using test::RealWindow;
 using test::waitUntil;
 
-struct CaptureNamePromptRealWindow : ::testing::Test {
+struct CaptureNamePromptRealWindow : ::testing::Test, test::ConsoleFrameFixture {
     QTemporaryDir data;
     test::FakeDesktopWindows desktop;
     test::ControlledWalk walk{desktop.access};
     std::unique_ptr<WorkspacesProvider> provider;
     std::unique_ptr<CaptureNamePrompt> prompt;
-    const QPalette desktopPalette = QApplication::palette();
 
     // The provider and its prompt bound as the program binds them.
     CaptureNamePromptRealWindow() {
@@ -47,10 +45,9 @@ struct CaptureNamePromptRealWindow : ::testing::Test {
                                          [] {}, [this] { prompt->show(); }, [](const Workspace&) {},
                                          [](const QString&, std::int64_t, std::int64_t) {}});
         prompt = std::make_unique<CaptureNamePrompt>(
-            [this] { return qsizetype(provider->workspaces().size()); },
+            frame(), [this] { return qsizetype(provider->workspaces().size()); },
             [this](const QString& name) { provider->capture(name); });
     }
-    ~CaptureNamePromptRealWindow() override { QApplication::setPalette(desktopPalette); }
 
     QStringList savedNames() const {
         QStringList names;
@@ -61,7 +58,7 @@ struct CaptureNamePromptRealWindow : ::testing::Test {
     // "Capture Setup" tapped: the prompt maps painted.
     CaptureNameView& open(const char* step) {
         provider->captureSetupTapped();
-        CaptureNameView& view = *prompt->window();
+        CaptureNameView& view = *inside(*prompt).window();
         EXPECT_TRUE(RealWindow(view).map())
             << step << " " << RealWindow(view).screenshot("capture-prompt-unpainted").toStdString();
         return view;
@@ -103,15 +100,22 @@ TEST_F(CaptureNamePromptRealWindow, TypedNameIsCapturedBlankAndCancelWriteNothin
     EXPECT_EQ(WorkspacesStore(data.path()).load().workspaces.front().windowCount(), 2);
 
     // On a dark desktop: a new prompt, counted afresh, and Cancel writes nothing.
-    QApplication::setPalette(WindowAppearance::palette(Pal::dark(), ColorScheme::dark));
+    frameSettings.setTheme(ThemeChoice::system);
+    appearance.announce(ColorScheme::dark);
     view = &open("second prompt");
     EXPECT_EQ(test::nameField(*view)->text(), QStringLiteral("Workspace 2"));
+    EXPECT_LT(view->pal().bgTop.lightnessF(), 0.5) << "the window follows the dark desktop";
     shot(*view, "dark");
     const QByteArray saved = [&] {
         QFile file(data.filePath("workspaces.json"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    RealWindow(*view).click(*test::cancelButton(*view));
+    // From the keyboard: Tab moves from the field to Cancel, Return presses it.
+    RealWindow dark(*view);
+    ASSERT_TRUE(waitUntil([&] { return test::nameField(*view)->hasFocus(); }));
+    dark.key("Tab");
+    ASSERT_TRUE(waitUntil([&] { return test::cancelButton(*view)->hasFocus(); }));
+    dark.key("Return");
     ASSERT_TRUE(waitUntil([&] { return !view; })) << "Cancel drops the prompt";
     QFile file(data.filePath("workspaces.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

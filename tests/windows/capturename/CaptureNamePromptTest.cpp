@@ -1,34 +1,37 @@
 #include "windows/capturename/CaptureNamePrompt.h"
 
+#include "support/ConsoleFrameFixture.h"
 #include "windows/capturename/CaptureNameControls.h"
+#include "windows/capturename/CaptureNamePromptTestAccess.h"
 #include "windows/capturename/CaptureNameView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace vellaro {
 namespace {
 
-class CaptureNamePromptTest : public ::testing::Test {
+class CaptureNamePromptTest : public ::testing::Test, public test::ConsoleFrameFixture {
 protected:
     qsizetype saved = 3;
     QStringList captured;
-    CaptureNamePrompt prompt{[this] { return saved; },
+    CaptureNamePrompt prompt{frame(), [this] { return saved; },
                              [this](const QString& name) { captured << name; }};
 
+    CaptureNameView* window() const { return inside(prompt).window(); }
     CaptureNameView& open() {
         prompt.show();
-        EXPECT_TRUE(prompt.window());
-        return *prompt.window();
+        EXPECT_TRUE(window());
+        return *window();
     }
     // Lets the dropped window's deferred deletion run.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // A dropped window goes before the settings it follows.
+    void TearDown() override { settle(); }
 };
 
 TEST_F(CaptureNamePromptTest, ProposesTheNextNumberedName) {
@@ -36,7 +39,6 @@ TEST_F(CaptureNamePromptTest, ProposesTheNextNumberedName) {
     EXPECT_EQ(test::nameField(view)->text(), QStringLiteral("Workspace 4"));
     EXPECT_EQ(test::nameField(view)->placeholderText(), QStringLiteral("Workspace name"));
     EXPECT_EQ(view.windowTitle(), QStringLiteral("Capture Workspace"));
-    EXPECT_EQ(view.width(), 360);
     EXPECT_FALSE(view.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(view.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -48,9 +50,63 @@ TEST_F(CaptureNamePromptTest, ProposesTheNextNumberedName) {
         "Running apps, their windows, positions, and open documents are saved so this "
         "arrangement can be restored later.")));
     EXPECT_TRUE(test::captureButton(view)->isEnabled());
+    // What accessibility tools read out.
+    EXPECT_EQ(test::nameField(view)->accessibleName(), QStringLiteral("Workspace name"));
+    EXPECT_EQ(test::cancelButton(view)->accessibleName(), QStringLiteral("Cancel"));
+    EXPECT_EQ(test::captureButton(view)->accessibleName(), QStringLiteral("Capture"));
 
     QDir().mkpath(QStringLiteral(VELLARO_TEST_OUTPUT_DIR));
     view.grab().save(QStringLiteral(VELLARO_TEST_OUTPUT_DIR "/capture-prompt.png"));
+}
+
+// Wide enough for its heading and buttons, tall enough for the wrapped
+// explanation, within the screen, in every font and at every scale.
+TEST_F(CaptureNamePromptTest, FitsItsTextAndTheScreen) {
+    CaptureNameView& view = open();
+    EXPECT_GE(view.width(), CaptureNameView::designWidth);
+    EXPECT_LE(view.width(), view.room().width());
+    EXPECT_LE(view.height(), view.room().height());
+    QList<QWidget*> controls{test::nameField(view), test::cancelButton(view),
+                             test::captureButton(view)};
+    for (QLabel* label : view.findChildren<QLabel*>())
+        controls << label;
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString() + " " +
+                     control->metaObject()->className());
+        const QRect placed(control->mapTo(&view, QPoint()), control->size());
+        EXPECT_TRUE(view.rect().contains(placed));
+        const int needed = control->hasHeightForWidth() ? control->heightForWidth(control->width())
+                                                        : control->sizeHint().height();
+        EXPECT_GE(control->height(), needed);
+        if (control->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed)
+            EXPECT_EQ(control->size(), control->sizeHint());
+    }
+}
+
+// Tab goes from the field to Cancel, then to Capture; Return presses the
+// button in focus.
+TEST_F(CaptureNamePromptTest, TabReachesTheButtons) {
+    CaptureNameView& view = open();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    EXPECT_TRUE(test::nameField(view)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(test::cancelButton(view)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(test::captureButton(view)->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(window(), nullptr) << "Return on Cancel cancels";
+    EXPECT_TRUE(captured.isEmpty());
+    settle();
+
+    CaptureNameView& again = open();
+    QApplication::setActiveWindow(&again);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(captured, QStringList{QStringLiteral("Workspace 4")}) << "Space on Capture captures";
 }
 
 TEST_F(CaptureNamePromptTest, ABlankNameCannotBeCaptured) {
@@ -62,10 +118,10 @@ TEST_F(CaptureNamePromptTest, ABlankNameCannotBeCaptured) {
         EXPECT_FALSE(test::captureButton(view)->isEnabled());
         QTest::keyClick(test::nameField(view), Qt::Key_Return);
         QTest::keyClick(test::nameField(view), Qt::Key_Enter);
-        EXPECT_EQ(prompt.window(), &view) << "Return does nothing";
+        EXPECT_EQ(window(), &view) << "Return does nothing";
         QPointer<CaptureNameView> dropped = &view;
         QTest::keyClick(test::nameField(view), Qt::Key_Escape);
-        EXPECT_EQ(prompt.window(), nullptr) << "Escape cancels";
+        EXPECT_EQ(window(), nullptr) << "Escape cancels";
         settle();
         EXPECT_FALSE(dropped);
     }
@@ -78,11 +134,11 @@ TEST_F(CaptureNamePromptTest, CapturesTheTrimmedName) {
     EXPECT_TRUE(test::captureButton(view)->isEnabled());
     QTest::keyClick(test::nameField(view), Qt::Key_Return);
     EXPECT_EQ(captured, QStringList{QStringLiteral("Morning  desk")});
-    EXPECT_EQ(prompt.window(), nullptr);
+    EXPECT_EQ(window(), nullptr);
     settle();
 
     test::nameField(open())->setText(QStringLiteral("  Evening "));
-    QTest::mouseClick(test::captureButton(*prompt.window()), Qt::LeftButton);
+    QTest::mouseClick(test::captureButton(*window()), Qt::LeftButton);
     EXPECT_EQ(captured, (QStringList{QStringLiteral("Morning  desk"), QStringLiteral("Evening")}));
 }
 
@@ -109,7 +165,7 @@ TEST_F(CaptureNamePromptTest, ReopensOrRebuildsAsItWasLeft) {
     EXPECT_EQ(test::nameField(open())->text(), QStringLiteral("Workspace 6"));
 
     // After Capture, with the capture counted in between.
-    test::captureButton(*prompt.window())->click();
+    test::captureButton(*window())->click();
     saved = 6;
     settle();
     EXPECT_EQ(test::nameField(open())->text(), QStringLiteral("Workspace 7"));

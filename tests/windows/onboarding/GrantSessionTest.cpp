@@ -17,7 +17,6 @@
 #include "support/WaitUntil.h"
 #include "ui/KitAccentButton.h"
 #include "windows/onboarding/GrantPage.h"
-#include "windows/onboarding/OnboardingServices.h"
 #include "windows/onboarding/OnboardingShell.h"
 
 #include <QApplication>
@@ -62,7 +61,7 @@ struct GrantPageSession : ::testing::Test {
     DesktopSettingsPanes panes{desktop};
     AccessibilityPermission access{[this] { return trust.isTrusted(); }, panes, still};
     TrustShell shell{trust, access};
-    OnboardingServices services{settings, defaults, hub, still, trust, shell};
+    OnboardingRootView::Services services{settings, defaults, hub, still, trust, shell};
 };
 
 // Runs first, while the display has no window manager.

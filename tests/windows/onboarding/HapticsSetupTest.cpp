@@ -170,13 +170,13 @@ protected:
     const QString applications = folder.filePath("applications");
     const QString pluginFolder = folder.filePath("Logi/LogiPluginService/Plugins/HapticWeb");
     HapticsSetupWindowController controller{
-        HapticsSetupServices{haptics,
-                             hub,
-                             scheduler,
-                             desktop,
-                             QStringLiteral("logioptionsplus.desktop"),
-                             {applications},
-                             pluginFolder},
+        HapticsSetupView::Services{haptics,
+                                   hub,
+                                   scheduler,
+                                   desktop,
+                                   QStringLiteral("logioptionsplus.desktop"),
+                                   {applications},
+                                   pluginFolder},
         ConsoleWindowFrame::Services{settings, appearance, defaults}};
     std::unique_ptr<PluginServer> plugin;
     int notifications = 0;

@@ -6,7 +6,7 @@
 #include "platform/windows/WindowAccessTrust.h"
 #include "support/FakeAppearance.h"
 #include "support/ManualScheduler.h"
-#include "windows/onboarding/OnboardingServices.h"
+#include "windows/onboarding/OnboardingRootView.h"
 #include "windows/onboarding/OnboardingShell.h"
 
 #include <QFile>
@@ -69,7 +69,7 @@ struct OnboardingFixture : ::testing::Test {
     FakeTrust trust;
     FakeShell shell{trust};
     FakeAppearance appearance;
-    OnboardingServices services{settings, defaults, hub, scheduler, trust, shell};
+    OnboardingRootView::Services services{settings, defaults, hub, scheduler, trust, shell};
 
     bool flag(const QString& key) const { return defaults.boolValue(key); }
     // defaults.ini as it is on disk.

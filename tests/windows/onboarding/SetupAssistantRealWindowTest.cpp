@@ -34,8 +34,8 @@ using test::waitUntil;
 // The assistant's real window on the fixture's services.
 struct AssistantWindowFixture : test::OnboardingFixture {
     LoginItem login{QStringLiteral("/opt/vellaro/vellaro"), {folder.filePath("config"), {}}};
-    OnboardingServices withLogin = [this] {
-        OnboardingServices s = services;
+    OnboardingRootView::Services withLogin = [this] {
+        OnboardingRootView::Services s = services;
         s.login = &login;
         return s;
     }();

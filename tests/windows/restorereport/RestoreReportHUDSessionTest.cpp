@@ -11,6 +11,7 @@
 #include "support/SessionPrograms.h"
 #include "support/SplitScreen.h"
 #include "support/WaitUntil.h"
+#include "windows/restorereport/RestoreReportTestAccess.h"
 #include "windows/restorereport/RestoreReportView.h"
 
 #include <QGuiApplication>
@@ -86,10 +87,10 @@ TEST_F(RestoreReportHUDSession, FloatsOverTheActiveWindowWithoutTakingItsFocus) 
 
     QtScheduler scheduler;
     const QRect frame = pointerScreenVisibleFrame();
-    RestoreReportHUD hud(
-        scheduler, [&] { return frame; }, [] { return compositingManagerPresent(); });
+    RestoreReportHUD hud({scheduler, [&] { return frame; },
+                          [] { return compositingManagerPresent(); }, [] { return Pal::light(); }});
     hud.show(QStringLiteral("Desk"), 2, 3);
-    RestoreReportView* panel = hud.panel();
+    RestoreReportView* panel = inside(hud).panel();
     ASSERT_TRUE(panel);
     ASSERT_TRUE(waitUntil([&] { return panel->windowHandle()->isExposed(); }));
     // A round trip through another client lets the window manager react
@@ -115,9 +116,8 @@ TEST_F(RestoreReportHUDSession, ShowsOnTheActiveWindowsMonitor) {
     ASSERT_FALSE(onRight.isEmpty());
 
     QtScheduler scheduler;
-    RestoreReportHUD hud(
-        scheduler, [&] { return mainMonitorVisibleFrame(system); },
-        [] { return compositingManagerPresent(); });
+    RestoreReportHUD hud({scheduler, [&] { return mainMonitorVisibleFrame(system); },
+                          [] { return compositingManagerPresent(); }, [] { return Pal::dark(); }});
     struct Case {
         QString window;
         int centreX;
@@ -125,7 +125,7 @@ TEST_F(RestoreReportHUDSession, ShowsOnTheActiveWindowsMonitor) {
     for (const Case& c : {Case{onRight, 720 + 360}, Case{onLeft, 360}}) {
         ASSERT_TRUE(activate(c.window));
         hud.show(QStringLiteral("Desk"), 1, 1);
-        RestoreReportView* panel = hud.panel();
+        RestoreReportView* panel = inside(hud).panel();
         ASSERT_TRUE(panel);
         ASSERT_TRUE(waitUntil([&] { return panel->windowHandle()->isExposed(); }));
         const QRect placed = panel->frameGeometry();

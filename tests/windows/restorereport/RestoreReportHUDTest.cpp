@@ -2,6 +2,7 @@
 
 #include "support/LogicalPixels.h"
 #include "support/ManualScheduler.h"
+#include "windows/restorereport/RestoreReportTestAccess.h"
 #include "windows/restorereport/RestoreReportView.h"
 
 #include <QDir>
@@ -45,12 +46,15 @@ protected:
     test::ManualScheduler scheduler;
     QRect frame{100, 50, 800, 600};
     bool compositing = true;
-    RestoreReportHUD hud{scheduler, [this] { return frame; }, [this] { return compositing; }};
+    Pal pal = Pal::light();
+    RestoreReportHUD hud{{scheduler, [this] { return frame; }, [this] { return compositing; },
+                          [this] { return pal; }}};
+    RestoreReportView* shown() const { return inside(hud).panel(); }
 };
 
 TEST_F(RestoreReportHUDTest, FloatsWithoutFocusCentredUnderTheTop) {
     hud.show(QStringLiteral("Desk"), 3, 3);
-    RestoreReportView* panel = hud.panel();
+    RestoreReportView* panel = shown();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
     const Qt::WindowFlags flags = panel->windowFlags();
@@ -66,29 +70,38 @@ TEST_F(RestoreReportHUDTest, FloatsWithoutFocusCentredUnderTheTop) {
 
 TEST_F(RestoreReportHUDTest, ASecondReportReplacesTheFirstAndGetsItsOwnFourSeconds) {
     hud.show(QStringLiteral("First"), 1, 2);
-    QPointer<RestoreReportView> first = hud.panel();
+    QPointer<RestoreReportView> first = shown();
     scheduler.advance(3s);
     ASSERT_TRUE(first);
 
     hud.show(QStringLiteral("Second"), 2, 2);
     EXPECT_FALSE(first) << "the first panel is gone at once";
-    QPointer<RestoreReportView> second = hud.panel();
+    QPointer<RestoreReportView> second = shown();
     ASSERT_TRUE(second);
-    EXPECT_EQ(second->content().text, QStringLiteral("Second — restored 2 windows"));
+    EXPECT_EQ(inside(*second).content().text, QStringLiteral("Second — restored 2 windows"));
     EXPECT_EQ(scheduler.pendingCount(), 1u) << "the first hide was cancelled";
 
     scheduler.advance(3999ms);
     EXPECT_TRUE(second && second->isVisible()) << "four seconds from its own show";
     scheduler.advance(1ms);
     EXPECT_FALSE(second);
-    EXPECT_EQ(hud.panel(), nullptr);
+    EXPECT_EQ(shown(), nullptr);
 }
 
 TEST_F(RestoreReportHUDTest, WithoutAFrameThePanelStaysWhereItWasMade) {
     frame = QRect();
     hud.show(QStringLiteral("Desk"), 1, 1);
-    ASSERT_TRUE(hud.panel());
-    EXPECT_TRUE(hud.panel()->isVisible());
+    ASSERT_TRUE(shown());
+    EXPECT_TRUE(shown()->isVisible());
+}
+
+TEST_F(RestoreReportHUDTest, ALongNameIsCutToTheScreen) {
+    frame = QRect(0, 0, 300, 400);
+    hud.show(QString(200, QLatin1Char('W')), 1, 1);
+    ASSERT_TRUE(shown());
+    EXPECT_GT(shown()->sizeHint().width(), 300);
+    EXPECT_EQ(shown()->width(), 300);
+    EXPECT_EQ(shown()->x(), 0);
 }
 
 // At the panel's own ratio, as its window shows it: the symbol's picture is
@@ -119,19 +132,26 @@ TEST_F(RestoreReportHUDTest, DrawsTheSymbolInItsColourInsideTheCapsule) {
         QColor tint;
         QPointF probe; // inside the symbol's ink, as a fraction of its box
         const char* picture;
+        const Pal& palette;
     };
     const Case cases[] = {
-        {true, 3, QColor(52, 199, 89), {0.15, 0.5}, "report-complete-translucent.png"},
-        {true, 2, QColor(255, 149, 0), {0.3, 0.75}, "report-partial-translucent.png"},
-        {false, 3, QColor(52, 199, 89), {0.15, 0.5}, "report-complete-opaque.png"},
-        {false, 2, QColor(255, 149, 0), {0.3, 0.75}, "report-partial-opaque.png"},
+        {true,
+         3,
+         QColor(52, 199, 89),
+         {0.15, 0.5},
+         "report-complete-translucent.png",
+         Pal::light()},
+        {true, 2, QColor(255, 149, 0), {0.3, 0.75}, "report-partial-translucent.png", Pal::dark()},
+        {false, 3, QColor(52, 199, 89), {0.15, 0.5}, "report-complete-opaque.png", Pal::light()},
+        {false, 2, QColor(255, 149, 0), {0.3, 0.75}, "report-partial-opaque.png", Pal::dark()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         compositing = c.compositing;
+        pal = c.palette;
         hud.show(QStringLiteral("Morning desk"), c.restored, 3);
-        RestoreReportView& panel = *hud.panel();
-        EXPECT_EQ(panel.isTranslucent(), c.compositing);
+        RestoreReportView& panel = *shown();
+        EXPECT_EQ(inside(panel).isTranslucent(), c.compositing);
         EXPECT_EQ(panel.testAttribute(Qt::WA_TranslucentBackground), c.compositing);
         const QImage image = rendered(panel, backdrop);
         image.save(QStringLiteral(VELLARO_TEST_OUTPUT_DIR "/") + QLatin1String(c.picture));
@@ -156,7 +176,10 @@ TEST_F(RestoreReportHUDTest, DrawsTheSymbolInItsColourInsideTheCapsule) {
         } else {
             EXPECT_FALSE(panel.mask().contains(corner)) << "cut to the capsule";
             EXPECT_TRUE(panel.mask().contains(body));
-            EXPECT_TRUE(near(material, QColor(246, 246, 248), 4)) << "opaque";
+            // Opaque, the window background's gradient halfway down.
+            EXPECT_TRUE(near(material, c.palette.bgTop, 12) &&
+                        near(material, c.palette.bgBottom, 12))
+                << material.name().toStdString();
         }
     }
 }

@@ -38,7 +38,7 @@ void SettingsWindowController::build() {
 }
 
 void SettingsWindowController::setContextPanelServices(
-    std::function<ContextPanelServices()> services) {
+    std::function<ContextPanelHost::Services()> services) {
     services_.contextPanel = std::move(services);
 }
 

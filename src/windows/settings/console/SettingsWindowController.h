@@ -3,7 +3,7 @@
 #include "features/dial/RadialMenuView.h"
 #include "ui/ConsoleWindowFrame.h"
 #include "windows/settings/model/ConsoleModel.h"
-#include "windows/settings/model/ContextPanelServices.h"
+#include "windows/settings/model/ContextPanelHost.h"
 #include "windows/settings/topbar/TopBar.h"
 
 #include <functional>
@@ -26,7 +26,7 @@ public:
         std::function<RadialMenuView::Services()> dial;
         // The context panel's services, asked for at the first show; none
         // leaves the panel's place empty.
-        std::function<ContextPanelServices()> contextPanel = {};
+        std::function<ContextPanelHost::Services()> contextPanel = {};
         // The top bar's triggers and input, asked for at the first show;
         // without them the console has no top bar.
         std::function<TopBar::Services()> topBar = {};
@@ -41,7 +41,7 @@ public:
     // window, building it the first time.
     void show();
     // Takes effect when the window is built.
-    void setContextPanelServices(std::function<ContextPanelServices()> services);
+    void setContextPanelServices(std::function<ContextPanelHost::Services()> services);
 
     ConsoleWindowFrame* window() const { return window_.get(); }
     ConsoleRootView* root() const { return root_; }

@@ -15,7 +15,8 @@
 
 namespace vellaro {
 
-ContextPanel::ContextPanel(ContextPanelHost& host, ContextPanelServices services, QWidget* parent)
+ContextPanel::ContextPanel(ContextPanelHost& host, ContextPanelHost::Services services,
+                           QWidget* parent)
     : ContextPanelView(parent), host_(host), services_(std::move(services)), pal_(host.pal()),
       content_(new KitWidget(pal_)),
       dialWide_(new DialWidePanel(pal_, host, services_, firstHapticsState(services_), content_)),
@@ -54,7 +55,7 @@ ContextPanel::~ContextPanel() {
         services_.scheduler.cancel(*pollTask_);
 }
 
-MXHapticsState ContextPanel::firstHapticsState(const ContextPanelServices& services) {
+MXHapticsState ContextPanel::firstHapticsState(const ContextPanelHost::Services& services) {
     const bool present = services.hapticsHardwarePresent
                              ? services.hapticsHardwarePresent()
                              : MouseHapticsClient::isMXMasterConnected() ||

@@ -2,7 +2,7 @@
 
 #include "platform/time/Scheduler.h"
 #include "ui/KitPaintCache.h"
-#include "windows/settings/model/ContextPanelServices.h"
+#include "windows/settings/model/ContextPanelHost.h"
 #include "windows/settings/panel/ContextPanelView.h"
 #include "windows/settings/panel/MXHapticsState.h"
 
@@ -12,7 +12,6 @@ class QScrollArea;
 
 namespace vellaro {
 
-class ContextPanelHost;
 class DialWidePanel;
 class KitScrollBar;
 class KitWidget;
@@ -28,11 +27,12 @@ class ContextPanel : public ContextPanelView {
 public:
     static constexpr std::chrono::seconds accessPollInterval{2};
 
-    ContextPanel(ContextPanelHost& host, ContextPanelServices services, QWidget* parent = nullptr);
+    ContextPanel(ContextPanelHost& host, ContextPanelHost::Services services,
+                 QWidget* parent = nullptr);
     ~ContextPanel() override;
 
     // The haptics row's first state: the vendor's mouse, else its plug-in folder.
-    static MXHapticsState firstHapticsState(const ContextPanelServices& services);
+    static MXHapticsState firstHapticsState(const ContextPanelHost::Services& services);
 
     void setPal(const Pal& pal) override;
     void settingsChanged() override;
@@ -51,7 +51,7 @@ private:
     void pollAccess();
 
     ContextPanelHost& host_;
-    ContextPanelServices services_;
+    ContextPanelHost::Services services_;
     Pal pal_;
     bool axTrusted_ = false;
     std::optional<Scheduler::TaskId> pollTask_;

@@ -16,7 +16,6 @@
 #include "windows/settings/kit/PermissionRow.h"
 #include "windows/settings/library/LibrarySection.h"
 #include "windows/settings/model/ContextPanelHost.h"
-#include "windows/settings/model/ContextPanelServices.h"
 #include "windows/settings/panel/ColorWell.h"
 #include "windows/settings/panel/DialWideText.h"
 #include "windows/settings/panel/HapticsStatusRow.h"
@@ -44,8 +43,8 @@ void saveFlag(SettingsStore& store, bool VellaroSettings::*field, bool on) {
 } // namespace
 
 DialWidePanel::DialWidePanel(const Pal& pal, ContextPanelHost& host,
-                             const ContextPanelServices& services, MXHapticsState hapticsState,
-                             QWidget* parent)
+                             const ContextPanelHost::Services& services,
+                             MXHapticsState hapticsState, QWidget* parent)
     : KitWidget(pal, parent), host_(host), services_(services) {
     const VellaroSettings& settings = host.settings();
     library_ = new LibrarySection(pal, host, this);
@@ -129,7 +128,7 @@ QWidget* DialWidePanel::group(const QString& heading, const QList<QWidget*>& row
     return box;
 }
 
-QWidget* DialWidePanel::buildAdvancedContent(const ContextPanelServices& services) {
+QWidget* DialWidePanel::buildAdvancedContent(const ContextPanelHost::Services& services) {
     const VellaroSettings& settings = host_.settings();
     auto* content = new QWidget;
     hoverIntent_ =

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/KitWidget.h"
+#include "windows/settings/model/ContextPanelHost.h"
 #include "windows/settings/panel/MXHapticsState.h"
 
 namespace vellaro {
 
 class ColorWell;
-class ContextPanelHost;
 class HapticsStatusRow;
 class LibrarySection;
 class PanelText;
@@ -17,7 +17,6 @@ class VelRowView;
 class VelSeg;
 class VelSliderRow;
 class VelToggleRow;
-struct ContextPanelServices;
 
 // The panel shown while no section is selected: the library, the dial's
 // look, its behaviour switches, launch at login, the advanced timings and
@@ -26,8 +25,9 @@ struct ContextPanelServices;
 class DialWidePanel : public KitWidget {
     Q_OBJECT
 public:
-    DialWidePanel(const Pal& pal, ContextPanelHost& host, const ContextPanelServices& services,
-                  MXHapticsState hapticsState, QWidget* parent = nullptr);
+    DialWidePanel(const Pal& pal, ContextPanelHost& host,
+                  const ContextPanelHost::Services& services, MXHapticsState hapticsState,
+                  QWidget* parent = nullptr);
 
     void settingsChanged();
     void setAccessibilityTrusted(bool trusted);
@@ -45,12 +45,12 @@ private:
 
     QWidget* buildHeader();
     QWidget* group(const QString& heading, const QList<QWidget*>& rows);
-    QWidget* buildAdvancedContent(const ContextPanelServices& services);
+    QWidget* buildAdvancedContent(const ContextPanelHost::Services& services);
     void connectEdits();
     void setLaunchAtLogin(bool on);
 
     ContextPanelHost& host_;
-    const ContextPanelServices& services_;
+    const ContextPanelHost::Services& services_;
     bool launchAtLogin_ = false;
     LibrarySection* library_;
     VelSeg* material_;

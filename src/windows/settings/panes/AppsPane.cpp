@@ -2,13 +2,13 @@
 
 #include "core/SpaceTrimming.h"
 #include "ui/KitPaint.h"
+#include "ui/KitTextField.h"
+#include "ui/KitTextWell.h"
 #include "windows/settings/kit/ChevronButton.h"
-#include "windows/settings/kit/NameField.h"
 #include "windows/settings/kit/PanelNote.h"
 #include "windows/settings/kit/PanelText.h"
 #include "windows/settings/panes/AllAppsButton.h"
 #include "windows/settings/panes/AppMatchButton.h"
-#include "windows/settings/panes/AppSearchBox.h"
 #include "windows/settings/panes/AppsPaneFilter.h"
 #include "windows/settings/panes/PinnedAppRow.h"
 #include "windows/settings/panes/RebuiltColumn.h"
@@ -43,7 +43,10 @@ AppsPane::AppsPane(const Pal& pal, AppsPaneSource* source, MenuDataSource* dataS
 
     column->addSpacing(16 - groupSpacing);
     column->addWidget(PanelText::heading(pal, QStringLiteral("ADD APPS"), this));
-    search_ = new AppSearchBox(pal, state_.appQuery, this);
+    search_ = new KitTextWell(
+        pal, {QStringLiteral("Search installed apps"), 11.5, QStringLiteral("magnifyingglass")},
+        this);
+    search_->field().setText(state_.appQuery);
     allApps_ = new AllAppsButton(pal, this);
     allApps_->setActive(!state_.appsLoading);
     auto* searchRow = new QHBoxLayout;

@@ -14,7 +14,7 @@ class QVBoxLayout;
 namespace vellaro {
 
 class AllAppsButton;
-class AppSearchBox;
+class KitTextWell;
 class MenuDataSource;
 class RebuiltColumn;
 struct SectionPanelState;
@@ -37,7 +37,7 @@ public:
     void unpin(const QString& bundleID, const QString& name);
     void move(const QString& bundleID, int step);
 
-    AppSearchBox* searchBox() const { return search_; }
+    KitTextWell* searchBox() const { return search_; }
     void showAllAppsMenu();
 
 protected:
@@ -59,7 +59,7 @@ private:
     std::vector<AppsPaneSource::PinnedEntry> entries_;
     RebuiltColumn* pinned_;
     RebuiltColumn* results_ = nullptr;
-    AppSearchBox* search_ = nullptr;
+    KitTextWell* search_ = nullptr;
     AllAppsButton* allApps_ = nullptr;
     QPointer<QMenu> menu_;
     ScopedDataSourceObserver observer_;

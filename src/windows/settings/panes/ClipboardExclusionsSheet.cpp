@@ -34,7 +34,7 @@ QFont scaledFont(const QWidget& widget, double factor, bool bold) {
 } // namespace
 
 ClipboardExclusionsSheet::ClipboardExclusionsSheet(
-    SettingsStore& store, LookUp lookUp, decltype(ContextPanelServices::pickApps) pickApps,
+    SettingsStore& store, LookUp lookUp, decltype(ContextPanelHost::Services::pickApps) pickApps,
     const QPalette& colors, QWidget* parent)
     : QDialog(parent), store_(store), lookUp_(std::move(lookUp)), pickApps_(std::move(pickApps)),
       add_(new QPushButton(QStringLiteral("Add Apps…"), this)),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/AppsPaneSource.h"
-#include "windows/settings/model/ContextPanelServices.h"
+#include "windows/settings/model/ContextPanelHost.h"
 
 #include <QDialog>
 #include <functional>
@@ -27,7 +27,7 @@ public:
     static constexpr int height = 480;
 
     ClipboardExclusionsSheet(SettingsStore& store, LookUp lookUp,
-                             decltype(ContextPanelServices::pickApps) pickApps,
+                             decltype(ContextPanelHost::Services::pickApps) pickApps,
                              const QPalette& colors, QWidget* parent);
 
 private:
@@ -40,7 +40,7 @@ private:
 
     SettingsStore& store_;
     LookUp lookUp_;
-    decltype(ContextPanelServices::pickApps) pickApps_;
+    decltype(ContextPanelHost::Services::pickApps) pickApps_;
     QPushButton* add_;
     QPushButton* done_;
     QStackedWidget* pages_;

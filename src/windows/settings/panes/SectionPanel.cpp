@@ -35,7 +35,7 @@ constexpr int rowSpacing = 9;
 } // namespace
 
 SectionPanel::SectionPanel(const Pal& pal, ContextPanelHost& host,
-                           const ContextPanelServices& services, QWidget* parent)
+                           const ContextPanelHost::Services& services, QWidget* parent)
     : KitWidget(pal, parent), host_(host), services_(services),
       content_(new RebuiltColumn(pal, groupSpacing, this)) {
     auto* column = new QVBoxLayout(this);

@@ -2,7 +2,7 @@
 
 #include "model/SectionKind.h"
 #include "ui/KitWidget.h"
-#include "windows/settings/model/ContextPanelServices.h"
+#include "windows/settings/model/ContextPanelHost.h"
 #include "windows/settings/panes/ClipboardExclusionsSheet.h"
 #include "windows/settings/panes/SectionPanelState.h"
 
@@ -17,7 +17,6 @@ class ActionsPane;
 class AppsPane;
 
 class ClipboardPane;
-class ContextPanelHost;
 class RebuiltColumn;
 class VelChipButton;
 class WorkspacesPane;
@@ -29,7 +28,7 @@ class WorkspacesPane;
 class SectionPanel : public KitWidget {
     Q_OBJECT
 public:
-    SectionPanel(const Pal& pal, ContextPanelHost& host, const ContextPanelServices& services,
+    SectionPanel(const Pal& pal, ContextPanelHost& host, const ContextPanelHost::Services& services,
                  QWidget* parent = nullptr);
     ~SectionPanel() override;
 
@@ -55,7 +54,7 @@ private:
     void forgetWidgets();
 
     ContextPanelHost& host_;
-    const ContextPanelServices& services_;
+    const ContextPanelHost::Services& services_;
     SectionPanelState state_;
     std::optional<SectionKind> kind_;
     bool axTrusted_ = false;

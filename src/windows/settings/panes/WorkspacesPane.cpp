@@ -1,8 +1,8 @@
 #include "windows/settings/panes/WorkspacesPane.h"
 
 #include "ui/KitPaint.h"
+#include "ui/KitTextField.h"
 #include "ui/VelChipButton.h"
-#include "windows/settings/kit/NameField.h"
 #include "windows/settings/kit/PanelNote.h"
 #include "windows/settings/kit/PanelText.h"
 #include "windows/settings/panes/RebuiltColumn.h"
@@ -118,7 +118,7 @@ QWidget* WorkspacesPane::makeRow(const WorkspacesPaneSource::Summary& workspace,
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     const QUuid id = workspace.id;
-    auto* name = new NameField(pal(), QStringLiteral("Name"), 12.5, row);
+    auto* name = new KitTextField(pal(), QStringLiteral("Name"), 12.5, row);
     name->setText(workspace.name);
     name->setProperty(workspaceIdProperty, id);
     RebuiltColumn::setFocusKey(*name, QStringLiteral("name ") + id.toString());

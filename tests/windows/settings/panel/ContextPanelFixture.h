@@ -112,23 +112,23 @@ struct ContextPanelFixture {
     QWidget root;
     ContextPanel* panel = nullptr;
     MenuDataSource* dataSource = nullptr;
-    decltype(ContextPanelServices::pickApps) pickApps;
+    decltype(ContextPanelHost::Services::pickApps) pickApps;
     int saves = 0;
     Qt::MouseButtons held;
 
     void open() {
-        ContextPanelServices services{store,
-                                      dataSource,
-                                      trust,
-                                      loginItem,
-                                      *haptics,
-                                      notifications,
-                                      scheduler,
-                                      updates,
-                                      {},
-                                      {},
-                                      [this] { return hapticsHardware; },
-                                      pickApps};
+        ContextPanelHost::Services services{store,
+                                            dataSource,
+                                            trust,
+                                            loginItem,
+                                            *haptics,
+                                            notifications,
+                                            scheduler,
+                                            updates,
+                                            {},
+                                            {},
+                                            [this] { return hapticsHardware; },
+                                            pickApps};
         auto* row = new QHBoxLayout(&root);
         row->setContentsMargins(0, 0, 0, 0);
         row->addSpacing(560);

@@ -15,12 +15,12 @@
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
 #include "ui/KitLabelColumn.h"
+#include "ui/KitTextField.h"
 #include "ui/VelChipButton.h"
 #include "ui/VelToggleRowTestAccess.h"
 #include "windows/settings/console/ConsoleHintRowTestAccess.h"
 #include "windows/settings/console/ConsolePreviewTestAccess.h"
 #include "windows/settings/console/ConsoleRootViewTestAccess.h"
-#include "windows/settings/kit/NameField.h"
 #include "windows/settings/panel/ColorWell.h"
 #include "windows/settings/panel/ColorWellTestAccess.h"
 #include "windows/settings/panel/DialWidePanelTestAccess.h"
@@ -86,7 +86,7 @@ struct ContextPanelRealWindow : ::testing::Test, test::ConsoleWindowServices {
             });
         SettingsWindowController::Services services = controllerServices();
         services.contextPanel = [this] {
-            return ContextPanelServices{
+            return ContextPanelHost::Services{
                 settings,  dataSource.get(), trust, loginItem, haptics, notifications,
                 scheduler, updates,          {},    {},        {},      {}};
         };
@@ -110,7 +110,7 @@ struct ContextPanelRealWindow : ::testing::Test, test::ConsoleWindowServices {
     bool tabTo(const QWidget& target, const char* key);
     // Opens the workspaces pane, clicks the first name field and types
     // "abc" after the name ("Desk").
-    void typeAfterWorkspaceName(QPointer<NameField>& field);
+    void typeAfterWorkspaceName(QPointer<KitTextField>& field);
     QString stopName(const QWidget* focused) const;
 
     // A screenshot of the console once its animations (the dial's bloom) ran.
@@ -463,16 +463,16 @@ TEST_F(ContextPanelRealWindow, CustomColourPickerPaintsAndSavesTheColour) {
     shot("context-panel-custom-colours");
 }
 
-void ContextPanelRealWindow::typeAfterWorkspaceName(QPointer<NameField>& field) {
+void ContextPanelRealWindow::typeAfterWorkspaceName(QPointer<KitTextField>& field) {
     openSection(SectionKind::workspaces);
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents();
         return inside(section()).workspacesPane() &&
-               inside(section()).workspacesPane()->findChild<NameField*>();
+               inside(section()).workspacesPane()->findChild<KitTextField*>();
     }));
     // The pane may rebuild as it shows: take the field of its settled rows.
     console->settle();
-    field = inside(section()).workspacesPane()->findChild<NameField*>();
+    field = inside(section()).workspacesPane()->findChild<KitTextField*>();
     ASSERT_TRUE(field);
     click(*field);
     ASSERT_TRUE(waitUntil([&] { return field && field->hasFocus(); }));
@@ -481,7 +481,7 @@ void ContextPanelRealWindow::typeAfterWorkspaceName(QPointer<NameField>& field) 
 }
 
 TEST_F(ContextPanelRealWindow, WorkspaceNameTypedAcrossAChangeIsKeptWhole) {
-    QPointer<NameField> field;
+    QPointer<KitTextField> field;
     typeAfterWorkspaceName(field);
     if (HasFatalFailure())
         return;
@@ -503,7 +503,7 @@ TEST_F(ContextPanelRealWindow, WorkspaceNameTypedAcrossAChangeIsKeptWhole) {
 // name so far is stored, and the focus is back in the field for the rest,
 // also when the workspaces changed meanwhile and the rows were built anew.
 TEST_F(ContextPanelRealWindow, WorkspaceNameKeepsTheFocusAcrossAnotherWindow) {
-    QPointer<NameField> field;
+    QPointer<KitTextField> field;
     typeAfterWorkspaceName(field);
     if (HasFatalFailure())
         return;
@@ -535,9 +535,9 @@ TEST_F(ContextPanelRealWindow, WorkspaceNameKeepsTheFocusAcrossAnotherWindow) {
             return !field;
         })) << "a real change builds the rows anew";
     });
-    NameField* now = nullptr;
+    KitTextField* now = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        now = inside(section()).workspacesPane()->findChild<NameField*>();
+        now = inside(section()).workspacesPane()->findChild<KitTextField*>();
         return now && now->hasFocus();
     })) << "the focus is at "
         << QApplication::focusWidget();
@@ -551,10 +551,10 @@ TEST_F(ContextPanelRealWindow, LongTextsFitTheSlimColumn) {
     workspaces->saved.front().name =
         QStringLiteral("A workspace with a name much longer than the panel is wide");
     workspaces->announce();
-    NameField* field = nullptr;
+    KitTextField* field = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         QCoreApplication::sendPostedEvents();
-        field = inside(section()).workspacesPane()->findChild<NameField*>();
+        field = inside(section()).workspacesPane()->findChild<KitTextField*>();
         return field && field->text().startsWith(QStringLiteral("A workspace"));
     }));
     EXPECT_TRUE(field->shownText().endsWith(QChar(0x2026))) << field->shownText().toStdString();

@@ -31,17 +31,17 @@ struct ContextPanelSession : ::testing::Test, test::ConsoleWindowServices {
     void open() {
         controller = std::make_unique<SettingsWindowController>(controllerServices());
         controller->setContextPanelServices([this] {
-            return ContextPanelServices{settings,
-                                        dataSource.get(),
-                                        windowAccess,
-                                        loginItem,
-                                        haptics,
-                                        notifications,
-                                        scheduler,
-                                        updates,
-                                        {},
-                                        {},
-                                        [] { return false; }};
+            return ContextPanelHost::Services{settings,
+                                              dataSource.get(),
+                                              windowAccess,
+                                              loginItem,
+                                              haptics,
+                                              notifications,
+                                              scheduler,
+                                              updates,
+                                              {},
+                                              {},
+                                              [] { return false; }};
         });
         controller->show();
         QCoreApplication::processEvents();

@@ -47,8 +47,8 @@ struct SectionPanelSession : ::testing::Test, test::ConsoleWindowServices {
             });
         SettingsWindowController::Services services = controllerServices();
         services.contextPanel = [this] {
-            return ContextPanelServices{settings, dataSource.get(), trust,     loginItem,
-                                        haptics,  notifications,    scheduler, updates};
+            return ContextPanelHost::Services{settings, dataSource.get(), trust,     loginItem,
+                                              haptics,  notifications,    scheduler, updates};
         };
         controller = std::make_unique<SettingsWindowController>(std::move(services));
     }

@@ -2,15 +2,15 @@
 
 #include "model/EmptySectionProvider.h"
 #include "ui/FocusOrder.h"
+#include "ui/KitTextField.h"
+#include "ui/KitTextWell.h"
 #include "windows/settings/kit/ChevronButton.h"
-#include "windows/settings/kit/NameField.h"
 #include "windows/settings/kit/PanelNote.h"
 #include "windows/settings/kit/PanelText.h"
 #include "windows/settings/panes/ActionsPane.h"
 #include "windows/settings/panes/ActionsPaneTestAccess.h"
 #include "windows/settings/panes/AllAppsButton.h"
 #include "windows/settings/panes/AppMatchButton.h"
-#include "windows/settings/panes/AppSearchBox.h"
 #include "windows/settings/panes/AppsPane.h"
 #include "windows/settings/panes/AppsPaneTestAccess.h"
 #include "windows/settings/panes/ClipboardExclusionsSheet.h"
@@ -255,7 +255,7 @@ TEST_F(SectionPanelTest, WorkspaceNamesCommitOnReturnOrLeavingTheField) {
         return inside(*inside(section()).workspacesPane())
             .rows()
             .body()
-            ->findChildren<NameField*>();
+            ->findChildren<KitTextField*>();
     };
     ASSERT_EQ(fields().size(), 2);
     EXPECT_TRUE(texts(*inside(section()).workspacesPane()).contains(QStringLiteral("0w")));
@@ -327,7 +327,8 @@ TEST_F(SectionPanelTest, ExclusionsSheetListsRemovesAndCloses) {
 }
 
 TEST_F(SectionPanelTest, AddAppsPicksIntoTheExclusions) {
-    pickApps = [](QWidget*, const QSet<QString>& taken, ContextPanelServices::AppsReceiver onAdd) {
+    pickApps = [](QWidget*, const QSet<QString>& taken,
+                  ContextPanelHost::Services::AppsReceiver onAdd) {
         EXPECT_EQ(taken, QSet<QString>{"a"});
         onAdd({{"a", "Alpha", "/a"}, {"c", "Gamma", "/c"}, {"c", "Gamma", "/c"}});
     };

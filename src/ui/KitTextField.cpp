@@ -1,4 +1,4 @@
-#include "windows/settings/kit/NameField.h"
+#include "ui/KitTextField.h"
 
 #include "ui/KitPaint.h"
 
@@ -15,21 +15,27 @@ constexpr int horizontalMargin = 2, verticalMargin = 1;
 
 } // namespace
 
-NameField::NameField(const Pal& pal, const QString& placeholder, double points, QWidget* parent)
+KitTextField::KitTextField(const Pal& pal, const QString& placeholder, double points,
+                           QWidget* parent)
     : QLineEdit(parent) {
     setPlaceholderText(placeholder);
+    setAccessibleName(placeholder);
     setFrame(false);
     setFont(KitPaint::font(points));
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setPal(pal);
+}
+
+void KitTextField::setPal(const Pal& pal) {
     QPalette colors = palette();
     colors.setColor(QPalette::Text, pal.ink);
     colors.setColor(QPalette::PlaceholderText, pal.muted);
     colors.setColor(QPalette::Base, Qt::transparent);
     colors.setColor(QPalette::Highlight, pal.accent);
     setPalette(colors);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
-QRect NameField::textRect() const {
+QRect KitTextField::textRect() const {
     QStyleOptionFrame option;
     initStyleOption(&option);
     return style()
@@ -38,13 +44,13 @@ QRect NameField::textRect() const {
         .adjusted(horizontalMargin, verticalMargin, -horizontalMargin, -verticalMargin);
 }
 
-QString NameField::shownText() const {
+QString KitTextField::shownText() const {
     if (hasFocus())
         return text();
     return fontMetrics().elidedText(text(), Qt::ElideRight, textRect().width());
 }
 
-void NameField::paintEvent(QPaintEvent* event) {
+void KitTextField::paintEvent(QPaintEvent* event) {
     const QString shown = shownText();
     if (shown == text()) {
         QLineEdit::paintEvent(event);
