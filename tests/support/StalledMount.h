@@ -14,6 +14,12 @@ namespace vellaro::test {
 class StalledMount {
 public:
     explicit StalledMount(QString mountPoint, const QStringList& existing = {});
+    // A mount on `mountPoint` that shows `mirrored` (read only) and answers
+    // at once until stall().
+    struct Mirror {
+        QString mirrored;
+    };
+    StalledMount(QString mountPoint, const Mirror& mirror);
     ~StalledMount();
     StalledMount(const StalledMount&) = delete;
     StalledMount& operator=(const StalledMount&) = delete;
@@ -24,8 +30,12 @@ public:
     const QString& path() const { return mountPoint_; }
     // Lets every waiting and later lookup answer.
     void release();
+    // Makes every later lookup wait again, until release().
+    void stall();
 
 private:
+    void mount(const QStringList& arguments);
+
     QString mountPoint_;
     QProcess daemon_;
     bool mounted_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspaces/CatalogRefresh.h"
 #include "features/workspaces/WindowWalk.h"
 
 #include <QString>
@@ -26,6 +27,8 @@ struct RestoreServices {
     const RunningApps& running;
     Scheduler& scheduler;
     Report report;
+    // Before the first pass; none goes ahead with what access knows.
+    CatalogRefresh refreshCatalog = {};
 };
 
 } // namespace vellaro
