@@ -75,6 +75,8 @@ void AppsProvider::pinChecked(std::uint64_t round, std::size_t index,
         qCInfo(lcApps).noquote() << QStringLiteral("Pinned app unavailable: %1").arg(pin.bundleID);
         checked_[index].second.emplace(std::nullopt);
     } else {
+        qCDebug(lcApps).noquote()
+            << QStringLiteral("Pinned app %1 read from %2").arg(pin.bundleID, found->path);
         checked_[index].second.emplace(
             makeEntry(pin, std::move(*found), services_.running.isRunning(pin.bundleID)));
     }

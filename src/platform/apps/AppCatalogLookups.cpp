@@ -1,5 +1,6 @@
 #include "platform/apps/AppCatalogLookups.h"
 
+#include "platform/apps/Logging.h"
 #include "platform/files/PathLanes.h"
 
 #include <QPointer>
@@ -53,6 +54,13 @@ AppCatalogLookups::Folder& AppCatalogLookups::folder(const QString& path) {
     if (!folder)
         folder = std::make_shared<Folder>();
     return *folder;
+}
+
+void AppCatalogLookups::markStuck(const QString& path) {
+    Folder& state = folder(path);
+    if (!state.stuck)
+        qCWarning(lcApps).noquote() << QStringLiteral("%1 is not answering").arg(path);
+    state.stuck = true;
 }
 
 bool AppCatalogLookups::answers(const QString& path) {
@@ -120,7 +128,7 @@ void AppCatalogLookups::scan(QObject* context, std::function<void(Scan)> answer)
         request->timer = 0;
         for (qsizetype index = 0; index < folders_.size(); ++index)
             if (!request->listings[std::size_t(index)])
-                folder(folders_[index]).stuck = true;
+                markStuck(folders_[index]);
         finishScan(request);
     });
 }
@@ -209,7 +217,7 @@ void AppCatalogLookups::findFrom(const std::shared_ptr<FindRequest>& request, qs
         request->timer = 0;
         if (request->done || request->step != index)
             return;
-        folder(folders_[index]).stuck = true;
+        markStuck(folders_[index]);
         request->notAnswering.append(folders_[index]);
         findFrom(request, index + 1);
     });

@@ -57,6 +57,7 @@ private:
     Folder& folder(const QString& path);
     // Whether a look-up in `path` is worth waiting for now.
     bool answers(const QString& path);
+    void markStuck(const QString& path);
     void listFolder(const QString& path);
     void folderListed(const QString& path, std::optional<AppCatalog::FolderListing> listing);
     void finishScan(const std::shared_ptr<ScanRequest>& request);
