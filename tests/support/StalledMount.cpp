@@ -9,7 +9,7 @@ StalledMount::StalledMount(QString mountPoint, const QStringList& existing)
     mount(QStringList{mountPoint_} + existing);
 }
 
-StalledMount::StalledMount(QString mountPoint, const Mirror& mirror)
+StalledMount::StalledMount(const Mirror& mirror, QString mountPoint)
     : mountPoint_(std::move(mountPoint)) {
     mount({QStringLiteral("--mirror"), mirror.mirrored, mountPoint_});
 }

@@ -14,12 +14,13 @@ namespace vellaro::test {
 class StalledMount {
 public:
     explicit StalledMount(QString mountPoint, const QStringList& existing = {});
-    // A mount on `mountPoint` that shows `mirrored` (read only) and answers
-    // at once until stall().
+    // A mount on `mountPoint` that shows the mirrored folder (read only) and
+    // answers at once until stall().
     struct Mirror {
+        explicit Mirror(QString folder) : mirrored(std::move(folder)) {}
         QString mirrored;
     };
-    StalledMount(QString mountPoint, const Mirror& mirror);
+    StalledMount(const Mirror& mirror, QString mountPoint);
     ~StalledMount();
     StalledMount(const StalledMount&) = delete;
     StalledMount& operator=(const StalledMount&) = delete;

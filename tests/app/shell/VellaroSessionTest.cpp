@@ -296,13 +296,13 @@ TEST_P(StalledApplicationsSession, CaptureSetupGoesAheadAndSaysWhatIsNotAnswerin
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     std::unique_ptr<test::StalledMount> mount;
     if (inDataDirs) {
-        mount = std::make_unique<test::StalledMount>(QDir::temp().filePath("apps-share"),
-                                                     test::StalledMount::Mirror{shown.path()});
+        mount = std::make_unique<test::StalledMount>(test::StalledMount::Mirror{shown.path()},
+                                                     QDir::temp().filePath("apps-share"));
         env.insert("XDG_DATA_DIRS", mount->path() + ":/usr/local/share:/usr/share");
     } else {
         mount = std::make_unique<test::StalledMount>(
-            dataHome() + "/applications",
-            test::StalledMount::Mirror{shown.path() + "/applications"});
+            test::StalledMount::Mirror{shown.path() + "/applications"},
+            dataHome() + "/applications");
     }
     ASSERT_TRUE(mount->isMounted()) << mount->error().toStdString();
     startVellaro(env);
@@ -331,8 +331,8 @@ TEST_P(StalledApplicationsSession, CaptureSetupGoesAheadAndSaysWhatIsNotAnswerin
 // click launches it, and nothing the launch brings about (its window coming
 // to the front) waits for the share.
 TEST_F(StalledApplicationsSession, APinnedAppWhoseEntryStallsLaunchesAndHoldsNothing) {
-    test::StalledMount mount(dataHome() + "/applications",
-                             test::StalledMount::Mirror{shown.path() + "/applications"});
+    test::StalledMount mount(test::StalledMount::Mirror{shown.path() + "/applications"},
+                             dataHome() + "/applications");
     ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
     const QString entry = mount.path() + "/vellaro-fixture-term.desktop";
     ASSERT_TRUE(test::writeTextFile(

@@ -57,7 +57,7 @@ TEST(AppCatalogLookups, AScanGoesOnWithWhatAFolderThatStoppedAnsweringSaidLast) 
     ASSERT_TRUE(install(user.path(), "mine", "Mine"));
     ASSERT_TRUE(install(system.path(), "plain", "Plain"));
     QTemporaryDir mounts;
-    test::StalledMount mount(mounts.path() + "/user", test::StalledMount::Mirror{user.path()});
+    test::StalledMount mount(test::StalledMount::Mirror{user.path()}, mounts.path() + "/user");
     ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
     const QString stalled = mount.path() + "/applications";
     test::ManualScheduler scheduler;
