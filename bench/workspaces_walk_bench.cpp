@@ -3,7 +3,9 @@
 // managed by the window manager, read through the program's window access.
 // Run inside scripts/test-session; prints figures, asserts nothing.
 #include "features/workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/SweepCatalog.h"
 #include "features/workspaces/WindowAccess.h"
+#include "platform/apps/AppCatalog.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "platform/x11/X11AtomTable.h"
@@ -68,7 +70,10 @@ int main(int argc, char** argv) {
     // program; here on this thread alone.
     vellaro::QtScheduler scheduler;
     vellaro::X11WindowSystem windows(vellaro::X11Connection::open(), scheduler);
-    const vellaro::WindowAccess access = vellaro::desktopWindowAccessOn(windows);
+    const vellaro::AppCatalog catalog;
+    vellaro::SweepCatalog installed(catalog);
+    installed.take(catalog.scan());
+    const vellaro::WindowAccess access = vellaro::desktopWindowAccessOn(windows, installed);
     QList<vellaro::SweepTarget> targets;
     QElapsedTimer waited;
     waited.start();

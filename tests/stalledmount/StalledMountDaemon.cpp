@@ -3,20 +3,27 @@
 // input closing (the test ended, however) releases everything and unmounts.
 // Once released, the NAMEs exist, in any folder: those without a dot as
 // empty folders, those with one as empty files; nothing else does.
+// stalled-mount --mirror SOURCE MOUNTPOINT: the mount shows SOURCE, read
+// only, and answers at once until a line "stall" arrives; then every
+// request waits until "release".
 // Prints "mounted" when the mount is in place.
 #define FUSE_USE_VERSION 312
 
 #include <fuse3/fuse.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +31,7 @@ std::mutex mutex;
 std::condition_variable releasedChanged;
 bool released = false;
 std::set<std::string> names;
+std::string mirrored; // the folder shown, in the mirroring mode
 
 void waitForRelease() {
     std::unique_lock lock(mutex);
@@ -34,6 +42,63 @@ void release() {
     const std::lock_guard lock(mutex);
     released = true;
     releasedChanged.notify_all();
+}
+
+void stall() {
+    const std::lock_guard lock(mutex);
+    released = false;
+}
+
+std::string source(const char* path) {
+    return mirrored + path;
+}
+
+int mirrorGetattr(const char* path, struct stat* info, fuse_file_info*) {
+    waitForRelease();
+    return ::lstat(source(path).c_str(), info) == 0 ? 0 : -errno;
+}
+
+int mirrorReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+                  fuse_readdir_flags) {
+    waitForRelease();
+    DIR* folder = ::opendir(source(path).c_str());
+    if (!folder)
+        return -errno;
+    while (const dirent* entry = ::readdir(folder))
+        fill(buffer, entry->d_name, nullptr, 0, fuse_fill_dir_flags(0));
+    ::closedir(folder);
+    return 0;
+}
+
+int mirrorOpen(const char* path, fuse_file_info* file) {
+    waitForRelease();
+    if ((file->flags & O_ACCMODE) != O_RDONLY)
+        return -EROFS;
+    const int fd = ::open(source(path).c_str(), O_RDONLY);
+    if (fd < 0)
+        return -errno;
+    file->fh = std::uint64_t(fd);
+    return 0;
+}
+
+int mirrorRead(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* file) {
+    waitForRelease();
+    const ssize_t read = ::pread(int(file->fh), buffer, size, offset);
+    return read < 0 ? -errno : int(read);
+}
+
+int mirrorRelease(const char*, fuse_file_info* file) {
+    ::close(int(file->fh));
+    return 0;
+}
+
+int mirrorReadlink(const char* path, char* buffer, size_t size) {
+    waitForRelease();
+    const ssize_t length = ::readlink(source(path).c_str(), buffer, size - 1);
+    if (length < 0)
+        return -errno;
+    buffer[length] = '\0';
+    return 0;
 }
 
 const char* nameOf(const char* path) {
@@ -78,20 +143,37 @@ int read(const char*, char*, size_t, off_t, fuse_file_info*) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: stalled-mount MOUNTPOINT [NAME...]\n";
+    const bool mirroring = argc >= 4 && std::strcmp(argv[1], "--mirror") == 0;
+    if (argc < 2 || (!mirroring && std::strcmp(argv[1], "--mirror") == 0)) {
+        std::cerr << "usage: stalled-mount MOUNTPOINT [NAME...]\n"
+                     "       stalled-mount --mirror SOURCE MOUNTPOINT\n";
         return 64;
     }
-    const std::string mountPoint = argv[1];
-    names.insert(argv + 2, argv + argc);
     fuse_operations operations{};
-    operations.getattr = getattr;
-    operations.readdir = readdir;
-    operations.open = open;
-    operations.read = read;
+    std::string mountPoint;
+    if (mirroring) {
+        mirrored = argv[2];
+        mountPoint = argv[3];
+        released = true;
+        operations.getattr = mirrorGetattr;
+        operations.readdir = mirrorReaddir;
+        operations.open = mirrorOpen;
+        operations.read = mirrorRead;
+        operations.release = mirrorRelease;
+        operations.readlink = mirrorReadlink;
+    } else {
+        mountPoint = argv[1];
+        names.insert(argv + 2, argv + argc);
+        operations.getattr = getattr;
+        operations.readdir = readdir;
+        operations.open = open;
+        operations.read = read;
+    }
     char program[] = "stalled-mount";
-    char* arguments[] = {program};
-    fuse_args args = FUSE_ARGS_INIT(1, arguments);
+    // Nothing the kernel keeps answers for the mount once it stalls.
+    char noCache[] = "-oentry_timeout=0,attr_timeout=0,negative_timeout=0";
+    char* arguments[] = {program, noCache};
+    fuse_args args = FUSE_ARGS_INIT(mirroring ? 2 : 1, arguments);
     fuse* fs = fuse_new(&args, &operations, sizeof operations, nullptr);
     fuse_opt_free_args(&args);
     if (!fs || fuse_mount(fs, mountPoint.c_str()) != 0) {
@@ -104,6 +186,10 @@ int main(int argc, char** argv) {
         for (std::string line; std::getline(std::cin, line);) {
             if (line == "release")
                 release();
+            else if (line == "stall") {
+                stall();
+                std::cout << "stalled" << std::endl;
+            }
         }
         release();
         fuse_exit(fs);

@@ -14,6 +14,13 @@ namespace vellaro::test {
 class StalledMount {
 public:
     explicit StalledMount(QString mountPoint, const QStringList& existing = {});
+    // A mount on `mountPoint` that shows the mirrored folder (read only) and
+    // answers at once until stall().
+    struct Mirror {
+        explicit Mirror(QString folder) : mirrored(std::move(folder)) {}
+        QString mirrored;
+    };
+    StalledMount(const Mirror& mirror, QString mountPoint);
     ~StalledMount();
     StalledMount(const StalledMount&) = delete;
     StalledMount& operator=(const StalledMount&) = delete;
@@ -24,8 +31,12 @@ public:
     const QString& path() const { return mountPoint_; }
     // Lets every waiting and later lookup answer.
     void release();
+    // Makes every later lookup wait again, until release().
+    void stall();
 
 private:
+    void mount(const QStringList& arguments);
+
     QString mountPoint_;
     QProcess daemon_;
     bool mounted_ = false;

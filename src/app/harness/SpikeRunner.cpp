@@ -6,7 +6,9 @@
 #include "app/harness/SpikeText.h"
 #include "core/WindowMatcher.h"
 #include "features/workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/SweepCatalog.h"
 #include "features/workspaces/WindowAccess.h"
+#include "platform/apps/AppCatalog.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "platform/windows/X11WindowSystem.h"
@@ -29,10 +31,15 @@ void print(const QString& text) {
 // The harness's own X connection with the program's window access on it.
 struct OwnWindowAccess {
     explicit OwnWindowAccess(X11Connection connection)
-        : windows(std::move(connection), scheduler), access(desktopWindowAccessOn(windows)) {}
+        : windows(std::move(connection), scheduler), access(desktopWindowAccessOn(windows, known)) {
+        // A command of its own: nothing else waits while it reads the folders.
+        known.take(catalog.scan());
+    }
 
     QtScheduler scheduler;
     X11WindowSystem windows;
+    const AppCatalog catalog;
+    SweepCatalog known{catalog};
     WindowAccess access;
 };
 

@@ -15,15 +15,18 @@
 #include "features/workspaces/DesktopWindowAccess.h"
 #include "features/workspaces/MainMonitor.h"
 #include "features/workspaces/PointerScreen.h"
+#include "features/workspaces/SweepCatalog.h"
 #include "features/workspaces/WindowAccess.h"
 #include "model/AppsPaneSource.h"
 #include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
 #include "model/WindowAppearance.h"
+#include "platform/apps/AppCatalogLookups.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/audio/PulseAudioMicrophoneAuthorization.h"
 #include "platform/audio/PulseAudioSystem.h"
+#include "platform/files/PathLanes.h"
 #include "platform/haptics/MouseHapticsClient.h"
 #include "platform/input/XcbButtonGrabber.h"
 #include "platform/input/XcbHotKeyGrabber.h"
@@ -46,6 +49,8 @@
 #include "windows/restorereport/RestoreReportHUD.h"
 #include "windows/updates/UpdateWindowController.h"
 #include "windows/updates/UpdaterCenter.h"
+
+#include <QCoreApplication>
 
 #include <optional>
 
@@ -74,6 +79,8 @@ struct AppServices::Parts {
     std::unique_ptr<FreedesktopDesktop> desktop;
     std::unique_ptr<DesktopSettingsPanes> settingsPanes;
     std::unique_ptr<X11WindowAccessTrust> windowAccessTrust;
+    std::unique_ptr<AppCatalogLookups> catalogLookups;
+    std::unique_ptr<SweepCatalog> sweepCatalog;
     std::unique_ptr<X11WindowSystem> windowSystem;
     std::unique_ptr<WindowAccess> windowAccess;
     std::unique_ptr<X11WindowSystem> walkWindowSystem;
@@ -143,6 +150,21 @@ X11WindowAccessTrust& AppServices::windowAccessTrust() {
                 [this] { return std::make_unique<X11WindowAccessTrust>(scheduler()); });
 }
 
+AppCatalogLookups& AppServices::catalogLookups() {
+    return made(parts_->catalogLookups, [this] {
+        return std::make_unique<AppCatalogLookups>(AppCatalog(), pathLanes(), scheduler());
+    });
+}
+
+SweepCatalog& AppServices::sweepCatalog() {
+    return made(parts_->sweepCatalog, [this] {
+        auto known = std::make_unique<SweepCatalog>(catalogLookups().catalog());
+        // The windows section names windows by it before any capture.
+        known->refresh(catalogLookups(), QCoreApplication::instance(), {});
+        return known;
+    });
+}
+
 X11WindowSystem& AppServices::windowSystem() {
     return made(parts_->windowSystem, [this] {
         return std::make_unique<X11WindowSystem>(X11Connection::qt(), scheduler());
@@ -151,7 +173,8 @@ X11WindowSystem& AppServices::windowSystem() {
 
 const WindowAccess& AppServices::windowAccess() {
     return made(parts_->windowAccess, [this] {
-        return std::make_unique<WindowAccess>(desktopWindowAccessOn(windowSystem()));
+        return std::make_unique<WindowAccess>(
+            desktopWindowAccessOn(windowSystem(), sweepCatalog()));
     });
 }
 
@@ -160,7 +183,8 @@ const WindowAccess& AppServices::walkAccess() {
         // Walks only read: nothing waits on the scheduler off the main thread.
         parts_->walkWindowSystem =
             std::make_unique<X11WindowSystem>(X11Connection::open(), scheduler());
-        return std::make_unique<WindowAccess>(desktopWindowAccessOn(*parts_->walkWindowSystem));
+        return std::make_unique<WindowAccess>(
+            desktopWindowAccessOn(*parts_->walkWindowSystem, sweepCatalog()));
     });
 }
 

@@ -11,6 +11,7 @@ namespace vellaro {
 
 class AccessibilityPermission;
 class AddAppPickerController;
+class AppCatalogLookups;
 class AppIcons;
 class Appearance;
 class AudioSystem;
@@ -31,6 +32,7 @@ class QtScheduler;
 class RestoreReportHUD;
 class RunningAppsWindowFocus;
 class SettingsStore;
+class SweepCatalog;
 class SystemActions;
 class UpdaterCenter;
 class WindowAccess;
@@ -58,6 +60,10 @@ public:
     Desktop& desktop();
     DesktopSettingsPanes& settingsPanes();
     X11WindowAccessTrust& windowAccessTrust();
+    // The installed applications, read off the main thread.
+    AppCatalogLookups& catalogLookups();
+    // What both window accesses know of them.
+    SweepCatalog& sweepCatalog();
     // On Qt's connection: main thread only.
     X11WindowSystem& windowSystem();
     const WindowAccess& windowAccess();

@@ -10,21 +10,25 @@
 #include "features/actions/SystemActionRunners.h"
 #include "features/apps/AppIcons.h"
 #include "features/apps/AppsProvider.h"
+#include "features/apps/PinnedEntryCheck.h"
 #include "features/clipboard/ClipboardProvider.h"
 #include "features/clipboard/ClipboardStore.h"
 #include "features/clipboard/RunningAppsFrontApplication.h"
 #include "features/files/FilesProvider.h"
 #include "features/sound/SoundProvider.h"
+#include "features/workspaces/CatalogRefresh.h"
 #include "features/workspaces/RestoreEngine.h"
 #include "features/workspaces/WindowsProvider.h"
 #include "features/workspaces/WorkspacesProvider.h"
 #include "model/EmptySectionProvider.h"
 #include "platform/alerts/FailureAlert.h"
 #include "platform/apps/AppCatalog.h"
+#include "platform/apps/AppCatalogLookups.h"
 #include "platform/apps/ProcessAppLauncher.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/audio/AudioInputMute.h"
 #include "platform/clipboard/X11Pasteboard.h"
+#include "platform/files/PathLanes.h"
 #include "platform/input/XTestKeySender.h"
 #include "platform/keptfiles/UserFolders.h"
 #include "platform/systemactions/SystemActions.h"
@@ -34,6 +38,8 @@
 #include "windows/capturename/CaptureNamePrompt.h"
 #include "windows/clipboardhistory/ClipboardHistoryWindowController.h"
 #include "windows/restorereport/RestoreReportHUD.h"
+
+#include <QCoreApplication>
 
 namespace vellaro {
 
@@ -94,7 +100,8 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeApps() {
         AppsProvider::Services{
             catalog, app_.runningApps(), parts_->launcher, app_.desktop(),
             [&icons = app_.appIcons()](const DesktopEntry& entry) { return icons.icon(entry); },
-            [&app = app_] { app.appPicker().show(); }, &showFailureAlert});
+            [&app = app_] { app.appPicker().show(); }, &showFailureAlert,
+            pinnedEntryCheckOnLanes(pathLanes(), app_.catalogLookups())});
 }
 
 // The data folder's workspaces.json, the X window access, the restore
@@ -104,9 +111,14 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeWorkspaces() {
         [&app = app_](const QString& name, std::int64_t restored, std::int64_t total) {
             app.restoreReport().show(name, restored, total);
         };
-    parts_->restoreEngine = std::make_unique<RestoreEngine>(RestoreEngine::Services{
+    const CatalogRefresh refreshCatalog =
+        sweepCatalogRefresh(app_.sweepCatalog(), app_.catalogLookups(),
+                            QCoreApplication::instance(), &showFailureAlert);
+    RestoreEngine::Services restoring{
         app_.windowAccess(), concurrentWindowWalk(app_.walkAccess()), parts_->catalog,
-        parts_->launcher, app_.runningApps(), app_.scheduler(), report, &showFailureAlert});
+        parts_->launcher, app_.runningApps(), app_.scheduler(), report, &showFailureAlert};
+    restoring.refreshCatalog = refreshCatalog;
+    parts_->restoreEngine = std::make_unique<RestoreEngine>(std::move(restoring));
     auto provider = std::make_unique<WorkspacesProvider>(
         WorkspacesStore(dataFolder()),
         WorkspacesProvider::Services{
@@ -120,7 +132,7 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeWorkspaces() {
             [engine = parts_->restoreEngine.get()](const Workspace& workspace) {
                 engine->restore(workspace);
             },
-            report});
+            report, refreshCatalog});
     // Its window goes with this factory, before the application object.
     WorkspacesProvider* made = provider.get();
     parts_->capturePrompt = std::make_unique<CaptureNamePrompt>(
@@ -137,9 +149,13 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeClipboard() {
         parts_->pasteboard = std::make_unique<X11Pasteboard>(app_.scheduler());
         parts_->keySender = std::make_unique<XTestKeySender>();
         parts_->frontApplication = std::make_unique<RunningAppsFrontApplication>(
-            app_.runningApps(), [catalog = AppCatalog()](const QString& id) {
-                const auto entry = catalog.find(id);
-                return entry ? entry->name : QString();
+            app_.runningApps(),
+            [&lookups = app_.catalogLookups()](const QString& id, QObject* context,
+                                               std::function<void(const QString&)> answer) {
+                lookups.find(id, context,
+                             [answer = std::move(answer)](AppCatalogLookups::Found found) {
+                                 answer(found.entry ? found.entry->name : QString());
+                             });
             });
     }
     ClipboardProvider::Services services{*parts_->pasteboard,

@@ -5,7 +5,7 @@
 #include "platform/apps/RunningApps.h"
 #include "platform/session/Desktop.h"
 
-#include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <algorithm>
 
@@ -32,33 +32,72 @@ std::function<void()> AppsProvider::whileAlive(std::function<void(AppsProvider&)
     };
 }
 
-std::optional<AppsProvider::Entry> AppsProvider::makeEntry(const PinnedApp& pin,
-                                                           const QSet<QString>& running) const {
-    std::optional<DesktopEntry> desktopEntry;
-    if (QFileInfo(pin.path).isFile())
-        desktopEntry = services_.catalog.readFile(pin.path);
-    if (!desktopEntry)
-        desktopEntry = services_.catalog.find(pin.bundleID);
-    if (!desktopEntry) {
-        qCInfo(lcApps).noquote() << QStringLiteral("Pinned app unavailable: %1").arg(pin.bundleID);
-        return std::nullopt;
-    }
+AppsProvider::Entry AppsProvider::makeEntry(const PinnedApp& pin, DesktopEntry desktopEntry,
+                                            bool isRunning) const {
     Entry entry;
     entry.bundleID = pin.bundleID;
     entry.name = pin.name;
-    entry.path = desktopEntry->path;
-    entry.icon = services_.icon ? services_.icon(*desktopEntry) : QImage();
-    entry.isRunning = running.contains(pin.bundleID);
-    entry.desktopEntry = std::move(*desktopEntry);
+    entry.path = desktopEntry.path;
+    entry.icon = services_.icon ? services_.icon(desktopEntry) : QImage();
+    entry.isRunning = isRunning;
+    entry.desktopEntry = std::move(desktopEntry);
     return entry;
 }
 
 void AppsProvider::rebuildEntries() {
-    const QSet<QString> running = services_.running.runningIds();
+    const std::uint64_t round = ++checkRound_;
+    // What each pin showed stands until its check answers.
+    std::vector<std::pair<PinnedApp, std::optional<std::optional<Entry>>>> checked;
+    for (const PinnedApp& pin : config_.pinned)
+        checked.emplace_back(pin, std::nullopt);
+    checked_ = std::move(checked);
+    const PinnedEntryCheck check =
+        services_.checkPin ? services_.checkPin : immediatePinnedEntryCheck(services_.catalog);
+    rebuilding_ = true;
+    for (std::size_t index = 0; index < checked_.size(); ++index) {
+        check(checked_[index].first, receiver_.get(),
+              [weak = std::weak_ptr<AppsProvider*>(self_), round,
+               index](std::optional<DesktopEntry> found) {
+                  if (const auto self = weak.lock())
+                      (*self)->pinChecked(round, index, std::move(found));
+              });
+    }
+    rebuilding_ = false;
+    placeEntries();
+}
+
+void AppsProvider::pinChecked(std::uint64_t round, std::size_t index,
+                              std::optional<DesktopEntry> found) {
+    if (round != checkRound_ || index >= checked_.size())
+        return;
+    const PinnedApp& pin = checked_[index].first;
+    if (!found) {
+        qCInfo(lcApps).noquote() << QStringLiteral("Pinned app unavailable: %1").arg(pin.bundleID);
+        checked_[index].second.emplace(std::nullopt);
+    } else {
+        qCDebug(lcApps).noquote()
+            << QStringLiteral("Pinned app %1 read from %2").arg(pin.bundleID, found->path);
+        checked_[index].second.emplace(
+            makeEntry(pin, std::move(*found), services_.running.isRunning(pin.bundleID)));
+    }
+    if (rebuilding_)
+        return;
+    placeEntries();
+    changed();
+}
+
+void AppsProvider::placeEntries() {
+    QHash<QString, const Entry*> shown;
+    for (const Entry& entry : entries_)
+        shown.insert(entry.bundleID, &entry);
     std::vector<Entry> entries;
-    for (const PinnedApp& pin : config_.pinned) {
-        if (std::optional<Entry> entry = makeEntry(pin, running))
-            entries.push_back(std::move(*entry));
+    for (const auto& [pin, checked] : checked_) {
+        if (checked) {
+            if (*checked)
+                entries.push_back(**checked);
+        } else if (const Entry* before = shown.value(pin.bundleID)) {
+            entries.push_back(*before);
+        }
     }
     entries_ = std::move(entries);
 }

@@ -3,6 +3,7 @@
 #include "features/apps/AppsConfiguration.h"
 #include "features/apps/AppsStore.h"
 #include "features/apps/InstalledAppsIndex.h"
+#include "features/apps/PinnedEntryCheck.h"
 #include "model/AppsPaneSource.h"
 #include "model/InstalledApp.h"
 #include "model/SectionProvider.h"
@@ -50,6 +51,9 @@ public:
         std::function<void()> showPicker;
         // Tells the user an app could not be opened.
         std::function<void(const QString&)> showFailure;
+        // Reads each pin's desktop entry; none reads it right away through
+        // `catalog`.
+        PinnedEntryCheck checkPin = {};
     };
 
     AppsProvider(std::unique_ptr<AppsStore> store, std::unique_ptr<InstalledAppsIndex> index,
@@ -94,8 +98,12 @@ public:
 
 private:
     void commit();
+    // Checks every pin's desktop entry again, off the main thread; until a
+    // pin's answer comes, what it had stands.
     void rebuildEntries();
-    std::optional<Entry> makeEntry(const PinnedApp& pin, const QSet<QString>& running) const;
+    void pinChecked(std::uint64_t round, std::size_t index, std::optional<DesktopEntry> found);
+    void placeEntries();
+    Entry makeEntry(const PinnedApp& pin, DesktopEntry desktopEntry, bool isRunning) const;
     qsizetype pinIndex(const QString& bundleID) const;
     // Runs `action` on this provider if it still exists.
     std::function<void()> whileAlive(std::function<void(AppsProvider&)> action) const;
@@ -105,6 +113,12 @@ private:
     Services services_;
     AppsConfiguration config_;
     std::vector<Entry> entries_;
+    // The pins of the latest check, each with its entry: none while its
+    // answer is awaited (the entry it had stands), an empty one when it
+    // resolves to nothing.
+    std::vector<std::pair<PinnedApp, std::optional<std::optional<Entry>>>> checked_;
+    std::uint64_t checkRound_ = 0;
+    bool rebuilding_ = false;
     std::unique_ptr<QObject> receiver_; // for the running apps' signal
     std::shared_ptr<AppsProvider*> self_;
 };

@@ -23,10 +23,15 @@ std::optional<SourceApplication> RunningAppsFrontApplication::current() const {
 std::optional<SourceApplication> RunningAppsFrontApplication::application(const QString& id) const {
     if (id.isEmpty())
         return std::nullopt;
-    auto name = names_.constFind(id);
-    if (name == names_.constEnd())
-        name = names_.insert(id, nameOf_(id));
-    return SourceApplication{id, *name};
+    const auto name = names_.constFind(id);
+    if (name != names_.constEnd())
+        return SourceApplication{id, *name};
+    if (!asked_.contains(id)) {
+        asked_.insert(id);
+        nameOf_(id, const_cast<RunningAppsFrontApplication*>(this),
+                [this, id](const QString& found) { names_.insert(id, found); });
+    }
+    return SourceApplication{id, QString()};
 }
 
 } // namespace vellaro

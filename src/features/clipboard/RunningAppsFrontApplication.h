@@ -3,6 +3,7 @@
 #include "features/clipboard/FrontApplication.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 
 namespace vellaro {
@@ -10,12 +11,15 @@ namespace vellaro {
 class RunningApps;
 
 // The application in front as the running-applications service knows it:
-// its identity, and the Name of its desktop entry (none without an entry).
-// Only while it still has a window.
+// its identity, and the Name of its desktop entry (none without an entry,
+// and none until the entry has been read). Only while it still has a window.
 class RunningAppsFrontApplication final : public FrontApplication {
 public:
-    // The Name of the desktop entry of an application identity; empty when none.
-    using NameLookup = std::function<QString(const QString& id)>;
+    // Looks up the Name of the desktop entry of an application identity and
+    // hands it (empty when none) to `answer` later, while `context` lives:
+    // the entry may sit on a mount that stopped answering.
+    using NameLookup = std::function<void(const QString& id, QObject* context,
+                                          std::function<void(const QString&)> answer)>;
 
     RunningAppsFrontApplication(RunningApps& apps, NameLookup nameOf, QObject* parent = nullptr);
 
@@ -27,6 +31,7 @@ private:
     RunningApps& apps_;
     NameLookup nameOf_;
     mutable QHash<QString, QString> names_; // desktop entries are read once
+    mutable QSet<QString> asked_;
 };
 
 } // namespace vellaro

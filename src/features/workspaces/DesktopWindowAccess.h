@@ -2,13 +2,14 @@
 
 namespace vellaro {
 
+class SweepCatalog;
 class WindowAccess;
 class WindowSystem;
 
-// Window access over `windows`, with applications named by AppIdentity and
-// their desktop entries from the catalog (both read once per process, on
-// first use). The program makes one on Qt's connection for the main thread
-// and one on a connection of its own for the walks on the worker thread.
-WindowAccess desktopWindowAccessOn(WindowSystem& windows);
+// Window access over `windows`, with applications named and their desktop
+// entries found by what `catalog` knows. The program makes one on Qt's
+// connection for the main thread and one on a connection of its own for
+// the walks on the worker thread, both over one catalog.
+WindowAccess desktopWindowAccessOn(WindowSystem& windows, const SweepCatalog& catalog);
 
 } // namespace vellaro

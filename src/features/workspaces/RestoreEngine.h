@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspaces/CatalogRefresh.h"
 #include "features/workspaces/WindowWalk.h"
 #include "features/workspaces/Workspace.h"
 
@@ -46,6 +47,8 @@ public:
         std::function<void(const QString&)> showFailure = {};
         // The program's path lanes when empty.
         PathWork pathWork = {};
+        // Before the first pass; none goes ahead with what access knows.
+        CatalogRefresh refreshCatalog = {};
     };
 
     explicit RestoreEngine(Services services);

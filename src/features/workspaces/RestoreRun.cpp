@@ -37,9 +37,17 @@ void RestoreRun::start() {
     for (const Monitor& monitor : services_.access.windowSystem().monitors())
         screens_.append(monitor.frame);
 
-    pass([self = shared_from_this()](const MatchReport& firstPass) {
-        self->launchMissing(firstPass);
-    });
+    const auto firstPass = [self = shared_from_this()] {
+        if (self->cancelled_)
+            return;
+        self->pass([self](const MatchReport& firstPass) { self->launchMissing(firstPass); });
+    };
+    // The passes name windows by the installed applications as read now; a
+    // folder that does not answer in time is left out, and the refresh says so.
+    if (services_.refreshCatalog)
+        services_.refreshCatalog([firstPass](const QStringList&) { firstPass(); });
+    else
+        firstPass();
 }
 
 void RestoreRun::cancel() {

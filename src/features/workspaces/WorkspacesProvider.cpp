@@ -212,6 +212,21 @@ void WorkspacesProvider::makeWorkspace(const QString& name, const QUuid& id,
         done(std::nullopt);
         return;
     }
+    if (!services_.refreshCatalog) {
+        sweep(name, id, createdAt, std::move(done));
+        return;
+    }
+    // The installed applications name the windows; a folder that does not
+    // answer in time is left out, and the refresh says so.
+    services_.refreshCatalog([weak = std::weak_ptr(self_), name, id, createdAt,
+                              done = std::move(done)](const QStringList&) mutable {
+        if (auto self = weak.lock())
+            (*self)->sweep(name, id, createdAt, std::move(done));
+    });
+}
+
+void WorkspacesProvider::sweep(const QString& name, const QUuid& id, const QDateTime& createdAt,
+                               Snapshot done) {
     const QList<SweepTarget> targets = services_.access.sweepTargets();
     services_.walk(targets, [weak = std::weak_ptr(self_), targets, name, id, createdAt,
                              done = std::move(done)](const QList<LiveWindow>& live) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/workspaces/CatalogRefresh.h"
 #include "features/workspaces/RestoreEngine.h"
 #include "features/workspaces/WindowWalk.h"
 #include "features/workspaces/WorkspacesConfiguration.h"
@@ -29,6 +30,8 @@ public:
         std::function<void()> showCapturePrompt;
         std::function<void(const Workspace&)> restore;
         RestoreEngine::Services::Report report;
+        // Before each capture; none goes ahead with what access knows.
+        CatalogRefresh refreshCatalog = {};
     };
     using Snapshot = std::function<void(std::optional<Workspace>)>;
 
@@ -72,6 +75,7 @@ public:
 private:
     MenuItem itemFor(const Workspace& workspace);
     std::optional<qsizetype> indexOf(const QUuid& id) const;
+    void sweep(const QString& name, const QUuid& id, const QDateTime& createdAt, Snapshot done);
     Workspace snapshotOf(const QList<SweepTarget>& targets, const QList<LiveWindow>& live,
                          const QString& name, const QUuid& id, const QDateTime& createdAt) const;
     void saveAndAnnounce();

@@ -59,41 +59,68 @@ QStringList AppCatalog::applicationFolders() const {
 }
 
 std::vector<DesktopEntry> AppCatalog::scan() const {
+    std::vector<FolderListing> listings;
+    for (const QString& folder : applicationFolders())
+        listings.push_back(listFolder(folder));
+    return merged(listings);
+}
+
+AppCatalog::FolderListing AppCatalog::listFolder(const QString& folder) const {
+    FolderListing listing;
+    QSet<QString> seen;
+    QDirIterator files(folder, {QStringLiteral("*.desktop")}, QDir::Files,
+                       QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QString id = withoutSuffix(path.mid(folder.size() + 1));
+        id.replace(QLatin1Char('/'), QLatin1Char('-'));
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        std::optional<DesktopEntry> entry = DesktopEntry::read(path, id, options_.locale);
+        if (entry && !isShown(*entry))
+            entry.reset();
+        listing.ids.emplace_back(std::move(id), std::move(entry));
+    }
+    return listing;
+}
+
+std::vector<DesktopEntry> AppCatalog::merged(const std::vector<FolderListing>& listings) {
     std::vector<DesktopEntry> shown;
     QSet<QString> seen;
-    for (const QString& folder : applicationFolders()) {
-        QDirIterator files(folder, {QStringLiteral("*.desktop")}, QDir::Files,
-                           QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            QString id = withoutSuffix(path.mid(folder.size() + 1));
-            id.replace(QLatin1Char('/'), QLatin1Char('-'));
+    for (const FolderListing& listing : listings) {
+        for (const auto& [id, entry] : listing.ids) {
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            std::optional<DesktopEntry> entry = DesktopEntry::read(path, id, options_.locale);
-            if (entry && isShown(*entry))
-                shown.push_back(std::move(*entry));
+            if (entry)
+                shown.push_back(*entry);
         }
     }
     return shown;
 }
 
 std::optional<DesktopEntry> AppCatalog::find(const QString& id) const {
+    for (const QString& folder : applicationFolders()) {
+        if (FolderAnswer answer = findInFolder(folder, id))
+            return std::move(*answer);
+    }
+    return std::nullopt;
+}
+
+AppCatalog::FolderAnswer AppCatalog::findInFolder(const QString& folder, const QString& id) const {
     if (id.isEmpty() || id.contains(QLatin1Char('/')))
         return std::nullopt;
-    for (const QString& folder : applicationFolders()) {
-        QStringList candidates;
-        candidatePaths(folder, id, candidates);
-        for (const QString& path : candidates) {
-            if (!QFileInfo(path).isFile())
-                continue;
-            // The first file of the ID decides, masking included.
-            std::optional<DesktopEntry> entry = DesktopEntry::read(path, id, options_.locale);
-            if (entry && isShown(*entry))
-                return entry;
-            return std::nullopt;
-        }
+    QStringList candidates;
+    candidatePaths(folder, id, candidates);
+    for (const QString& path : candidates) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        // The first file of the ID decides, masking included.
+        std::optional<DesktopEntry> entry = DesktopEntry::read(path, id, options_.locale);
+        if (entry && isShown(*entry))
+            return FolderAnswer(std::in_place, std::move(entry));
+        return FolderAnswer(std::in_place);
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellaro {
@@ -29,11 +30,30 @@ public:
 
     const Options& options() const { return options_; }
 
+    // What one applications folder holds: the desktop IDs of its files, each
+    // with its entry when shown (an ID without one is hidden or masked there).
+    struct FolderListing {
+        std::vector<std::pair<QString, std::optional<DesktopEntry>>> ids;
+    };
+    // One folder's say on one desktop ID: none when it has no file of the ID,
+    // else the entry when shown (an empty one masks the ID).
+    using FolderAnswer = std::optional<std::optional<DesktopEntry>>;
+
     // Every shown application, in no particular order.
     std::vector<DesktopEntry> scan() const;
+    // The "applications" folders of the data folders, in the order they count.
+    QStringList applicationFolders() const;
+    // Read one folder of applicationFolders(); what scan() does for each.
+    FolderListing listFolder(const QString& folder) const;
+    // The shown entries of listings in the order of their folders: the first
+    // folder naming an ID decides it, masking included.
+    static std::vector<DesktopEntry> merged(const std::vector<FolderListing>& listings);
 
     // The entry of one desktop ID when it is installed and shown.
     std::optional<DesktopEntry> find(const QString& id) const;
+    // What find() asks of each folder of applicationFolders(), in order,
+    // until one answers.
+    FolderAnswer findInFolder(const QString& folder, const QString& id) const;
     // The entry in the file at `path`, shown or not, with the ID the file
     // has in the data folders (its base name elsewhere).
     std::optional<DesktopEntry> readFile(const QString& path) const;
@@ -49,8 +69,6 @@ public:
     bool isShown(const DesktopEntry& entry) const;
 
 private:
-    QStringList applicationFolders() const;
-
     Options options_;
 };
 

@@ -23,9 +23,11 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace vellaro {
 namespace {
@@ -87,10 +89,9 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void startVellaro() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_LOGGING_RULES",
-                   "vellaro.overlay.debug=true;vellaro.app.debug=true;vellaro.radial.debug=true");
+    void startVellaro(QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
+        env.insert("QT_LOGGING_RULES", "vellaro.overlay.debug=true;vellaro.app.debug=true;"
+                                       "vellaro.radial.debug=true;vellaro.apps.debug=true");
         ASSERT_TRUE(
             test::startLogged(vellaro, log, env, QStringLiteral(VELLARO_BINARY), "Vellaro ready"))
             << log.constData();
@@ -122,6 +123,51 @@ protected:
     }
 
     void pointAt(QPoint point) { xdotool({"mousemove", number(point.x()), number(point.y())}); }
+
+    // The hot key opens the dial for the `press`th time and Escape closes
+    // it; then another program gets the keyboard and the pointer at once.
+    void expectDialThenAFreeDesktop(int press) {
+        pointAt(centre);
+        xdotool({"key", "ctrl+alt+space"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", press)) << log.constData();
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
+        test::XcbTestClient otherProgram;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return !otherProgram.isKeyboardGrabbedElsewhere() &&
+                       !otherProgram.isPointerGrabbedElsewhere();
+            },
+            2000))
+            << log.constData();
+    }
+
+    // Opens the dial and chooses the first item of the fan of `section`
+    // from the keyboard; the dial closes.
+    void chooseFirstItemOf(int section, int press) {
+        pointAt(centre);
+        xdotool({"key", "ctrl+alt+space"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", press)) << log.constData();
+        for (int step = 0; step <= section; ++step)
+            xdotool({"key", "Right"});
+        ASSERT_TRUE(logged(QStringLiteral("ring, section %1 hovered").arg(section).toUtf8()))
+            << log.constData();
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(logged(QStringLiteral("-> fan of section %1 open").arg(section).toUtf8()))
+            << log.constData();
+        xdotool({"key", "Right"});
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
+    }
+
+    // SIGTERM reaches the program and it quits while `mount` still stalls.
+    void expectQuitWhile(test::StalledMount& mount) {
+        EXPECT_EQ(vellaro.state(), QProcess::Running);
+        vellaro.terminate();
+        EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
+        mount.release();
+        EXPECT_TRUE(vellaro.state() == QProcess::NotRunning || vellaro.waitForFinished(10000));
+    }
 
     QString typed;
     QProcess xterm;
@@ -333,6 +379,109 @@ TEST_F(VellaroSession, AStalledScreenshotFolderHoldsOnlyItsOwnWork) {
 
     quitWhileStalled(mount);
 }
+
+// A folder of installed applications, the user's or one of XDG_DATA_DIRS, on
+// a share that stops answering after the program started: Capture Setup
+// captures with what is known and says which folder did not answer, and the
+// dial and the desktop stay free meanwhile.
+class StalledApplicationsSession : public VellaroSession,
+                                   public ::testing::WithParamInterface<bool> {
+protected:
+    // The folder the mount shows: one desktop entry, for an xterm.
+    void SetUp() override {
+        VellaroSession::SetUp();
+        // Each starts without the workspaces and pins an earlier one kept.
+        for (const char* kept : {"/Vellaro/workspaces.json", "/Vellaro/apps.json"})
+            QFile::remove(dataHome() + kept);
+        ASSERT_TRUE(test::writeTextFile(shown.path() + "/applications/vellaro-fixture-term.desktop",
+                                        "[Desktop Entry]\nType=Application\nName=Fixture Term\n"
+                                        "Exec=xterm -T \"Vellaro Pinned Term\"\n"));
+    }
+    void TearDown() override {
+        const QString pids =
+            run("xdotool", {"search", "--name", "Vellaro Pinned Term", "getwindowpid", "%@"});
+        for (const QString& pid : pids.split('\n', Qt::SkipEmptyParts))
+            run("kill", {pid.trimmed()});
+        VellaroSession::TearDown();
+    }
+
+    static QString dataHome() {
+        return QProcessEnvironment::systemEnvironment().value("XDG_DATA_HOME");
+    }
+
+    QTemporaryDir shown;
+};
+
+TEST_P(StalledApplicationsSession, CaptureSetupGoesAheadAndSaysWhatIsNotAnswering) {
+    const bool inDataDirs = GetParam();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    std::unique_ptr<test::StalledMount> mount;
+    if (inDataDirs) {
+        mount = std::make_unique<test::StalledMount>(test::StalledMount::Mirror{shown.path()},
+                                                     QDir::temp().filePath("apps-share"));
+        env.insert("XDG_DATA_DIRS", mount->path() + ":/usr/local/share:/usr/share");
+    } else {
+        mount = std::make_unique<test::StalledMount>(
+            test::StalledMount::Mirror{shown.path() + "/applications"},
+            dataHome() + "/applications");
+    }
+    ASSERT_TRUE(mount->isMounted()) << mount->error().toStdString();
+    startVellaro(env);
+    mount->stall();
+
+    chooseFirstItemOf(0, 1); // Capture Setup
+    QString prompt;
+    ASSERT_TRUE(waitUntil([&] {
+        prompt = run("xdotool", {"search", "--name", "^Capture Workspace$"}).section('\n', 0, 0);
+        return !prompt.isEmpty();
+    })) << log.constData();
+    xdotool({"windowactivate", "--sync", prompt});
+    xdotool({"key", "Return"});
+    const QByteArray stalled =
+        (inDataDirs ? mount->path() + "/applications" : mount->path()).toUtf8();
+    EXPECT_TRUE(logged(stalled + " is not answering: the windows were read without the "
+                                 "applications listed there"))
+        << log.constData();
+    EXPECT_TRUE(logged("Captured workspace Workspace 1")) << log.constData();
+
+    expectDialThenAFreeDesktop(2);
+    expectQuitWhile(*mount);
+}
+
+// The pinned app's desktop file is in the user's folder on that share: the
+// click launches it, and nothing the launch brings about (its window coming
+// to the front) waits for the share.
+TEST_F(StalledApplicationsSession, APinnedAppWhoseEntryStallsLaunchesAndHoldsNothing) {
+    test::StalledMount mount(test::StalledMount::Mirror{shown.path() + "/applications"},
+                             dataHome() + "/applications");
+    ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+    const QString entry = mount.path() + "/vellaro-fixture-term.desktop";
+    ASSERT_TRUE(test::writeTextFile(
+        dataHome() + "/Vellaro/apps.json",
+        QStringLiteral(
+            R"({"pinned": [{"bundleID": "vellaro-fixture-term", "name": "Pinned Term",
+                          "path": "%1"}], "version": 1})")
+            .arg(entry)
+            .toUtf8()));
+    startVellaro();
+    ASSERT_TRUE(logged(("Pinned app vellaro-fixture-term read from " + entry).toUtf8()))
+        << log.constData();
+    mount.stall();
+
+    chooseFirstItemOf(2, 1); // the pin
+    ASSERT_TRUE(waitUntil([] {
+        return !run("xdotool", {"search", "--name", "Vellaro Pinned Term"}).isEmpty();
+    })) << log.constData();
+    EXPECT_TRUE(logged((mount.path() + " is not answering").toUtf8())) << log.constData();
+
+    expectDialThenAFreeDesktop(2);
+    expectQuitWhile(mount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, StalledApplicationsSession, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InXdgDataDirs" : "InTheUsersDataHome";
+                         });
 
 // The open dial from the keyboard at a person's pace, 0.3 s between keys:
 // each arrow reaches the next section, none opens a fan by itself, and

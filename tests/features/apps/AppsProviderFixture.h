@@ -59,7 +59,7 @@ public:
                 catalog, running, launcher, desktop,
                 [](const DesktopEntry&) { return QImage(4, 4, QImage::Format_ARGB32); },
                 [this] { ++pickerShown; },
-                [this](const QString& message) { failuresTold << message; }});
+                [this](const QString& message) { failuresTold << message; }, checkPin});
         provider->setOnChange([this] { ++changes; });
         return *provider;
     }
@@ -87,6 +87,8 @@ public:
     std::vector<InstalledApp> installedApps;
     bool holdScan = false;
     QSemaphore scanReleased;
+    // How pins' entries are read; none reads them at once.
+    PinnedEntryCheck checkPin;
     int changes = 0;
     int pickerShown = 0;
     QStringList failuresTold;

@@ -8,6 +8,8 @@
 #include "support/WaitUntil.h"
 
 #include <QFile>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -201,6 +203,44 @@ TEST(AppsProviderTest, ShowsSevenResolvablePinsThenAddApp) {
         EXPECT_EQ(fixture.pinnedIds(), c.pins) << c.name << ": missing pins stay pinned";
         EXPECT_EQ(provider.removableItemCount(), c.labels.size() - 1) << c.name;
     }
+}
+
+// The pins' entries are read where the check says (off the main thread in
+// the program): a pin shows once its entry is read, and keeps it while it is
+// read again.
+TEST(AppsProviderTest, APinShowsOnceItsEntryIsReadAndKeepsItWhileItIsReadAgain) {
+    AppsProviderFixture fixture;
+    fixture.pinFile({"a", "b"});
+    std::vector<std::pair<QString, std::function<void(std::optional<DesktopEntry>)>>> reads;
+    fixture.checkPin = [&](const PinnedApp& pin, QObject*,
+                           std::function<void(std::optional<DesktopEntry>)> answer) {
+        reads.emplace_back(pin.bundleID, std::move(answer));
+    };
+    const AppCatalog catalog(AppCatalog::Options{{fixture.data.path()}, {}, {}});
+    const auto answer = [&](const QString& id, bool found) {
+        const auto read = std::find_if(reads.begin(), reads.end(),
+                                       [&](const auto& pending) { return pending.first == id; });
+        ASSERT_NE(read, reads.end()) << id.toStdString();
+        const auto done = read->second;
+        reads.erase(read);
+        done(found ? catalog.find(id) : std::nullopt);
+    };
+    AppsProvider& provider = fixture.make();
+    EXPECT_EQ(fixture.labels(), QStringList{"Add App"}) << "nothing read yet";
+    answer("b", true);
+    EXPECT_EQ(fixture.labels(), QStringList({"B", "Add App"}));
+    answer("a", true);
+    EXPECT_EQ(fixture.labels(), QStringList({"A", "B", "Add App"}));
+    EXPECT_EQ(fixture.changes, 2);
+
+    // A move reads both again; meanwhile they stand, in their new order.
+    provider.move("a", 1);
+    EXPECT_EQ(fixture.labels(), QStringList({"B", "A", "Add App"}));
+    ASSERT_EQ(reads.size(), 2u);
+    answer("b", false);
+    EXPECT_EQ(fixture.labels(), QStringList({"A", "Add App"}));
+    answer("a", true);
+    EXPECT_EQ(fixture.labels(), QStringList({"A", "Add App"}));
 }
 
 TEST(AppsProviderTest, TheAddItemOpensThePicker) {

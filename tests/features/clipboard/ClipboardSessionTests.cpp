@@ -339,7 +339,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClipboardSession, ACopyAfterTheExcludedTerminalClosedIsKept) {
     QTemporaryDir folder;
     const std::unique_ptr<X11RunningApps> running = X11RunningApps::withInstalledApps();
-    RunningAppsFrontApplication front(*running, [](const QString&) { return QString(); });
+    RunningAppsFrontApplication front(
+        *running, [](const QString&, QObject*, std::function<void(const QString&)> answer) {
+            answer(QString());
+        });
     Session session(std::make_unique<FileSecretStore>(folder.filePath("keys"), "key"),
                     folder.filePath("data"), nullptr, &front);
     QProcess xterm;

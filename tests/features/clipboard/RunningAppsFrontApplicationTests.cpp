@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace vellaro {
 namespace {
 
@@ -40,19 +44,36 @@ struct Fixture {
                     "Exec=gnome-text-editor\n");
         entry.close();
         const AppCatalog catalog(AppCatalog::Options{{data.path()}, {}, "de_DE.UTF-8"});
-        front = std::make_unique<RunningAppsFrontApplication>(apps, [catalog](const QString& id) {
-            const auto found = catalog.find(id);
-            return found ? found->name : QString();
-        });
+        front = std::make_unique<RunningAppsFrontApplication>(
+            apps, [this, catalog](const QString& id, QObject*,
+                                  std::function<void(const QString&)> answer) {
+                reads.push_back([catalog, id, answer] {
+                    const auto found = catalog.find(id);
+                    answer(found ? found->name : QString());
+                });
+            });
     }
+
+    // The entries' reads, answered when the test says.
+    void answerReads() {
+        for (const auto& read : std::exchange(reads, {}))
+            read();
+    }
+    std::vector<std::function<void()>> reads;
 };
 
 TEST(RunningAppsFrontApplication, NamesTheActiveApplicationFromItsDesktopEntry) {
     Fixture f;
     EXPECT_FALSE(f.front->current()) << "no active window";
     f.apps.active = "org.gnome.TextEditor";
+    EXPECT_EQ(f.front->current(), (SourceApplication{"org.gnome.TextEditor", ""}))
+        << "its entry is still being read";
+    f.answerReads();
     EXPECT_EQ(f.front->current(), (SourceApplication{"org.gnome.TextEditor", "Texteditor"}));
+    EXPECT_TRUE(f.reads.empty()) << "an entry is read once";
     f.apps.active = "XTerm"; // a window class without a desktop entry
+    f.front->current();
+    f.answerReads();
     EXPECT_EQ(f.front->current(), (SourceApplication{"XTerm", ""}));
     // Its last window closed while the window manager still names it active.
     f.apps.activeHasWindows = false;
@@ -62,6 +83,8 @@ TEST(RunningAppsFrontApplication, NamesTheActiveApplicationFromItsDesktopEntry) 
 TEST(RunningAppsFrontApplication, AnActivationReportsThePreviousAndTheNewApplication) {
     Fixture f;
     f.apps.active = "org.gnome.TextEditor";
+    f.front->current();
+    f.answerReads();
     std::vector<std::pair<std::optional<SourceApplication>, std::optional<SourceApplication>>> seen;
     QObject::connect(
         f.front.get(), &FrontApplication::changed,

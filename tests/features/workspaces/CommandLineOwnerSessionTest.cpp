@@ -2,7 +2,9 @@
 // process the X server saw create it, and only when the window names this
 // host and claims no other process. A client over ssh -X may claim any pid.
 #include "features/workspaces/DesktopWindowAccess.h"
+#include "features/workspaces/SweepCatalog.h"
 #include "features/workspaces/WindowAccess.h"
+#include "platform/apps/AppCatalog.h"
 #include "platform/windows/X11WindowSystem.h"
 #include "support/RunProgram.h"
 #include "support/SessionPrograms.h"
@@ -21,6 +23,17 @@
 
 namespace vellaro {
 namespace {
+
+// The installed applications as the program would know them, read here at once.
+const SweepCatalog& installedApps() {
+    static const SweepCatalog* known = [] {
+        const AppCatalog catalog;
+        auto* read = new SweepCatalog(catalog);
+        read->take(catalog.scan());
+        return read;
+    }();
+    return *known;
+}
 
 using test::waitUntil;
 
@@ -88,7 +101,8 @@ TEST_P(CommandLineOwnerSessionTest, RecordsOnlyTheServersLocalClient) {
     // The server names the process that holds the connection, whatever is claimed.
     EXPECT_EQ(seen->pid, std::uint32_t(xterm->processId()));
     const QList<SweepTarget> targets =
-        desktopWindowAccessOn(test::SessionPrograms::windowSystem()).sweepTargets();
+        desktopWindowAccessOn(test::SessionPrograms::windowSystem(), installedApps())
+            .sweepTargets();
     const auto target = std::find_if(targets.begin(), targets.end(),
                                      [&](const SweepTarget& t) { return t.pid == seen->pid; });
     ASSERT_NE(target, targets.end());
@@ -129,7 +143,8 @@ protected:
         if (!seen)
             return {};
         for (const SweepTarget& target :
-             desktopWindowAccessOn(test::SessionPrograms::windowSystem()).sweepTargets())
+             desktopWindowAccessOn(test::SessionPrograms::windowSystem(), installedApps())
+                 .sweepTargets())
             if (target.pid == seen->pid)
                 return {*seen, target};
         ADD_FAILURE() << "no target for " << title.toStdString();

@@ -2,14 +2,18 @@
 // them, and restore: the quit programs start again from their recorded
 // paths with their recorded arguments, and every window returns to its
 // place.
+#include "features/workspaces/CatalogRefresh.h"
 #include "features/workspaces/DesktopWindowAccess.h"
 #include "features/workspaces/MainMonitor.h"
 #include "features/workspaces/RestoreEngine.h"
+#include "features/workspaces/SweepCatalog.h"
 #include "features/workspaces/WorkspacesProvider.h"
 #include "model/LogCapture.h"
 #include "platform/apps/AppCatalog.h"
+#include "platform/apps/AppCatalogLookups.h"
 #include "platform/apps/ProcessAppLauncher.h"
 #include "platform/apps/X11RunningApps.h"
+#include "platform/files/PathLanes.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/windows/CompositingManager.h"
 #include "platform/windows/X11WindowAccessTrust.h"
@@ -21,6 +25,7 @@
 #include "windows/restorereport/RestoreReportTestAccess.h"
 #include "windows/restorereport/RestoreReportView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -61,9 +66,13 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
     X11WindowSystem system{X11Connection::qt(), scheduler};
     X11WindowAccessTrust trust{scheduler};
     ASSERT_TRUE(trust.isTrusted());
-    const WindowAccess access = desktopWindowAccessOn(system);
+    AppCatalogLookups lookups{AppCatalog(), pathLanes(), scheduler};
+    SweepCatalog known{lookups.catalog()};
+    const CatalogRefresh refreshCatalog =
+        sweepCatalogRefresh(known, lookups, QCoreApplication::instance(), {});
+    const WindowAccess access = desktopWindowAccessOn(system, known);
     X11WindowSystem walkSystem{X11Connection::open(), scheduler};
-    const WindowAccess walkAccess = desktopWindowAccessOn(walkSystem);
+    const WindowAccess walkAccess = desktopWindowAccessOn(walkSystem, known);
     const std::unique_ptr<X11RunningApps> running = X11RunningApps::withInstalledApps();
     QProcess* eyes = programs.startEyesClockAndNotes();
     // xterm may take long to map under a loaded sanitizer build.
@@ -93,7 +102,7 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
     const WindowWalk walk = concurrentWindowWalk(walkAccess);
     WorkspacesProvider provider(WorkspacesStore(data.path()),
                                 {access, walk, [&] { return trust.isTrusted(); }, [] {}, [] {},
-                                 [](const Workspace&) {}, report});
+                                 [](const Workspace&) {}, report, refreshCatalog});
     provider.capture("Test");
     ASSERT_TRUE(waitUntil([&] { return !provider.workspaces().empty(); }));
     const Workspace captured = provider.workspaces().front();
@@ -142,12 +151,14 @@ TEST_F(WorkspacesEndToEnd, CaptureThenRestoreAfterQuitMoveAndMinimise) {
     const AppCatalog catalog;
     ProcessAppLauncher launcher(scheduler);
     std::vector<std::int64_t> reported;
-    RestoreEngine engine(RestoreEngine::Services{
+    RestoreEngine::Services restoring{
         access, walk, catalog, launcher, *running, scheduler,
         [&](const QString& name, std::int64_t restored, std::int64_t total) {
             reported = {restored, total};
             report(name, restored, total);
-        }});
+        }};
+    restoring.refreshCatalog = refreshCatalog;
+    RestoreEngine engine(std::move(restoring));
     engine.restore(captured);
     ASSERT_TRUE(waitUntil([&] { return !reported.empty(); }, 30000));
     EXPECT_EQ(reported, (std::vector<std::int64_t>{3, 3})) << log.lines().join('\n').toStdString();
