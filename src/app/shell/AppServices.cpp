@@ -24,6 +24,7 @@
 #include "platform/audio/PulseAudioMicrophoneAuthorization.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/haptics/MouseHapticsClient.h"
+#include "platform/icons/ThemeIcons.h"
 #include "platform/input/XcbButtonGrabber.h"
 #include "platform/input/XcbHotKeyGrabber.h"
 #include "platform/keptfiles/Defaults.h"
@@ -83,6 +84,7 @@ struct AppServices::Parts {
     std::unique_ptr<MouseHapticsFeedback> dialHaptics;
     std::unique_ptr<PulseAudioSystem> audio;
     std::unique_ptr<PulseAudioMicrophoneAuthorization> microphone;
+    std::unique_ptr<ThemeIcons> themeIcons;
     std::unique_ptr<AppIcons> appIcons;
     std::unique_ptr<SystemActions> systemActions;
     std::unique_ptr<UpdaterCenter> updater;
@@ -186,8 +188,13 @@ MicrophoneAuthorization& AppServices::microphone() {
                 [] { return std::make_unique<PulseAudioMicrophoneAuthorization>(); });
 }
 
+ThemeIcons& AppServices::themeIcons() {
+    return made(parts_->themeIcons,
+                [] { return std::make_unique<ThemeIcons>(ThemeIcons::desktopOptions()); });
+}
+
 AppIcons& AppServices::appIcons() {
-    return made(parts_->appIcons, [] { return std::make_unique<AppIcons>(); });
+    return made(parts_->appIcons, [this] { return std::make_unique<AppIcons>(themeIcons()); });
 }
 
 SystemActions& AppServices::systemActions() {

@@ -12,6 +12,7 @@ namespace vellaro {
 class AccessibilityPermission;
 class AddAppPickerController;
 class AppIcons;
+class ThemeIcons;
 class Appearance;
 class AudioSystem;
 class ClipboardHistoryWindowController;
@@ -68,6 +69,8 @@ public:
     MouseHapticsClient& haptics();
     AudioSystem& audio();
     MicrophoneAuthorization& microphone();
+    // Icons other programs name, looked up off the main thread.
+    ThemeIcons& themeIcons();
     AppIcons& appIcons();
     SystemActions& systemActions();
     UpdaterCenter& updater();

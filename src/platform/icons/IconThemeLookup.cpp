@@ -206,9 +206,12 @@ QString IconThemeLookup::find(const QString& iconName, int size, int scale) cons
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || size <= 0 || scale <= 0)
         return {};
     // The theme and what it inherits, depth first, each once however the
-    // themes name one another; hicolor last.
+    // themes name one another; then the fallback theme, and hicolor last.
     QSet<QString> visited;
-    std::vector<QString> waiting{hicolor, options_.theme};
+    std::vector<QString> waiting{hicolor};
+    if (!options_.fallbackTheme.isEmpty())
+        waiting.push_back(options_.fallbackTheme);
+    waiting.push_back(options_.theme);
     while (!waiting.empty()) {
         const QString themeName = waiting.back();
         waiting.pop_back();

@@ -12,8 +12,8 @@
 namespace vellaro {
 
 // Finds the file of a named icon the way the freedesktop icon theme
-// specification says: in the theme, then the themes it inherits, then
-// hicolor, a folder fitting the size before the nearest one, and last the
+// specification says: in the theme, then the themes it inherits, then a
+// fallback theme, then hicolor, a folder fitting the size before the nearest one, and last the
 // base folders themselves (pixmaps). Themes are read once and folders listed
 // once, so a look-up after the first costs hash look-ups. Bounded whatever
 // the folders hold: index.theme is read up to IconThemeIndex's bound, and
@@ -27,6 +27,8 @@ public:
         QString theme;           // the desktop's theme; hicolor when empty
         // A folder standing for where the look-ups go, to pick their lane.
         QString lane;
+        // Searched after the theme and what it inherits, before hicolor.
+        QString fallbackTheme;
     };
     struct Limits {
         int themes = 24;

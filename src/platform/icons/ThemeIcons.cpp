@@ -43,7 +43,10 @@ IconThemeLookup::Options ThemeIcons::desktopOptions() {
     // Else what Qt's platform theme says the desktop uses (no file is read).
     if (theme.isEmpty())
         theme = QIcon::themeName();
-    return IconThemeLookup::environmentOptions(theme);
+    IconThemeLookup::Options options = IconThemeLookup::environmentOptions(theme);
+    // The symbols the program names are Adwaita's.
+    options.fallbackTheme = QStringLiteral("Adwaita");
+    return options;
 }
 
 QString ThemeIcons::keyOf(const QStringList& names, int size) {
@@ -64,7 +67,9 @@ void ThemeIcons::request(const QStringList& names, int size, QObject* context, A
         return;
     }
     const bool asked = waiting_.contains(key);
-    waiting_[key].push_back({QPointer<QObject>(context), std::move(answer)});
+    std::vector<Waiter>& waiters = waiting_[key];
+    if (answer)
+        waiters.push_back({QPointer<QObject>(context), std::move(answer)});
     if (asked)
         return;
     // An icon file named by its path goes on its own mount's lane.

@@ -29,7 +29,8 @@ public:
     // The first of `names` that resolves (an icon name, or an absolute path
     // to an icon file), decoded and fitted to `size` pixels a side; null when
     // none does or the folders do not answer. `answer` runs on the main
-    // thread while `context` lives: later, or at once when kept.
+    // thread while `context` lives: later, or at once when kept. Without an
+    // answer the request only starts the look-up, once, for `kept` later.
     void request(const QStringList& names, int size, QObject* context, Answer answer);
     // What a finished request gave; none while it has not finished.
     std::optional<QImage> kept(const QStringList& names, int size) const;

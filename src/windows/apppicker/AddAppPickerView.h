@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/InstalledApp.h"
+#include "windows/apppicker/AppPickerIcons.h"
 #include "windows/apppicker/AppPickerModel.h"
 
 #include <QIcon>
@@ -28,7 +29,7 @@ public:
     using Receiver = std::function<void(const std::vector<InstalledApp>&)>;
     // Asked once, when the view is first shown; answers through the receiver.
     using LoadApps = std::function<void(Receiver)>;
-    using IconLoader = std::function<QIcon(const InstalledApp&)>;
+    using IconLoader = AppPickerIcons;
 
     static constexpr int width = 440;
     static constexpr int height = 500;
@@ -38,7 +39,7 @@ public:
                      std::function<void()> onCancel, IconLoader icons, QWidget* parent = nullptr);
     ~AddAppPickerView() override;
 
-    // The icon named by the app's desktop file.
+    // The icon named by the app's desktop file, looked up off the main thread.
     static IconLoader desktopEntryIcon(AppIcons& icons);
 
     const AppPickerModel& model() const { return model_; }

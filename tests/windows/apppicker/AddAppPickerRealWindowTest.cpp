@@ -4,6 +4,7 @@
 // a choice hidden by a later search still counts, "Add 2 Apps" writes both
 // to apps.json, and Cancel writes nothing. Screenshots go to the build folder.
 #include "features/apps/AppIcons.h"
+#include "platform/icons/ThemeIcons.h"
 #include "windows/apppicker/AddAppPickerController.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
@@ -28,7 +29,8 @@ using test::RealWindow;
 using test::waitUntil;
 
 struct AddAppPickerRealWindow : ::testing::Test, test::AppsProviderFixture {
-    AppIcons icons;
+    ThemeIcons themes{{{}, {}, {}, {}}};
+    AppIcons icons{themes};
     std::unique_ptr<AddAppPickerController> controller;
     const QPalette desktopPalette = QApplication::palette();
 

@@ -3,6 +3,7 @@
 
 #include "features/apps/AppIcons.h"
 #include "features/apps/AppsProviderFixture.h"
+#include "platform/icons/ThemeIcons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ namespace vellaro {
 namespace {
 
 std::vector<InstalledApp> someApps() {
-    return {{"calculator", "Calculator", "/c"},
+    return {{"calculator", "Calculator", "/c", "accessories-calculator"},
             {"files", "Files", "/f"},
             {"notes", "Notes", "/n"},
             {"safari", "Safari", "/s"},
@@ -39,7 +41,7 @@ QIcon squareIcon(const InstalledApp& app) {
 // A view whose list arrives at once, with what add and cancel received.
 struct PickerUnderTest {
     explicit PickerUnderTest(std::vector<InstalledApp> apps = someApps(),
-                             AddAppPickerView::IconLoader icons = squareIcon)
+                             AddAppPickerView::IconLoader icons = {squareIcon})
         : view(
               {QStringLiteral("notes")},
               [apps](AddAppPickerView::Receiver receiver) { receiver(apps); },
@@ -118,7 +120,7 @@ TEST(AddAppPickerViewTest, ShowsScanningUntilTheListArrives) {
     int asked = 0;
     AddAppPickerView view(
         {}, [&](AddAppPickerView::Receiver receiver) { answer = std::move(receiver), ++asked; },
-        [](const std::vector<InstalledApp>&) {}, [] {}, squareIcon);
+        [](const std::vector<InstalledApp>&) {}, [] {}, {squareIcon});
     EXPECT_EQ(asked, 0) << "asked only when shown";
     view.show();
     view.hide();
@@ -139,13 +141,39 @@ TEST(AddAppPickerViewTest, LoadsIconsOnlyForVisibleRows) {
                         QStringLiteral("App %1").arg(i, 4, 10, QLatin1Char('0')),
                         {}});
     int loaded = 0;
-    PickerUnderTest picker(many, [&loaded](const InstalledApp& app) {
-        ++loaded;
-        return squareIcon(app);
-    });
+    PickerUnderTest picker(many, {[&loaded](const InstalledApp& app) {
+                               ++loaded;
+                               return squareIcon(app);
+                           }});
     picker.view.grab();
     EXPECT_GT(loaded, 0);
     EXPECT_LT(loaded, 60);
+}
+
+// Icons are looked up off the main thread: a row shows what it is given at
+// once, and is drawn again with the icon when icons come in.
+TEST(AddAppPickerViewTest, RowsAreDrawnAgainAsTheirIconsComeIn) {
+    QSet<QString> in;
+    std::function<void()> arrived;
+    QStringList asked;
+    PickerUnderTest picker(
+        someApps(), {[&](const InstalledApp& app) {
+                         asked << app.icon;
+                         return in.contains(app.icon) ? squareIcon(app) : QIcon();
+                     },
+                     [&](QObject*, std::function<void()> told) { arrived = std::move(told); }});
+    picker.view.grab();
+    ASSERT_TRUE(arrived);
+    QAbstractItemModel* rows = picker.list()->model();
+    EXPECT_TRUE(rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(asked.contains(QStringLiteral("accessories-calculator")))
+        << "by the name the scan read, never reading the desktop file";
+
+    in = {QStringLiteral("accessories-calculator")};
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    arrived();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_FALSE(rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 // A picture of the picker for the eye, written when VELLARO_PICTURES names a folder.
@@ -167,7 +195,8 @@ TEST(AddAppPickerControllerTest, CloseKeepsTheWindowAddAndCancelForgetIt) {
                              {"b", "B", fixture.entryPath("b")},
                              {"c", "C", fixture.entryPath("c")}};
     AppsProvider& provider = fixture.make();
-    AppIcons icons;
+    ThemeIcons themes({{}, {}, {}, {}});
+    AppIcons icons(themes);
     AddAppPickerController controller(provider, icons);
 
     controller.show();
