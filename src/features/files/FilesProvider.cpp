@@ -47,6 +47,8 @@ FilesProvider::FilesProvider(Desktop& desktop, Scheduler& scheduler, QString xbe
                          changed();
                      });
     refreshFolders();
+    // The theme's icons are found off the main thread and come in later.
+    SymbolCatalog::whenThemePicturesArrive(&folderCheck_, [this] { themeIconsArrived(); });
     recent_ = std::make_unique<RecentFiles>(
         std::move(xbelPath), scheduler, &FilesProvider::pickRecentFiles,
         [this](const std::vector<RecentFile>& picked) { recentFilesRead(picked); });
@@ -91,10 +93,18 @@ void FilesProvider::recentFilesRead(const std::vector<RecentFile>& picked) {
         const QUrl url = file.nativePath.isEmpty() ? QUrl::fromLocalFile(file.path)
                                                    : QUrl::fromEncoded(QByteArray("file://").append(
                                                          file.nativePath.toPercentEncoding("/")));
-        entries.push_back(
-            {url, info.fileName(), QFileInfo(info.path()).fileName(), fileIcon(file.mimeType)});
+        entries.push_back({url, info.fileName(), QFileInfo(info.path()).fileName(),
+                           fileIcon(file.mimeType), file.mimeType});
     }
     entries_ = std::move(entries);
+    changed();
+}
+
+void FilesProvider::themeIconsArrived() {
+    for (Entry& entry : entries_) {
+        if (entry.icon.isNull())
+            entry.icon = fileIcon(entry.mimeType);
+    }
     changed();
 }
 
@@ -103,7 +113,9 @@ QImage FilesProvider::themeIcon(const QString& iconName) {
     if (found != icons_.constEnd())
         return *found;
     const QImage image = SymbolCatalog::themeImage(iconName, iconPixels);
-    icons_.insert(iconName, image);
+    // Null until the theme's icon has come in, found off the main thread.
+    if (!image.isNull())
+        icons_.insert(iconName, image);
     return image;
 }
 

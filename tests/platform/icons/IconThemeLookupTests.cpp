@@ -52,7 +52,7 @@ protected:
 
     IconThemeLookup lookup(const QString& theme,
                            IconThemeLookup::Limits limits = IconThemeLookup::Limits()) const {
-        return IconThemeLookup({{home, data, pixmaps}, theme, data}, limits);
+        return IconThemeLookup({{home, data, pixmaps}, theme, data, QString()}, limits);
     }
 
     QTemporaryDir root;
@@ -97,6 +97,19 @@ TEST_F(IconTree, AMissingOrUnnamedThemeFallsBackToHicolor) {
         EXPECT_EQ(lookup(theme).find(QStringLiteral("exact"), 48),
                   data + QStringLiteral("/hicolor/64x64/apps/exact.png"));
     }
+}
+
+TEST_F(IconTree, TheFallbackThemeComesAfterTheThemeAndBeforeHicolor) {
+    index(data, "Fallback",
+          "[Icon Theme]\nDirectories=64x64/apps\n[64x64/apps]\nSize=64\nType=Fixed\n");
+    icon(data, "Fallback/64x64/apps/basic.png");
+    icon(data, "Fallback/64x64/apps/near.png");
+    const IconThemeLookup themes(
+        {{home, data, pixmaps}, QStringLiteral("Mine"), data, QStringLiteral("Fallback")});
+    EXPECT_EQ(themes.find(QStringLiteral("basic"), 64),
+              data + QStringLiteral("/Fallback/64x64/apps/basic.png"));
+    EXPECT_EQ(themes.find(QStringLiteral("near"), 64),
+              home + QStringLiteral("/Mine/48x48/apps/near.png"));
 }
 
 TEST_F(IconTree, AHostileIndexCostsNoMoreThanItsBounds) {

@@ -19,7 +19,7 @@ TEST(ThemeIcons, AnswersLaterOnTheMainThreadWithAFittedPictureThenFromWhatItKept
                         test::png(QSize(16, 8)));
     const QString file = root.filePath(QStringLiteral("elsewhere/named.png"));
     test::writeTextFile(file, test::png(QSize(128, 128)));
-    ThemeIcons icons({{base}, QString(), base});
+    ThemeIcons icons({{base}, QString(), base, QString()});
     QObject context;
 
     struct Case {
@@ -58,7 +58,7 @@ TEST(ThemeIcons, AnswersLaterOnTheMainThreadWithAFittedPictureThenFromWhatItKept
 
 TEST(ThemeIcons, NoAnswerReachesAContextThatIsGone) {
     QTemporaryDir root;
-    ThemeIcons icons({{root.path()}, QString(), root.path()});
+    ThemeIcons icons({{root.path()}, QString(), root.path(), QString()});
     QObject kept;
     bool toldGone = false;
     bool toldKept = false;
