@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <array>
 #include <mutex>
 
@@ -136,6 +137,10 @@ void tellArrived() {
 // The theme's picture of `iconName` at `side` when it has come in; null until
 // then, the look-up started.
 QImage themed(const QString& iconName, int side) {
+    // The pictures are kept and asked for on the main thread alone.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return {};
     ThemeIcons& icons = themeIcons();
     if (std::optional<QImage> kept = icons.kept({iconName}, side))
         return *kept;

@@ -6,6 +6,8 @@
 
 #include <QIcon>
 
+#include <utility>
+
 namespace vellaro {
 
 namespace {
@@ -63,7 +65,8 @@ std::optional<QImage> ThemeIcons::kept(const QStringList& names, int size) const
 void ThemeIcons::request(const QStringList& names, int size, QObject* context, Answer answer) {
     const QString key = keyOf(names, size);
     if (const auto found = kept_.constFind(key); found != kept_.cend()) {
-        answer(*found);
+        if (answer)
+            answer(*found);
         return;
     }
     const bool asked = waiting_.contains(key);
@@ -72,15 +75,45 @@ void ThemeIcons::request(const QStringList& names, int size, QObject* context, A
         waiters.push_back({QPointer<QObject>(context), std::move(answer)});
     if (asked)
         return;
+    queued_.push_back({key, names, size});
+    lookUpQueued();
+}
+
+void ThemeIcons::lookUpQueued() {
+    if (looking_ || queued_.empty())
+        return;
+    // One look-up at a time, taking every icon asked for meanwhile: folders
+    // that stall hold one thread, and what is asked later waits here.
+    looking_ = true;
+    std::vector<Asked> batch = std::exchange(queued_, {});
     // An icon file named by its path goes on its own mount's lane.
-    const QString lane =
-        names.value(0).startsWith(QLatin1Char('/')) ? names.value(0) : lookup_->options().lane;
+    const QString first = batch.front().names.value(0);
+    const QString lane = first.startsWith(QLatin1Char('/')) ? first : lookup_->options().lane;
+    const auto keys = std::make_shared<QStringList>();
+    for (const Asked& asked : batch)
+        *keys << asked.key;
     pathLanes().run(
         lane, context_.get(),
-        [lookup = lookup_, names, size] { return resolve(*lookup, names, size); },
-        [this, key](const QImage& image) { answered(key, image); },
+        [lookup = lookup_, batch = std::move(batch)] {
+            std::vector<QImage> images;
+            images.reserve(batch.size());
+            for (const Asked& asked : batch)
+                images.push_back(resolve(*lookup, asked.names, asked.size));
+            return images;
+        },
+        [this, keys](const std::vector<QImage>& images) {
+            looking_ = false;
+            for (qsizetype i = 0; i < keys->size(); ++i)
+                answered(keys->at(i), images[std::size_t(i)]);
+            lookUpQueued();
+        },
         // Not kept: asked again later, the folders may answer by then.
-        [this, key] { answered(key, std::nullopt); });
+        [this, keys] {
+            looking_ = false;
+            for (const QString& key : *keys)
+                answered(key, std::nullopt);
+            lookUpQueued();
+        });
 }
 
 void ThemeIcons::answered(const QString& key, const std::optional<QImage>& image) {

@@ -17,8 +17,10 @@ namespace vellaro {
 // Icons another program names (a desktop entry's Icon=, a MIME type's icon)
 // found and decoded off the main thread: on the lane of the icon folders
 // (platform/files/PathLanes), our own theme look-up, then BoundedImage. The
-// main thread gets finished QImages and only draws them. Every answer is
-// kept, so each icon is looked up once per process. Main thread.
+// main thread gets finished QImages and only draws them. One look-up runs at
+// a time, for every icon asked for while the one before it ran, so folders
+// that stall hold one thread. Every answer is kept, so each icon is looked
+// up once per process. Main thread.
 class ThemeIcons {
 public:
     using Answer = std::function<void(const QImage&)>;
@@ -44,12 +46,20 @@ private:
         QPointer<QObject> context;
         Answer answer;
     };
+    struct Asked {
+        QString key;
+        QStringList names;
+        int size = 0;
+    };
     static QString keyOf(const QStringList& names, int size);
+    void lookUpQueued();
     void answered(const QString& key, const std::optional<QImage>& image);
 
     std::shared_ptr<const IconThemeLookup> lookup_;
     QHash<QString, QImage> kept_;
     QHash<QString, std::vector<Waiter>> waiting_;
+    std::vector<Asked> queued_;
+    bool looking_ = false;
     std::unique_ptr<QObject> context_;
 };
 

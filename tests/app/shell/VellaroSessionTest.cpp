@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -87,8 +88,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    void startVellaro() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    void startVellaro(QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) {
         env.insert("QT_LOGGING_RULES",
                    "vellaro.overlay.debug=true;vellaro.app.debug=true;vellaro.radial.debug=true");
         ASSERT_TRUE(
@@ -211,6 +211,95 @@ TEST_F(VellaroSession, AStalledDownloadsFolderNeitherHoldsTheDialNorTheDesktop) 
     EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
     mount.release();
     vellaro.waitForFinished(10000);
+}
+
+// Icons another program names are looked up off the main thread. With an
+// icon folder that does not answer (the home's, or a data folder's), the
+// apps fan and the add-apps picker show placeholders, and neither the dial,
+// the grabs nor quitting wait for them.
+TEST_F(VellaroSession, AStalledIconFolderHoldsNeitherThePickerTheDialNorQuit) {
+    const QString dataHome = QProcessEnvironment::systemEnvironment().value("XDG_DATA_HOME");
+    const struct {
+        const char* what;
+        QString mountPoint;
+        bool dataFolder;
+    } cases[] = {
+        {"the home's icon folder", QDir::home().filePath(".icons"), false},
+        {"a data folder's icons", QDir::temp().filePath("stalled-data"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        test::StalledMount mount(c.mountPoint);
+        ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+        // One pinned app whose icon comes from the theme, so the fan asks at start.
+        const QString entry = dataHome + "/applications/vellaro-test-terminal.desktop";
+        ASSERT_TRUE(test::writeTextFile(entry, "[Desktop Entry]\nType=Application\nName=Test "
+                                               "Terminal\nExec=xterm\nIcon=utilities-terminal\n"));
+        ASSERT_TRUE(test::writeTextFile(
+            QFileInfo(VellaroHome::settingsFile()).path() + "/apps.json",
+            R"({"pinned": [{"bundleID": "vellaro-test-terminal", "name": "Test Terminal", "path": ")" +
+                entry.toUtf8() + R"("}], "version": 1})"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (c.dataFolder)
+            env.insert("XDG_DATA_DIRS",
+                       mount.path() + ":" +
+                           env.value("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
+        startVellaro(env);
+
+        // "Add App", the fan's second item after the pin, opens the picker.
+        const auto& sections = standardSections();
+        const auto appsSection =
+            std::find(sections.begin(), sections.end(), SectionKind::apps) - sections.begin();
+        const RadialLayout layout = RadialLayout::standard(std::int64_t(sections.size()))
+                                        ->scaled(scaleFactor(MenuScale::standard));
+        const QPoint dialCentre(720, 450);
+        const auto at = [](Point p) { return QPoint(qRound(p.x), qRound(p.y)); };
+        const Point middle{double(dialCentre.x()), double(dialCentre.y())};
+        pointAt(dialCentre);
+        xdotool({"keydown", "ctrl+alt+space"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"")) << log.constData();
+        pointAt(at(layout.wedgeCenter(appsSection, middle)));
+        QThread::msleep(400); // a held trigger, longer than the gesture hold
+        xdotool({"keyup", "space", "alt", "ctrl"});
+        ASSERT_TRUE(logged(QStringLiteral("dial trigger released -> fan of section %1 open")
+                               .arg(appsSection)
+                               .toUtf8()))
+            << log.constData();
+        pointAt(at(layout.fanItemCenter(appsSection, 1, 2, 0, middle)));
+        xdotool({"click", "1"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"")) << log.constData();
+        QString picker;
+        EXPECT_TRUE(waitUntil([&] {
+            picker = run("xdotool", {"search", "--name", "Add Apps to Vellaro"});
+            return !picker.isEmpty();
+        })) << log.constData();
+
+        // With the picker open and its icons not in, the dial opens at each
+        // press and another program gets both grabs as soon as it closes.
+        for (int press = 2; press <= 3; ++press) {
+            pointAt(centre);
+            xdotool({"key", "ctrl+alt+space"});
+            ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", press)) << log.constData();
+            xdotool({"key", "Escape"});
+            ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
+            test::XcbTestClient otherProgram;
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return !otherProgram.isKeyboardGrabbedElsewhere() &&
+                           !otherProgram.isPointerGrabbedElsewhere();
+                },
+                2000))
+                << log.constData();
+        }
+        EXPECT_EQ(vellaro.state(), QProcess::Running);
+        vellaro.terminate();
+        // Ends while the folder still does not answer.
+        EXPECT_TRUE(vellaro.waitForFinished(10000)) << log.constData();
+        mount.release();
+        vellaro.waitForFinished(10000);
+        QFile::remove(entry);
+    }
 }
 
 // The open dial from the keyboard at a person's pace, 0.3 s between keys:

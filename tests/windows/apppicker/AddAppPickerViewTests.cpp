@@ -4,6 +4,7 @@
 #include "features/apps/AppIcons.h"
 #include "features/apps/AppsProviderFixture.h"
 #include "platform/icons/ThemeIcons.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vellaro {
@@ -185,6 +187,31 @@ TEST(AddAppPickerViewTest, Picture) {
     const QString folder = qEnvironmentVariable("VELLARO_PICTURES");
     if (!folder.isEmpty()) {
         EXPECT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("add-app-picker.png"))));
+    }
+}
+
+// The same with the icons the installed themes give, as the program finds
+// them off the main thread: placeholders first, then the theme's pictures.
+TEST(AddAppPickerViewTest, PictureWithTheThemesIcons) {
+    ThemeIcons themes(IconThemeLookup::environmentOptions(QStringLiteral("Adwaita")));
+    AppIcons icons(themes);
+    const std::vector<InstalledApp> apps = {
+        {"calculator", "Calculator", "/c", "accessories-calculator"},
+        {"files", "Files", "/f", "system-file-manager"},
+        {"terminal", "Terminal", "/t", "utilities-terminal"},
+        {"editor", "Text Editor", "/e", "accessories-text-editor"},
+        {"unknown", "Unknown Program", "/u", "no-such-icon-anywhere"}};
+    PickerUnderTest picker(apps, AddAppPickerView::desktopEntryIcon(icons));
+    picker.view.grab();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::all_of(apps.begin(), apps.end(),
+                           [&](const InstalledApp& app) { return icons.isIn(app.icon); });
+    }));
+    QApplication::processEvents();
+    const QImage image = picker.view.grab().toImage();
+    const QString folder = qEnvironmentVariable("VELLARO_PICTURES");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("add-app-picker-icons.png"))));
     }
 }
 
