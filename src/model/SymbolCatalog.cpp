@@ -303,6 +303,13 @@ void SymbolCatalog::whenThemePicturesArrive(QObject* context, std::function<void
     arrivals().listeners.emplace_back(context, std::move(arrived));
 }
 
+void SymbolCatalog::prepareThemeSymbols() {
+    for (const Symbol& symbol : symbols) {
+        if (symbol.themeIcon)
+            themed(QLatin1String(symbol.themeIcon), themePictureSide);
+    }
+}
+
 bool SymbolCatalog::themeIconsIn() {
     for (const Symbol& symbol : symbols) {
         if (symbol.themeIcon &&

@@ -36,6 +36,10 @@ public:
     // request starts that). Main thread.
     static QImage themeImage(const QString& iconName, int pixelSize);
 
+    // Starts finding every symbol the theme gives, so they are in before
+    // the dial first shows. Main thread.
+    static void prepareThemeSymbols();
+
     // Calls `arrived` on the main thread, while `context` lives, each time
     // pictures of the icon theme came in, so what drew none draws them.
     static void whenThemePicturesArrive(QObject* context, std::function<void()> arrived);

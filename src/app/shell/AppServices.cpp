@@ -19,6 +19,7 @@
 #include "model/AppsPaneSource.h"
 #include "model/ProviderAs.h"
 #include "model/SettingsStore.h"
+#include "model/SymbolCatalog.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/audio/PulseAudioMicrophoneAuthorization.h"
@@ -104,7 +105,11 @@ struct AppServices::Parts {
     std::unique_ptr<AddAppPickerController> appPicker;
 };
 
-AppServices::AppServices() : parts_(std::make_unique<Parts>()) {}
+AppServices::AppServices() : parts_(std::make_unique<Parts>()) {
+    // The theme's symbols are found off the main thread; start before the
+    // dial first needs them.
+    SymbolCatalog::prepareThemeSymbols();
+}
 
 AppServices::~AppServices() = default;
 

@@ -2,7 +2,6 @@
 
 #include "platform/files/PathLanes.h"
 #include "platform/images/BoundedImage.h"
-#include "platform/session/GSettings.h"
 
 #include <QIcon>
 
@@ -39,13 +38,9 @@ ThemeIcons::ThemeIcons(IconThemeLookup::Options options)
 ThemeIcons::~ThemeIcons() = default;
 
 IconThemeLookup::Options ThemeIcons::desktopOptions() {
-    QString theme = GSettings::string(QStringLiteral("org.gnome.desktop.interface"),
-                                      QStringLiteral("icon-theme"))
-                        .value_or(QString());
-    // Else what Qt's platform theme says the desktop uses (no file is read).
-    if (theme.isEmpty())
-        theme = QIcon::themeName();
-    IconThemeLookup::Options options = IconThemeLookup::environmentOptions(theme);
+    // What Qt's platform theme says the desktop uses: no file is read, where
+    // GSettings would look for its schemas in every data folder.
+    IconThemeLookup::Options options = IconThemeLookup::environmentOptions(QIcon::themeName());
     // The symbols the program names are Adwaita's.
     options.fallbackTheme = QStringLiteral("Adwaita");
     return options;

@@ -37,8 +37,8 @@ public:
     // What a finished request gave; none while it has not finished.
     std::optional<QImage> kept(const QStringList& names, int size) const;
 
-    // What the look-up runs over; reads the environment and the desktop's
-    // setting of its icon theme.
+    // What the look-up runs over; reads the environment and the icon theme
+    // Qt's platform theme names.
     static IconThemeLookup::Options desktopOptions();
 
 private:

@@ -4,6 +4,7 @@
 
 #include "AppsProviderFixture.h"
 #include "features/dial/DialFixture.h"
+#include "model/SymbolCatalogTestAccess.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -41,6 +42,8 @@ TEST(AppsFanPictureTest, PinsWithIconsARunningDotAndAddApp) {
     // The themes installed here, looked up off the main thread.
     ThemeIcons themes(IconThemeLookup::environmentOptions(QStringLiteral("Adwaita")));
     AppIcons icons(themes);
+    // The dial's symbols from the theme, in before the dial is built.
+    ASSERT_TRUE(SymbolCatalogTestAccess::waitForThemeIcons());
     MenuDataSource dataSource(services.settings, services.trust, [&](SectionKind kind) {
         if (kind != SectionKind::apps)
             return MenuDataSource::makeEmptyProvider(kind);
