@@ -81,7 +81,8 @@ std::vector<InstalledApp> manyApps() {
     std::vector<InstalledApp> apps;
     for (int i = 0; i < entryCount; ++i)
         apps.push_back({QStringLiteral("program-%1").arg(i), QStringLiteral("Program %1").arg(i),
-                        QStringLiteral("/usr/share/applications/program-%1.desktop").arg(i)});
+                        QStringLiteral("/usr/share/applications/program-%1.desktop").arg(i),
+                        QStringLiteral("program-%1").arg(i)});
     return apps;
 }
 
@@ -149,7 +150,7 @@ void PickerFirstPaint(benchmark::State& state) {
         AddAppPickerView view(
             Pal::light(), {}, [&](AddAppPickerView::Receiver r) { answer = std::move(r); },
             [](const std::vector<InstalledApp>&) {}, [] {},
-            [&](const InstalledApp&) { return shared; });
+            {[&](const InstalledApp&) { return shared; }});
         view.show();
         view.grab();
         state.ResumeTiming();

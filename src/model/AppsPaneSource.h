@@ -53,8 +53,12 @@ public:
     virtual void installedApps(QObject* context, AppsReceiver done) = 0;
     // The installed application with this ID; none when there is none.
     virtual std::optional<AppLook> lookUp(const QString& bundleID) = 0;
-    // The icon the application's desktop file names, from the icon theme.
+    // The icon the application's desktop file names, from the icon theme;
+    // a placeholder while it is looked up off the main thread.
     virtual QImage icon(const InstalledApp& app) = 0;
+    // Calls `arrived` on the main thread, while `context` lives, each time
+    // looked-up icons came in and `icon` answers with more of them.
+    virtual void whenIconsArrive(QObject* /*context*/, std::function<void()> /*arrived*/) {}
 };
 
 } // namespace vellaro

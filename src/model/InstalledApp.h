@@ -9,6 +9,7 @@ struct InstalledApp {
     QString bundleID; // the desktop file ID
     QString name;     // the localised name
     QString path;     // the desktop file
+    QString icon;     // its Icon=: an icon name or a file path
 
     friend bool operator==(const InstalledApp&, const InstalledApp&) = default;
 };

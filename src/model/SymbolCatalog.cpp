@@ -1,12 +1,15 @@
 #include "model/SymbolCatalog.h"
 
-#include <QDir>
+#include "platform/icons/ThemeIcons.h"
+
+#include <QCoreApplication>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
-#include <QStandardPaths>
+#include <QThread>
 #include <array>
 #include <mutex>
 
@@ -85,26 +88,74 @@ constexpr std::array symbols{
 
 void prepare() {
     static std::once_flag once;
-    std::call_once(once, [] {
-        initSymbolResources();
-        // Without a desktop platform theme (offscreen, a bare X session) Qt
-        // names no theme and searches no XDG folder; add the freedesktop icon
-        // folders and start from hicolor, the base every theme inherits.
-        QStringList searchPaths = QIcon::themeSearchPaths();
-        QStringList folders{QDir::homePath() + QStringLiteral("/.icons")};
-        for (const QString& data :
-             QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-            folders << data + QStringLiteral("/icons");
-        folders << QStringLiteral("/usr/share/pixmaps");
-        for (const QString& folder : folders) {
-            if (!searchPaths.contains(folder) && QDir(folder).exists())
-                searchPaths << folder;
-        }
-        QIcon::setThemeSearchPaths(searchPaths);
-        if (QIcon::themeName().isEmpty())
-            QIcon::setThemeName(QStringLiteral("hicolor"));
-        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    std::call_once(once, [] { initSymbolResources(); });
+}
+
+// The theme's pictures are found and decoded off the main thread, once, at a
+// side the dial's symbols are drawn down from; main thread, never destroyed
+// (its answers may come as the program ends).
+constexpr int themePictureSide = 128;
+
+ThemeIcons& themeIcons() {
+    static ThemeIcons* const icons = new ThemeIcons(ThemeIcons::desktopOptions());
+    return *icons;
+}
+
+// Who hears of pictures coming in, and whether telling them is queued.
+struct Arrivals {
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> listeners;
+    bool queued = false;
+    QSet<QString> asking;
+};
+
+Arrivals& arrivals() {
+    static Arrivals* const instance = new Arrivals;
+    return *instance;
+}
+
+// Once per turn of the event loop, however many pictures came in.
+void tellArrived() {
+    Arrivals& all = arrivals();
+    if (all.queued)
+        return;
+    all.queued = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            Arrivals& all = arrivals();
+            all.queued = false;
+            std::erase_if(all.listeners, [](const auto& listener) { return !listener.first; });
+            const auto listeners = all.listeners;
+            for (const auto& [context, arrived] : listeners) {
+                if (context)
+                    arrived();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// The theme's picture of `iconName` at `side` when it has come in; null until
+// then, the look-up started.
+QImage themed(const QString& iconName, int side) {
+    // The pictures are kept and asked for on the main thread alone.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return {};
+    ThemeIcons& icons = themeIcons();
+    if (std::optional<QImage> kept = icons.kept({iconName}, side))
+        return *kept;
+    // Asked once at a time: a picture drawn again while the folders stall
+    // adds nothing.
+    const QString key = QString::number(side) + QLatin1Char('/') + iconName;
+    if (arrivals().asking.contains(key))
+        return {};
+    arrivals().asking.insert(key);
+    icons.request({iconName}, side, QCoreApplication::instance(), [key](const QImage& image) {
+        arrivals().asking.remove(key);
+        if (!image.isNull())
+            tellArrived();
     });
+    return {};
 }
 
 const Symbol* find(const QString& name) {
@@ -118,13 +169,11 @@ const Symbol* find(const QString& name) {
 // A QIcon made anew renders, and enters in QPixmapCache, again on every
 // request; each symbol keeps one icon and each drawn size and tint one image.
 // The catalog is small and the sizes a program draws few: past the bound
-// (a screen's worth of ratios and themes) it starts over. The icon theme is
-// part of the key, as the desktop may change it while the program runs.
+// (a screen's worth of ratios) it starts over.
 constexpr qsizetype maxKeptImages = 256;
 
 struct ImageKey {
     QString symbol;
-    QString theme;
     int pixelSize;
     quint64 tint;
     qreal ratio;
@@ -132,7 +181,7 @@ struct ImageKey {
 };
 
 size_t qHash(const ImageKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.symbol, key.theme, key.pixelSize, key.tint, key.ratio);
+    return qHashMulti(seed, key.symbol, key.pixelSize, key.tint, key.ratio);
 }
 
 struct Kept {
@@ -175,11 +224,15 @@ QIcon SymbolCatalog::icon(const QString& name) {
     const std::lock_guard lock(store.mutex);
     if (const auto found = store.icons.constFind(symbol); found != store.icons.cend())
         return *found;
-    QIcon icon = symbol->themeIcon
-                     ? QIcon::fromTheme(QLatin1String(symbol->themeIcon))
-                     : QIcon(QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(symbol->name)));
-    if (icon.isNull())
-        warnOnce(name, "has no icon in the icon theme");
+    if (!symbol->themeIcon) {
+        const QIcon icon(QStringLiteral(":/symbols/%1.svg").arg(QLatin1String(symbol->name)));
+        store.icons.insert(symbol, icon);
+        return icon;
+    }
+    const QImage picture = themed(QLatin1String(symbol->themeIcon), themePictureSide);
+    if (picture.isNull())
+        return {};
+    const QIcon icon(QPixmap::fromImage(picture));
     store.icons.insert(symbol, icon);
     return icon;
 }
@@ -191,15 +244,22 @@ QImage render(const QString& name, int pixelSize, const QColor& tint, qreal devi
     if (source.isNull())
         return {};
     const QSize size(pixelSize, pixelSize);
-    const QPixmap pixmap = source.pixmap(size, 1.0);
+    // The program's own SVG is drawn at the size; the theme's picture, decoded
+    // off the main thread, is drawn down to it.
+    const bool fromTheme = find(name)->themeIcon != nullptr;
+    const QPixmap pixmap =
+        source.pixmap(fromTheme ? QSize(themePictureSide, themePictureSide) : size, 1.0);
     if (pixmap.isNull())
         return {};
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // A theme may only have smaller sizes: centre what it gives.
-    const QRect target(QPoint((pixelSize - pixmap.width()) / 2, (pixelSize - pixmap.height()) / 2),
-                       pixmap.size());
+    const QSize fitted =
+        fromTheme ? pixmap.size().scaled(size, Qt::KeepAspectRatio) : pixmap.size().boundedTo(size);
+    const QRect target(QPoint((pixelSize - fitted.width()) / 2, (pixelSize - fitted.height()) / 2),
+                       fitted);
     painter.drawPixmap(target, pixmap);
     // Keep the shape, paint it in the tint.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -216,8 +276,7 @@ QImage SymbolCatalog::image(const QString& name, int pixelSize, const QColor& ti
     if (pixelSize <= 0)
         return {};
     prepare();
-    const ImageKey key{name, QIcon::themeName(), pixelSize, quint64(tint.rgba64()),
-                       devicePixelRatio};
+    const ImageKey key{name, pixelSize, quint64(tint.rgba64()), devicePixelRatio};
     Kept& store = kept();
     {
         const std::lock_guard lock(store.mutex);
@@ -235,10 +294,29 @@ QImage SymbolCatalog::image(const QString& name, int pixelSize, const QColor& ti
 }
 
 QImage SymbolCatalog::themeImage(const QString& iconName, int pixelSize) {
-    prepare();
-    if (iconName.isEmpty() || pixelSize <= 0 || !QIcon::hasThemeIcon(iconName))
+    if (iconName.isEmpty() || pixelSize <= 0)
         return {};
-    return QIcon::fromTheme(iconName).pixmap(QSize(pixelSize, pixelSize), 1.0).toImage();
+    return themed(iconName, pixelSize);
+}
+
+void SymbolCatalog::whenThemePicturesArrive(QObject* context, std::function<void()> arrived) {
+    arrivals().listeners.emplace_back(context, std::move(arrived));
+}
+
+void SymbolCatalog::prepareThemeSymbols() {
+    for (const Symbol& symbol : symbols) {
+        if (symbol.themeIcon)
+            themed(QLatin1String(symbol.themeIcon), themePictureSide);
+    }
+}
+
+bool SymbolCatalog::themeIconsIn() {
+    for (const Symbol& symbol : symbols) {
+        if (symbol.themeIcon &&
+            !themeIcons().kept({QLatin1String(symbol.themeIcon)}, themePictureSide))
+            return false;
+    }
+    return true;
 }
 
 } // namespace vellaro

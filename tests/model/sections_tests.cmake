@@ -2,7 +2,7 @@ vellaro_add_test(section_model_tests LABEL unit QT_MAIN
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/SectionKindTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/MenuDataSourceTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/SymbolCatalogTests.cpp
-    LIBS vellaro_model)
+    LIBS vellaro_model vellaro_test_support)
 target_compile_definitions(section_model_tests PRIVATE
     VELLARO_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output/model")
 

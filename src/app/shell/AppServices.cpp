@@ -22,12 +22,14 @@
 #include "model/SettingsStore.h"
 #include "model/WindowAppearance.h"
 #include "platform/apps/AppCatalogLookups.h"
+#include "model/SymbolCatalog.h"
 #include "platform/apps/RunningAppsWindowFocus.h"
 #include "platform/apps/X11RunningApps.h"
 #include "platform/audio/PulseAudioMicrophoneAuthorization.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/files/PathLanes.h"
 #include "platform/haptics/MouseHapticsClient.h"
+#include "platform/icons/ThemeIcons.h"
 #include "platform/input/XcbButtonGrabber.h"
 #include "platform/input/XcbHotKeyGrabber.h"
 #include "platform/keptfiles/Defaults.h"
@@ -91,6 +93,7 @@ struct AppServices::Parts {
     std::unique_ptr<MouseHapticsFeedback> dialHaptics;
     std::unique_ptr<PulseAudioSystem> audio;
     std::unique_ptr<PulseAudioMicrophoneAuthorization> microphone;
+    std::unique_ptr<ThemeIcons> themeIcons;
     std::unique_ptr<AppIcons> appIcons;
     std::unique_ptr<SystemActions> systemActions;
     std::unique_ptr<UpdaterCenter> updater;
@@ -110,7 +113,11 @@ struct AppServices::Parts {
     std::unique_ptr<AddAppPickerController> appPicker;
 };
 
-AppServices::AppServices() : parts_(std::make_unique<Parts>()) {}
+AppServices::AppServices() : parts_(std::make_unique<Parts>()) {
+    // The theme's symbols are found off the main thread; start before the
+    // dial first needs them.
+    SymbolCatalog::prepareThemeSymbols();
+}
 
 AppServices::~AppServices() = default;
 
@@ -211,8 +218,13 @@ MicrophoneAuthorization& AppServices::microphone() {
                 [] { return std::make_unique<PulseAudioMicrophoneAuthorization>(); });
 }
 
+ThemeIcons& AppServices::themeIcons() {
+    return made(parts_->themeIcons,
+                [] { return std::make_unique<ThemeIcons>(ThemeIcons::desktopOptions()); });
+}
+
 AppIcons& AppServices::appIcons() {
-    return made(parts_->appIcons, [] { return std::make_unique<AppIcons>(); });
+    return made(parts_->appIcons, [this] { return std::make_unique<AppIcons>(themeIcons()); });
 }
 
 SystemActions& AppServices::systemActions() {

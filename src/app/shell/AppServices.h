@@ -13,6 +13,7 @@ class AccessibilityPermission;
 class AddAppPickerController;
 class AppCatalogLookups;
 class AppIcons;
+class ThemeIcons;
 class Appearance;
 class AudioSystem;
 class ClipboardHistoryWindowController;
@@ -74,6 +75,8 @@ public:
     MouseHapticsClient& haptics();
     AudioSystem& audio();
     MicrophoneAuthorization& microphone();
+    // Icons other programs name, looked up off the main thread.
+    ThemeIcons& themeIcons();
     AppIcons& appIcons();
     SystemActions& systemActions();
     UpdaterCenter& updater();

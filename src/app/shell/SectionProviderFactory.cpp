@@ -99,7 +99,10 @@ std::unique_ptr<SectionProvider> SectionProviderFactory::makeApps() {
             [catalog] { return InstalledAppsIndex::scanCatalog(catalog); }),
         AppsProvider::Services{
             catalog, app_.runningApps(), parts_->launcher, app_.desktop(),
-            [&icons = app_.appIcons()](const DesktopEntry& entry) { return icons.icon(entry); },
+            [&icons = app_.appIcons()](const QString& name) { return icons.icon(name); },
+            [&icons = app_.appIcons()](QObject* context, std::function<void()> arrived) {
+                QObject::connect(&icons, &AppIcons::arrived, context, std::move(arrived));
+            },
             [&app = app_] { app.appPicker().show(); }, &showFailureAlert,
             pinnedEntryCheckOnLanes(pathLanes(), app_.catalogLookups())});
 }

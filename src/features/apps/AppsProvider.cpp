@@ -21,6 +21,7 @@ AppsProvider::AppsProvider(std::unique_ptr<AppsStore> store,
     // application without a window counts as not running.
     QObject::connect(&services_.running, &RunningApps::runningChanged, receiver_.get(),
                      [this] { refreshRunningState(); });
+    whenIconsArrive(receiver_.get(), [this] { refreshIcons(); });
 }
 
 AppsProvider::~AppsProvider() = default;
@@ -38,7 +39,7 @@ AppsProvider::Entry AppsProvider::makeEntry(const PinnedApp& pin, DesktopEntry d
     entry.bundleID = pin.bundleID;
     entry.name = pin.name;
     entry.path = desktopEntry.path;
-    entry.icon = services_.icon ? services_.icon(desktopEntry) : QImage();
+    entry.icon = iconOf(desktopEntry.icon);
     entry.isRunning = isRunning;
     entry.desktopEntry = std::move(desktopEntry);
     return entry;
@@ -100,6 +101,28 @@ void AppsProvider::placeEntries() {
         }
     }
     entries_ = std::move(entries);
+}
+
+QImage AppsProvider::iconOf(const QString& nameOrPath) const {
+    return services_.icon ? services_.icon(nameOrPath) : QImage();
+}
+
+void AppsProvider::refreshIcons() {
+    bool changedAny = false;
+    for (Entry& entry : entries_) {
+        QImage now = iconOf(entry.desktopEntry.icon);
+        if (now == entry.icon)
+            continue;
+        entry.icon = std::move(now);
+        changedAny = true;
+    }
+    if (changedAny)
+        changed();
+}
+
+void AppsProvider::whenIconsArrive(QObject* context, std::function<void()> arrived) {
+    if (services_.iconsArrived)
+        services_.iconsArrived(context, std::move(arrived));
 }
 
 void AppsProvider::refreshRunningState() {
@@ -289,15 +312,12 @@ std::optional<AppsPaneSource::AppLook> AppsProvider::lookUp(const QString& bundl
     const std::optional<DesktopEntry> entry = services_.catalog.find(bundleID);
     if (!entry)
         return std::nullopt;
-    return AppLook{entry->name, services_.icon ? services_.icon(*entry) : QImage()};
+    return AppLook{entry->name, iconOf(entry->icon)};
 }
 
 QImage AppsProvider::icon(const InstalledApp& app) {
-    if (!services_.icon)
-        return {};
-    if (const std::optional<DesktopEntry> entry = services_.catalog.readFile(app.path))
-        return services_.icon(*entry);
-    return {};
+    // The scan read the icon's name with the rest, off the main thread.
+    return iconOf(app.icon);
 }
 
 } // namespace vellaro

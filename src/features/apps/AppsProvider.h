@@ -47,7 +47,11 @@ public:
         RunningApps& running;
         AppLauncher& launcher;
         Desktop& desktop;
-        std::function<QImage(const DesktopEntry&)> icon;
+        // The icon an Icon= value names, or a placeholder while it is looked
+        // up off the main thread.
+        std::function<QImage(const QString&)> icon;
+        // Calls back, while the context lives, when looked-up icons came in.
+        std::function<void(QObject*, std::function<void()>)> iconsArrived;
         std::function<void()> showPicker;
         // Tells the user an app could not be opened.
         std::function<void(const QString&)> showFailure;
@@ -95,6 +99,7 @@ public:
     void installedApps(QObject* context, AppsReceiver done) override;
     std::optional<AppLook> lookUp(const QString& bundleID) override;
     QImage icon(const InstalledApp& app) override;
+    void whenIconsArrive(QObject* context, std::function<void()> arrived) override;
 
 private:
     void commit();
@@ -103,6 +108,9 @@ private:
     void rebuildEntries();
     void pinChecked(std::uint64_t round, std::size_t index, std::optional<DesktopEntry> found);
     void placeEntries();
+    QImage iconOf(const QString& nameOrPath) const;
+    // Draws the icons that came in since the entries were made.
+    void refreshIcons();
     Entry makeEntry(const PinnedApp& pin, DesktopEntry desktopEntry, bool isRunning) const;
     qsizetype pinIndex(const QString& bundleID) const;
     // Runs `action` on this provider if it still exists.

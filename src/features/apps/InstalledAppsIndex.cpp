@@ -18,7 +18,8 @@ InstalledAppsIndex::~InstalledAppsIndex() = default;
 std::vector<InstalledApp> InstalledAppsIndex::scanCatalog(const AppCatalog& catalog) {
     std::vector<InstalledApp> apps;
     for (DesktopEntry& entry : catalog.scan())
-        apps.push_back({std::move(entry.id), std::move(entry.name), std::move(entry.path)});
+        apps.push_back({std::move(entry.id), std::move(entry.name), std::move(entry.path),
+                        std::move(entry.icon)});
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(apps.begin(), apps.end(), [&](const InstalledApp& a, const InstalledApp& b) {

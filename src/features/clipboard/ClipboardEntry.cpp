@@ -27,14 +27,17 @@ template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QImage iconOfFile(const QUrl& file) {
-    // Also sets up the icon theme's folders the first time.
-    const QIcon fallback = SymbolCatalog::icon(QStringLiteral("doc"));
     // By the name only: the file may sit on a mount that does not answer.
     const QMimeType type =
         QMimeDatabase().mimeTypeForFile(file.toLocalFile(), QMimeDatabase::MatchExtension);
-    const QIcon icon = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
-    const QIcon& chosen = icon.isNull() ? fallback : icon;
-    return chosen.pixmap(QSize(fileIconSize, fileIconSize), 1.0).toImage();
+    // The theme's icons are found off the main thread: until the type's has
+    // come in, the entry shows its symbol.
+    for (const QString& name : {type.iconName(), type.genericIconName()}) {
+        const QImage icon = SymbolCatalog::themeImage(name, fileIconSize);
+        if (!icon.isNull())
+            return icon;
+    }
+    return {};
 }
 
 // A file as a stored path; a name that is not UTF-8 has no path in text,

@@ -39,6 +39,8 @@ FilesProvider::FilesProvider(Desktop& desktop, Scheduler& scheduler, QString xbe
                              FolderSource folders)
     : desktop_(desktop), folderSource_(std::move(folders)) {
     refreshFolders();
+    // The theme's icons are found off the main thread and come in later.
+    SymbolCatalog::whenThemePicturesArrive(context_.get(), [this] { themeIconsArrived(); });
     recent_ = std::make_unique<RecentFiles>(
         std::move(xbelPath), scheduler, &FilesProvider::pickRecentFiles,
         [this](const std::vector<RecentFile>& picked) { recentFilesRead(picked); });
@@ -83,10 +85,18 @@ void FilesProvider::recentFilesRead(const std::vector<RecentFile>& picked) {
         const QUrl url = file.nativePath.isEmpty() ? QUrl::fromLocalFile(file.path)
                                                    : QUrl::fromEncoded(QByteArray("file://").append(
                                                          file.nativePath.toPercentEncoding("/")));
-        entries.push_back(
-            {url, info.fileName(), QFileInfo(info.path()).fileName(), fileIcon(file.mimeType)});
+        entries.push_back({url, info.fileName(), QFileInfo(info.path()).fileName(),
+                           fileIcon(file.mimeType), file.mimeType});
     }
     entries_ = std::move(entries);
+    changed();
+}
+
+void FilesProvider::themeIconsArrived() {
+    for (Entry& entry : entries_) {
+        if (entry.icon.isNull())
+            entry.icon = fileIcon(entry.mimeType);
+    }
     changed();
 }
 
@@ -95,7 +105,9 @@ QImage FilesProvider::themeIcon(const QString& iconName) {
     if (found != icons_.constEnd())
         return *found;
     const QImage image = SymbolCatalog::themeImage(iconName, iconPixels);
-    icons_.insert(iconName, image);
+    // Null until the theme's icon has come in, found off the main thread.
+    if (!image.isNull())
+        icons_.insert(iconName, image);
     return image;
 }
 

@@ -34,6 +34,7 @@ public:
         QString name;       // the file's name
         QString parentName; // the plain name of its folder
         QImage icon;
+        QString mimeType;
     };
 
     // Where the user's folders are; read on a worker at every items() call.
@@ -89,6 +90,8 @@ private:
     void recentFilesRead(const std::vector<RecentFile>& picked);
     QImage fileIcon(const QString& mimeType);
     QImage themeIcon(const QString& iconName);
+    // Draws the theme's icons that came in since the fan was last built.
+    void themeIconsArrived();
     MenuItem folderItem(const Folder& folder);
     MenuItem fileItem(const Entry& entry);
 

@@ -18,7 +18,7 @@ public:
                                "Camera",   "Cargo",   "Scanner",  "Cards"};
         for (int i = 0; i < 14; ++i) {
             const InstalledApp app{QStringLiteral("app%1").arg(i), QString::fromUtf8(names[i]),
-                                   QString()};
+                                   QString(), QString()};
             installed_.push_back(app);
             if (i < pins)
                 pins_.push_back({app.bundleID, app.name, icon(app), i % 3 == 0});

@@ -47,7 +47,7 @@ QImage picker(ShotHome& home) {
                                             {"text-editor", "Text Editor", "/t"}};
     auto* view = new AddAppPickerView(
         window.pal(), {QStringLiteral("notes")},
-        [apps](AddAppPickerView::Receiver receiver) { receiver(apps); }, {}, {}, &tile, &window);
+        [apps](AddAppPickerView::Receiver receiver) { receiver(apps); }, {}, {}, {&tile}, &window);
     layout->addWidget(view);
     window.resize(view->sizeHint());
     window.show();

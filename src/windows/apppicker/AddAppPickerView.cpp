@@ -1,7 +1,6 @@
 #include "windows/apppicker/AddAppPickerView.h"
 
 #include "features/apps/AppIcons.h"
-#include "platform/apps/DesktopEntry.h"
 #include "ui/KitAccentButton.h"
 #include "ui/KitPaint.h"
 #include "ui/KitTextField.h"
@@ -46,11 +45,13 @@ QWidget* loadingPage(QWidget* parent) {
 } // namespace
 
 AddAppPickerView::IconLoader AddAppPickerView::desktopEntryIcon(AppIcons& icons) {
-    return [&icons](const InstalledApp& app) {
-        const std::optional<DesktopEntry> entry =
-            DesktopEntry::read(app.path, app.bundleID, DesktopEntry::currentLocale());
-        return QIcon(QPixmap::fromImage(icons.icon(entry ? entry->icon : QString())));
-    };
+    // The scan read each desktop file's Icon= off the main thread.
+    return {[&icons](const InstalledApp& app) {
+                return QIcon(QPixmap::fromImage(icons.icon(app.icon)));
+            },
+            [&icons](QObject* context, std::function<void()> arrived) {
+                QObject::connect(&icons, &AppIcons::arrived, context, std::move(arrived));
+            }};
 }
 
 AddAppPickerView::AddAppPickerView(const Pal& pal, QSet<QString> alreadyPresent, LoadApps loadApps,

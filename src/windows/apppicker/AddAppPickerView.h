@@ -2,6 +2,7 @@
 
 #include "model/InstalledApp.h"
 #include "model/Pal.h"
+#include "windows/apppicker/AppPickerIcons.h"
 #include "windows/apppicker/AppPickerModel.h"
 
 #include <QIcon>
@@ -32,7 +33,7 @@ public:
     using Receiver = std::function<void(const std::vector<InstalledApp>&)>;
     // Asked once, when the view is first shown; answers through the receiver.
     using LoadApps = std::function<void(Receiver)>;
-    using IconLoader = std::function<QIcon(const InstalledApp&)>;
+    using IconLoader = AppPickerIcons;
 
     // The size it opens at when its text needs no more.
     static constexpr int width = 440;
@@ -43,7 +44,7 @@ public:
                      std::function<void()> onCancel, IconLoader icons, QWidget* parent = nullptr);
     ~AddAppPickerView() override;
 
-    // The icon named by the app's desktop file.
+    // The icon named by the app's desktop file, looked up off the main thread.
     static IconLoader desktopEntryIcon(AppIcons& icons);
 
     void setPal(const Pal& pal);

@@ -2,8 +2,18 @@
 
 namespace vellaro {
 
-AppPickerListModel::AppPickerListModel(AppPickerModel& model, IconLoader icons, QObject* parent)
-    : QAbstractListModel(parent), model_(model), icons_(std::move(icons)) {}
+AppPickerListModel::AppPickerListModel(AppPickerModel& model, AppPickerIcons icons, QObject* parent)
+    : QAbstractListModel(parent), model_(model), icons_(std::move(icons)) {
+    if (icons_.arrived)
+        icons_.arrived(this, [this] { iconsArrived(); });
+}
+
+void AppPickerListModel::iconsArrived() {
+    // Placeholders among them: every shown row asks again, from what is kept.
+    loaded_.clear();
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
+}
 
 int AppPickerListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(model_.shownRows().size());
@@ -23,7 +33,7 @@ QVariant AppPickerListModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole: {
         auto found = loaded_.find(shown.bundleID);
         if (found == loaded_.end())
-            found = loaded_.insert(shown.bundleID, icons_ ? icons_(shown) : QIcon());
+            found = loaded_.insert(shown.bundleID, icons_.icon ? icons_.icon(shown) : QIcon());
         return *found;
     }
     case BundleIdRole:

@@ -1,23 +1,22 @@
 #pragma once
 
+#include "windows/apppicker/AppPickerIcons.h"
 #include "windows/apppicker/AppPickerModel.h"
 
 #include <QAbstractListModel>
 #include <QHash>
 #include <QIcon>
-#include <functional>
 
 namespace vellaro {
 
-// The picker's rows over an AppPickerModel's shown apps. Icons are loaded
-// when a row is first drawn, so only visible rows cost anything.
+// The picker's rows over an AppPickerModel's shown apps. Icons are asked
+// for when a row is first drawn, so only visible rows cost anything; the
+// rows are drawn again as looked-up icons come in.
 class AppPickerListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
     enum Role { BundleIdRole = Qt::UserRole + 1, AlreadyPresentRole };
-    using IconLoader = std::function<QIcon(const InstalledApp&)>;
-
-    AppPickerListModel(AppPickerModel& model, IconLoader icons, QObject* parent = nullptr);
+    AppPickerListModel(AppPickerModel& model, AppPickerIcons icons, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -29,8 +28,10 @@ public:
     const InstalledApp& app(int row) const;
 
 private:
+    void iconsArrived();
+
     AppPickerModel& model_;
-    IconLoader icons_;
+    AppPickerIcons icons_;
     mutable QHash<QString, QIcon> loaded_;
 };
 

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -482,6 +483,92 @@ INSTANTIATE_TEST_SUITE_P(Folders, StalledApplicationsSession, ::testing::Values(
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "InXdgDataDirs" : "InTheUsersDataHome";
                          });
+
+// Icons another program names are looked up off the main thread. With an
+// icon folder that does not answer, the apps fan and the add-apps picker
+// show placeholders, and neither the dial, the grabs nor quitting wait for
+// them.
+TEST_F(VellaroSession, AStalledIconFolderHoldsNeitherThePickerTheDialNorQuit) {
+    const QString dataHome = QProcessEnvironment::systemEnvironment().value("XDG_DATA_HOME");
+    const struct {
+        const char* what;
+        QString mountPoint;
+    } cases[] = {
+        {"the home's icon folder", QDir::home().filePath(".icons")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.clear();
+        test::StalledMount mount(c.mountPoint);
+        ASSERT_TRUE(mount.isMounted()) << mount.error().toStdString();
+        // One pinned app whose icon comes from the theme, so the fan asks at start.
+        const QString entry = dataHome + "/applications/vellaro-test-terminal.desktop";
+        ASSERT_TRUE(test::writeTextFile(entry, "[Desktop Entry]\nType=Application\nName=Test "
+                                               "Terminal\nExec=xterm\nIcon=utilities-terminal\n"));
+        ASSERT_TRUE(test::writeTextFile(
+            QFileInfo(VellaroHome::settingsFile()).path() + "/apps.json",
+            R"({"pinned": [{"bundleID": "vellaro-test-terminal", "name": "Test Terminal", "path": ")" +
+                entry.toUtf8() + R"("}], "version": 1})"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The pointer's cursor theme is read by libXcursor, on the thread
+        // that sets a cursor, from the home's icon folders too: here it
+        // comes from the system's.
+        env.insert("XCURSOR_PATH", "/usr/share/icons");
+        startVellaro(env);
+
+        // "Add App", the fan's second item after the pin, opens the picker.
+        const auto& sections = standardSections();
+        const auto appsSection =
+            std::find(sections.begin(), sections.end(), SectionKind::apps) - sections.begin();
+        const RadialLayout layout = RadialLayout::standard(std::int64_t(sections.size()))
+                                        ->scaled(scaleFactor(MenuScale::standard));
+        const QPoint dialCentre(720, 450);
+        const auto at = [](Point p) { return QPoint(qRound(p.x), qRound(p.y)); };
+        const Point middle{double(dialCentre.x()), double(dialCentre.y())};
+        pointAt(dialCentre);
+        xdotool({"keydown", "ctrl+alt+space"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"")) << log.constData();
+        pointAt(at(layout.wedgeCenter(appsSection, middle)));
+        QThread::msleep(400); // a held trigger, longer than the gesture hold
+        xdotool({"keyup", "space", "alt", "ctrl"});
+        ASSERT_TRUE(logged(QStringLiteral("dial trigger released -> fan of section %1 open")
+                               .arg(appsSection)
+                               .toUtf8()))
+            << log.constData();
+        pointAt(at(layout.fanItemCenter(appsSection, 1, 2, 0, middle)));
+        xdotool({"click", "1"});
+        ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"")) << log.constData();
+        QString picker;
+        EXPECT_TRUE(waitUntil([&] {
+            picker = run("xdotool", {"search", "--name", "Add Apps to Vellaro"});
+            return !picker.isEmpty();
+        })) << log.constData();
+
+        // With the picker open and its icons not in, the dial opens at each
+        // press and another program gets both grabs as soon as it closes.
+        for (int press = 2; press <= 3; ++press) {
+            pointAt(centre);
+            xdotool({"key", "ctrl+alt+space"});
+            ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", press)) << log.constData();
+            xdotool({"key", "Escape"});
+            ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
+            test::XcbTestClient otherProgram;
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return !otherProgram.isKeyboardGrabbedElsewhere() &&
+                           !otherProgram.isPointerGrabbedElsewhere();
+                },
+                2000))
+                << log.constData();
+        }
+        EXPECT_EQ(vellaro.state(), QProcess::Running);
+        vellaro.terminate();
+        EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
+        mount.release();
+        EXPECT_TRUE(vellaro.waitForFinished(10000));
+        QFile::remove(entry);
+    }
+}
 
 // The open dial from the keyboard at a person's pace, 0.3 s between keys:
 // each arrow reaches the next section, none opens a fan by itself, and

@@ -10,6 +10,7 @@
 #include "features/apps/InstalledAppsIndex.h"
 #include "platform/apps/AppCatalog.h"
 #include "platform/haptics/MouseHapticsClient.h"
+#include "platform/icons/ThemeIcons.h"
 #include "platform/time/QtScheduler.h"
 #include "platform/x11/X11AtomTable.h"
 #include "platform/x11/X11Properties.h"
@@ -137,7 +138,8 @@ TEST_F(WindowHintsSession, EachWindowIsOfferedWhatItAllows) {
         std::make_unique<AppsStore>(folder.path() + "/apps.json", AppsStore::Defaults()),
         std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
         AppsProvider::Services{catalog, running, launcher, desktop, {}, {}, {}});
-    AppIcons icons;
+    ThemeIcons themes({{}, {}, {}, {}});
+    AppIcons icons(themes);
     AddAppPickerController picker(apps, icons, {settings, appearance, defaults});
     picker.show();
     check("picker", *inside(picker).window(), false);

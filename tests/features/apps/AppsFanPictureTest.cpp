@@ -1,8 +1,11 @@
 #include "features/apps/AppIcons.h"
 #include "features/apps/AppsProvider.h"
+#include "platform/icons/ThemeIcons.h"
 
 #include "AppsProviderFixture.h"
 #include "features/dial/DialFixture.h"
+#include "model/SymbolCatalogTestAccess.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -36,7 +39,11 @@ TEST(AppsFanPictureTest, PinsWithIconsARunningDotAndAddApp) {
     apps.running.running = {QStringLiteral("org.gnome.TextEditor")};
 
     test::DialServices services;
-    AppIcons icons;
+    // The themes installed here, looked up off the main thread.
+    ThemeIcons themes(IconThemeLookup::environmentOptions(QStringLiteral("Adwaita")));
+    AppIcons icons(themes);
+    // The dial's symbols from the theme, in before the dial is built.
+    ASSERT_TRUE(SymbolCatalogTestAccess::waitForThemeIcons());
     MenuDataSource dataSource(services.settings, services.trust, [&](SectionKind kind) {
         if (kind != SectionKind::apps)
             return MenuDataSource::makeEmptyProvider(kind);
@@ -44,22 +51,38 @@ TEST(AppsFanPictureTest, PinsWithIconsARunningDotAndAddApp) {
         return std::unique_ptr<SectionProvider>(std::make_unique<AppsProvider>(
             std::make_unique<AppsStore>(apps.storePath(), AppsStore::Defaults()),
             std::make_unique<InstalledAppsIndex>([] { return std::vector<InstalledApp>(); }),
-            AppsProvider::Services{
-                catalog,
-                apps.running,
-                apps.launcher,
-                apps.desktop,
-                [&icons](const DesktopEntry& entry) { return icons.icon(entry); },
-                {},
-                {}}));
+            AppsProvider::Services{catalog,
+                                   apps.running,
+                                   apps.launcher,
+                                   apps.desktop,
+                                   [&icons](const QString& name) { return icons.icon(name); },
+                                   [&icons](QObject* context, std::function<void()> arrived) {
+                                       QObject::connect(&icons, &AppIcons::arrived, context,
+                                                        std::move(arrived));
+                                   },
+                                   {},
+                                   {}}));
     });
     test::CountingHaptics haptics;
     const int side = RadialMenuView::baseSide;
     RadialMenuView view(QSize(side, side), 1.0, false,
                         RadialMenuView::Services{services.settings, dataSource, services.scheduler,
                                                  services.appearance, &haptics, true});
-    const std::vector<MenuItem> items = dataSource.items(SectionKind::apps);
+    std::vector<MenuItem> items = dataSource.items(SectionKind::apps);
     ASSERT_EQ(items.size(), 5u);
+    EXPECT_TRUE(items[0].icon().image() == AppIcons::placeholder()) << "until it comes in";
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const auto& pin : pins) {
+            if (!icons.isIn(QLatin1String(pin.icon)))
+                return false;
+        }
+        return true;
+    }));
+    // The provider hears of them a turn of the event loop later.
+    ASSERT_TRUE(test::waitUntil([&] {
+        items = dataSource.items(SectionKind::apps);
+        return !(items[0].icon().image() == AppIcons::placeholder());
+    }));
     EXPECT_FALSE(items[0].icon().image().isNull()) << "the theme's terminal icon";
     EXPECT_TRUE(items[1].showsRunningDot);
     EXPECT_EQ(items[4].label(), QStringLiteral("Add App"));

@@ -37,6 +37,12 @@ public:
             configuration.pinned.push_back(pin(id));
         AppsStore(storePath(), {}).save(configuration);
     }
+    // A picture per Icon= name, the same for the same name.
+    static QImage icon(const QString& name) {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(int(qHash(name) % 360), 200, 200));
+        return image;
+    }
     QString storePath() const { return folder.path() + QStringLiteral("/apps.json"); }
     QByteArray storedText() const {
         QFile file(storePath());
@@ -57,7 +63,10 @@ public:
             }),
             AppsProvider::Services{
                 catalog, running, launcher, desktop,
-                [](const DesktopEntry&) { return QImage(4, 4, QImage::Format_ARGB32); },
+                [this](const QString& name) { return iconsIn ? icon(name) : QImage(); },
+                [this](QObject*, std::function<void()> arrived) {
+                    iconsArrived = std::move(arrived);
+                },
                 [this] { ++pickerShown; },
                 [this](const QString& message) { failuresTold << message; }, checkPin});
         provider->setOnChange([this] { ++changes; });
@@ -89,6 +98,10 @@ public:
     QSemaphore scanReleased;
     // How pins' entries are read; none reads them at once.
     PinnedEntryCheck checkPin;
+    // Whether the icons came in (none at first, as while they are looked up),
+    // and what the provider asked to hear when they do.
+    bool iconsIn = true;
+    std::function<void()> iconsArrived;
     int changes = 0;
     int pickerShown = 0;
     QStringList failuresTold;

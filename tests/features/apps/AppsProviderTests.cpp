@@ -395,6 +395,24 @@ TEST(AppsProviderTest, TheSettingsPaneSeesPinsInstalledAppsAndIcons) {
 // Two copies of the program sharing the home, each with the pins loaded:
 // what one saves keeps what the other saved since, and the copy that saves
 // shows it on its dial.
+TEST(AppsProviderTest, IconsThatComeInLaterAreDrawnThen) {
+    test::AppsProviderFixture fixture;
+    fixture.pinFile({"a", "b"});
+    fixture.iconsIn = false;
+    AppsProvider& provider = fixture.make();
+    ASSERT_EQ(provider.items().size(), 3u);
+    EXPECT_TRUE(provider.items()[0].icon().image().isNull());
+    ASSERT_TRUE(fixture.iconsArrived);
+
+    fixture.iconsIn = true;
+    fixture.iconsArrived();
+    EXPECT_EQ(fixture.changes, 1);
+    EXPECT_FALSE(provider.items()[0].icon().image().isNull());
+    EXPECT_FALSE(provider.pinnedEntries()[1].icon.isNull());
+    fixture.iconsArrived();
+    EXPECT_EQ(fixture.changes, 1) << "nothing new, nothing told";
+}
+
 TEST(AppsProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherPinnedAndUnpinned) {
     using Edit = std::function<void(AppsProvider&, AppsProviderFixture&)>;
     const auto pin = [](const char* id) -> Edit {
@@ -469,6 +487,7 @@ TEST_P(AppsProviderRefusedExecTest, ChoosingItTellsTheUser) {
                                fixture.running,
                                launcher,
                                fixture.desktop,
+                               {},
                                {},
                                {},
                                [&](const QString& message) { told << message; }});

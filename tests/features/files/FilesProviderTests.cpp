@@ -118,6 +118,12 @@ TEST_F(FilesFixture, TwelveQualifyingFilesKeepEightAndShowFourAfterTheFolders) {
     ASSERT_EQ(provider->entries().size(), 8u);
     EXPECT_EQ(provider->entries().back().url, QUrl::fromLocalFile(paths[7]));
 
+    // The theme's icons are found off the main thread and come in later.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = provider->items();
+        return std::none_of(shown.begin(), shown.end(),
+                            [](const MenuItem& item) { return item.icon().image().isNull(); });
+    }));
     const auto items = provider->items();
     EXPECT_EQ(test::itemLabels(items), QStringList({"Downloads", "Desktop", "file-00.txt",
                                                     "file-01.txt", "file-02.txt", "file-03.txt"}));

@@ -220,6 +220,7 @@ TEST_F(SoundFixture, EverySymbolTheSectionShowsResolves) {
     headset.formFactor = "headset";
     for (const char* name : {"AirPods", "MacBook", "TV", "Headphones", "Speakers"})
         shown << SoundProvider::deviceSymbol(name) << SoundProvider::deviceSymbol("x", headset);
+    ASSERT_TRUE(SymbolCatalogTestAccess::waitForThemeIcons());
     for (const QString& symbol : shown) {
         EXPECT_TRUE(SymbolCatalogTestAccess::knownSymbols().contains(symbol))
             << symbol.toStdString();

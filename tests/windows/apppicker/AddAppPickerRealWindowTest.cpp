@@ -5,6 +5,7 @@
 // counts, "Add 2 Apps" writes both to apps.json, and Escape cancels, writing
 // nothing. Screenshots go to the build folder.
 #include "features/apps/AppIcons.h"
+#include "platform/icons/ThemeIcons.h"
 #include "windows/apppicker/AddAppPickerController.h"
 #include "windows/apppicker/AddAppPickerView.h"
 
@@ -31,7 +32,8 @@ using test::waitUntil;
 struct AddAppPickerRealWindow : ::testing::Test,
                                 test::AppsProviderFixture,
                                 test::ConsoleFrameFixture {
-    AppIcons icons;
+    ThemeIcons themes{{{}, {}, {}, {}}};
+    AppIcons icons{themes};
     std::unique_ptr<AddAppPickerController> controller;
 
     AddAppPickerRealWindow() {

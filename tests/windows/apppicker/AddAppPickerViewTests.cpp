@@ -7,20 +7,25 @@
 #include "ui/KitAccentButton.h"
 #include "ui/KitTextField.h"
 #include "windows/apppicker/AddAppPickerTestAccess.h"
+#include "platform/icons/ThemeIcons.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vellaro {
 namespace {
 
 std::vector<InstalledApp> someApps() {
-    return {{"calculator", "Calculator", "/c"},
+    return {{"calculator", "Calculator", "/c", "accessories-calculator"},
             {"files", "Files", "/f"},
             {"notes", "Notes", "/n"},
             {"safari", "Safari", "/s"},
@@ -41,7 +46,7 @@ QIcon squareIcon(const InstalledApp& app) {
 // A view whose list arrives at once, with what add and cancel received.
 struct PickerUnderTest {
     explicit PickerUnderTest(std::vector<InstalledApp> apps = someApps(),
-                             AddAppPickerView::IconLoader icons = squareIcon)
+                             AddAppPickerView::IconLoader icons = {squareIcon})
         : view(
               Pal::light(), {QStringLiteral("notes")},
               [apps](AddAppPickerView::Receiver receiver) { receiver(apps); },
@@ -116,7 +121,7 @@ TEST(AddAppPickerViewTest, ShowsScanningUntilTheListArrives) {
     AddAppPickerView view(
         Pal::dark(), {},
         [&](AddAppPickerView::Receiver receiver) { answer = std::move(receiver), ++asked; },
-        [](const std::vector<InstalledApp>&) {}, [] {}, squareIcon);
+        [](const std::vector<InstalledApp>&) {}, [] {}, {squareIcon});
     EXPECT_EQ(asked, 0) << "asked only when shown";
     view.show();
     view.hide();
@@ -137,13 +142,39 @@ TEST(AddAppPickerViewTest, LoadsIconsOnlyForVisibleRows) {
                         QStringLiteral("App %1").arg(i, 4, 10, QLatin1Char('0')),
                         {}});
     int loaded = 0;
-    PickerUnderTest picker(many, [&loaded](const InstalledApp& app) {
-        ++loaded;
-        return squareIcon(app);
-    });
+    PickerUnderTest picker(many, {[&loaded](const InstalledApp& app) {
+                               ++loaded;
+                               return squareIcon(app);
+                           }});
     picker.view.grab();
     EXPECT_GT(loaded, 0);
     EXPECT_LT(loaded, 60);
+}
+
+// Icons are looked up off the main thread: a row shows what it is given at
+// once, and is drawn again with the icon when icons come in.
+TEST(AddAppPickerViewTest, RowsAreDrawnAgainAsTheirIconsComeIn) {
+    QSet<QString> in;
+    std::function<void()> arrived;
+    QStringList asked;
+    PickerUnderTest picker(
+        someApps(), {[&](const InstalledApp& app) {
+                         asked << app.icon;
+                         return in.contains(app.icon) ? squareIcon(app) : QIcon();
+                     },
+                     [&](QObject*, std::function<void()> told) { arrived = std::move(told); }});
+    picker.view.grab();
+    ASSERT_TRUE(arrived);
+    QAbstractItemModel* rows = picker.list()->model();
+    EXPECT_TRUE(rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_TRUE(asked.contains(QStringLiteral("accessories-calculator")))
+        << "by the name the scan read, never reading the desktop file";
+
+    in = {QStringLiteral("accessories-calculator")};
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    arrived();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_FALSE(rows->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
 // A picture of the picker for the eye, written when VELLARO_PICTURES names a folder.
@@ -182,6 +213,31 @@ TEST(AddAppPickerViewTest, FitsItsText) {
     EXPECT_EQ(picker.button("Add 3 Apps")->size(), picker.button("Add 3 Apps")->sizeHint());
 }
 
+// The same with the icons the installed themes give, as the program finds
+// them off the main thread: placeholders first, then the theme's pictures.
+TEST(AddAppPickerViewTest, PictureWithTheThemesIcons) {
+    ThemeIcons themes(IconThemeLookup::environmentOptions(QStringLiteral("Adwaita")));
+    AppIcons icons(themes);
+    const std::vector<InstalledApp> apps = {
+        {"calculator", "Calculator", "/c", "accessories-calculator"},
+        {"files", "Files", "/f", "system-file-manager"},
+        {"terminal", "Terminal", "/t", "utilities-terminal"},
+        {"editor", "Text Editor", "/e", "accessories-text-editor"},
+        {"unknown", "Unknown Program", "/u", "no-such-icon-anywhere"}};
+    PickerUnderTest picker(apps, AddAppPickerView::desktopEntryIcon(icons));
+    picker.view.grab();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return std::all_of(apps.begin(), apps.end(),
+                           [&](const InstalledApp& app) { return icons.isIn(app.icon); });
+    }));
+    QApplication::processEvents();
+    const QImage image = picker.view.grab().toImage();
+    const QString folder = qEnvironmentVariable("VELLARO_PICTURES");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(image.save(QDir(folder).filePath(QStringLiteral("add-app-picker-icons.png"))));
+    }
+}
+
 TEST(AddAppPickerControllerTest, CloseKeepsTheWindowAddAndCancelForgetIt) {
     test::AppsProviderFixture fixture;
     test::ConsoleFrameFixture frame;
@@ -190,7 +246,8 @@ TEST(AddAppPickerControllerTest, CloseKeepsTheWindowAddAndCancelForgetIt) {
                              {"b", "B", fixture.entryPath("b")},
                              {"c", "C", fixture.entryPath("c")}};
     AppsProvider& provider = fixture.make();
-    AppIcons icons;
+    ThemeIcons themes({{}, {}, {}, {}});
+    AppIcons icons(themes);
     AddAppPickerController controller(provider, icons, frame.frame());
 
     controller.show();

@@ -65,6 +65,14 @@ AppsPane::AppsPane(const Pal& pal, AppsPaneSource* source, MenuDataSource* dataS
         results_->rebuildNow();
     });
     connect(allApps_, &AllAppsButton::clicked, this, &AppsPane::showAllAppsMenu);
+    // Icons are looked up off the main thread: rows drawn with a placeholder
+    // are drawn again as they come in (the pins through the data source).
+    // Some may have come in while no pane was shown.
+    state_.appIcons.clear();
+    source_->whenIconsArrive(this, [this] {
+        state_.appIcons.clear();
+        results_->rebuildSoon();
+    });
 }
 
 AppsPane::~AppsPane() = default;
