@@ -70,6 +70,7 @@ public:
     QString displaySignature() const;
 
 private:
+    friend class KeptSaverTestAccess;
     MenuItem itemFor(const Workspace& workspace);
     std::optional<qsizetype> indexOf(const QUuid& id) const;
     Workspace snapshotOf(const QList<SweepTarget>& targets, const QList<LiveWindow>& live,
