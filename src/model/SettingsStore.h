@@ -6,8 +6,8 @@
 #include "platform/keptfiles/KeptFile.h"
 #include "platform/keptfiles/KeptSaver.h"
 
-#include <QJsonObject>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>

@@ -35,8 +35,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -814,7 +814,8 @@ SharedStore::Copy listStoreCopy(std::shared_ptr<Store> store,
             store->save(*held);
         };
     };
-    return {change(QStringLiteral("first-")), change(QStringLiteral("second-")), [=] {
+    return {change(QStringLiteral("first-")), change(QStringLiteral("second-")),
+            [=] {
                 EXPECT_TRUE(KeptSaverTestAccess::settled(*store));
                 QStringList names;
                 for (const Entry& entry : (*held).*list)
@@ -862,14 +863,13 @@ const std::vector<SharedStore>& sharedStores() {
                      store->hideAction(prefix + mark);
                  };
              };
-             return SharedStore::Copy{change(QStringLiteral("first-")),
-                                      change(QStringLiteral("second-")), [store, hub] {
-                                          EXPECT_TRUE(KeptSaverTestAccess::settled(*store));
-                                          return marksByCopy(store->settings().hiddenActions);
-                                      },
-                                      [store] {
-                                          return KeptSaverTestAccess::refusedByTheLock(*store);
-                                      }};
+             return SharedStore::Copy{
+                 change(QStringLiteral("first-")), change(QStringLiteral("second-")),
+                 [store, hub] {
+                     EXPECT_TRUE(KeptSaverTestAccess::settled(*store));
+                     return marksByCopy(store->settings().hiddenActions);
+                 },
+                 [store] { return KeptSaverTestAccess::refusedByTheLock(*store); }};
          }},
         {"the clipboard history: what each display copied",
          [](const QString& root) {
@@ -936,7 +936,8 @@ const std::vector<SharedStore>& sharedStores() {
                  };
              };
              return SharedStore::Copy{
-                 change("vellaroOnboardingBegun"), change("SUEnableAutomaticChecks"), [defaults] {
+                 change("vellaroOnboardingBegun"), change("SUEnableAutomaticChecks"),
+                 [defaults] {
                      EXPECT_TRUE(KeptSaverTestAccess::settled(*defaults));
                      return QStringList{
                          defaults->value(QStringLiteral("vellaroOnboardingBegun")).toString(),

@@ -40,10 +40,9 @@ MergingJsonSave::Format workspacesFormat() {
             },
             [](const QJsonObject& base, const QJsonObject& ours, const QJsonObject& theirs) {
                 WorkspacesConfiguration merged = decoded(ours);
-                merged.workspaces =
-                    mergeKeyedLists(decoded(base).workspaces, merged.workspaces,
-                                    decoded(theirs).workspaces,
-                                    [](const Workspace& space) { return space.id; });
+                merged.workspaces = mergeKeyedLists(
+                    decoded(base).workspaces, merged.workspaces, decoded(theirs).workspaces,
+                    [](const Workspace& space) { return space.id; });
                 return WorkspacesCoding::encode(merged);
             }};
 }

@@ -38,7 +38,8 @@ QByteArray encodeChanges(const IniText::Values& values, const QList<QString>& ke
             removed.append(key);
     }
     const bool any = !set.texts.isEmpty() || !set.kept.isEmpty();
-    const QByteArray text = any ? IniText::encode(set, nullptr).value_or(QByteArray()) : QByteArray();
+    const QByteArray text =
+        any ? IniText::encode(set, nullptr).value_or(QByteArray()) : QByteArray();
     return QJsonDocument(QJsonObject{{QStringLiteral("set"), QString::fromUtf8(text)},
                                      {QStringLiteral("removed"), removed}})
         .toJson(QJsonDocument::Compact);
@@ -135,8 +136,7 @@ KeptSaver::Save Defaults::snapshot() {
             qCCritical(lcDefaults).noquote() << "Failed to save defaults.ini:" << error;
             return KeptSaver::Outcome{};
         }
-        return KeptSaver::Outcome{
-            true, [this, saved = *merged, mark] { takeIn(saved, mark); }};
+        return KeptSaver::Outcome{true, [this, saved = *merged, mark] { takeIn(saved, mark); }};
     };
 }
 

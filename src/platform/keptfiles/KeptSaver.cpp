@@ -174,9 +174,8 @@ void KeptSaver::hand(Save save, std::uint64_t sequence, std::chrono::millisecond
         bool busy = false;
         Outcome outcome;
         {
-            const std::optional<FileLock> lock =
-                FileLock::take(shared->file.path() + QStringLiteral(".vellaro-lock"), patience,
-                               &busy);
+            const std::optional<FileLock> lock = FileLock::take(
+                shared->file.path() + QStringLiteral(".vellaro-lock"), patience, &busy);
             // A lock file that cannot serve at all (said in the log) leaves
             // nothing to take turns through: the save goes ahead as it is.
             bool late = false;
@@ -189,8 +188,7 @@ void KeptSaver::hand(Save save, std::uint64_t sequence, std::chrono::millisecond
                     const std::lock_guard guard(shared->mutex);
                     shared->writing = true;
                 }
-                const PendingFiles pending =
-                    readPending(shared->file.path(), shared->file.limit());
+                const PendingFiles pending = readPending(shared->file.path(), shared->file.limit());
                 outcome = save(shared->file, pending.contents);
                 if (outcome.written) {
                     for (const QString& merged : pending.paths)

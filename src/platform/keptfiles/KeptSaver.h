@@ -93,7 +93,7 @@ private:
     std::uint64_t handed_ = 0;   // snapshots handed to the worker
     std::uint64_t answered_ = 0; // of them, the last answered on the main thread
     bool changedSinceHanded_ = false;
-    std::uint64_t retry_ = 0;  // the scheduled retry, if any
+    std::uint64_t retry_ = 0; // the scheduled retry, if any
     bool finished_ = false;
 };
 

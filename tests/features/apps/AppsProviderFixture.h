@@ -53,8 +53,7 @@ public:
                                                 [] { return std::vector<PinnedApp>(); });
         store = made.get();
         provider = std::make_unique<AppsProvider>(
-            std::move(made),
-            std::make_unique<InstalledAppsIndex>([this] {
+            std::move(made), std::make_unique<InstalledAppsIndex>([this] {
                 if (holdScan)
                     scanReleased.acquire();
                 return installedApps;
