@@ -232,11 +232,10 @@ KeptSaver::Answer KeptSaver::waitFor(std::uint64_t sequence,
                                      std::chrono::steady_clock::time_point deadline) const {
     std::unique_lock guard(shared_->mutex);
     const auto answered = [&] { return shared_->answered >= sequence; };
-    // The bound is on waiting for the lock: a save that has it ends.
-    if (!shared_->done.wait_until(guard, deadline, answered) && !shared_->writing)
-        return Answer::none;
-    shared_->done.wait(guard, [&] { return answered() || !shared_->writing; });
-    if (!answered())
+    // A save that has the lock by the deadline gets as long again to end.
+    if (!shared_->done.wait_until(guard, deadline, answered) &&
+        !(shared_->writing &&
+          shared_->done.wait_until(guard, deadline + (deadline - started_), answered)))
         return Answer::none;
     if (shared_->answeredWritten)
         return Answer::written;
@@ -250,7 +249,8 @@ bool KeptSaver::finish(std::chrono::milliseconds bound) {
     changedSinceHanded_ = changedSinceHanded_ || retry_;
     if (retry_)
         scheduler_.cancel(std::exchange(retry_, 0));
-    const auto deadline = std::chrono::steady_clock::now() + bound;
+    started_ = std::chrono::steady_clock::now();
+    const auto deadline = started_ + bound;
     Answer answer = changedSinceHanded_ ? Answer::none : Answer::written;
     if (answered_ == 0 && waitFor(1, deadline) != Answer::none) {
         // Whether other runs left changes beside the file, not heard yet.

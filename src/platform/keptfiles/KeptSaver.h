@@ -47,7 +47,7 @@ public:
     };
 
     // Within this, a quit takes the lock and writes what is left, or keeps it
-    // beside; a save that has the lock by then is let end.
+    // beside; a save that has the lock by then gets as long again to end.
     static constexpr std::chrono::milliseconds quitBound{1000};
     // How long a save the lock refused waits before it tries again.
     static constexpr std::chrono::milliseconds retryDelay{250};
@@ -69,8 +69,9 @@ public:
     // sets it aside (KeptFile::refuseFoundFile, on the worker's file).
     void refuseFoundFile();
 
-    // At quit (main thread): waits at most `bound` for what is left to be
-    // written under the lock; what is not is kept in a pending file. True
+    // At quit (main thread): waits at most `bound` for the lock to write what
+    // is left (a save writing by then gets as long again); what is not
+    // written is kept in a pending file. True
     // when everything reached the file itself. No result is applied after.
     bool finish(std::chrono::milliseconds bound = quitBound);
 
@@ -95,6 +96,7 @@ private:
     bool changedSinceHanded_ = false;
     std::uint64_t retry_ = 0; // the scheduled retry, if any
     bool finished_ = false;
+    std::chrono::steady_clock::time_point started_; // of finish()
 };
 
 } // namespace vellaro
