@@ -79,7 +79,9 @@ QJsonValue mergedSettingsValue(const QString& key, const QJsonValue& lastSynced,
     static const QStringList entryLists = {
         QStringLiteral("hiddenActions"), QStringLiteral("actionOrder"),
         QStringLiteral("clipboardExcluded"), QStringLiteral("userPresets")};
-    if (!entryLists.contains(key))
+    // Nobody else changed it, or the file holds this copy's already: this
+    // copy's, as it is (duplicates and all).
+    if (!entryLists.contains(key) || onDisk == lastSynced || onDisk == ours)
         return ours;
     const auto mine = keyedItems(ours);
     const auto saved = keyedItems(onDisk);
@@ -92,6 +94,32 @@ QJsonValue mergedSettingsValue(const QString& key, const QJsonValue& lastSynced,
     for (const QJsonValue& item : mergeKeyedLists(*before, *mine, *saved, keyOf))
         merged.append(item);
     return merged;
+}
+
+QJsonObject withChangesOver(const QJsonObject& onDisk, const QStringList& keys,
+                            const QJsonObject& lastSynced, const QJsonObject& ours) {
+    QJsonObject merged = onDisk;
+    for (const QString& key : keys) {
+        if (ours.contains(key))
+            merged.insert(key, mergedSettingsValue(key, lastSynced.value(key), ours.value(key),
+                                                   onDisk.value(key)));
+        else
+            merged.remove(key);
+    }
+    return merged;
+}
+
+QStringList changedKeys(const QJsonObject& lastSynced, const QJsonObject& ours) {
+    QStringList keys;
+    for (auto it = ours.begin(); it != ours.end(); ++it) {
+        if (lastSynced.value(it.key()) != it.value())
+            keys << it.key();
+    }
+    for (auto it = lastSynced.begin(); it != lastSynced.end(); ++it) {
+        if (!ours.contains(it.key()))
+            keys << it.key();
+    }
+    return keys;
 }
 
 } // namespace vellaro

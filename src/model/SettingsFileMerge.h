@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QStringList>
 
 namespace vellaro {
 
@@ -22,5 +23,12 @@ bool keepsEverything(const QJsonObject& original, const QJsonObject& written);
 // or wrote the file (`lastSynced`); any other value is this copy's.
 QJsonValue mergedSettingsValue(const QString& key, const QJsonValue& lastSynced,
                                const QJsonValue& ours, const QJsonValue& onDisk);
+// The file `onDisk` with each of `keys` (changed by a copy that last synced
+// at `lastSynced` and holds `ours`) laid over it: merged value by value as
+// above, removed where `ours` lacks it. Every other key stays as it is.
+QJsonObject withChangesOver(const QJsonObject& onDisk, const QStringList& keys,
+                            const QJsonObject& lastSynced, const QJsonObject& ours);
+// The top-level keys where `ours` differs from `lastSynced`.
+QStringList changedKeys(const QJsonObject& lastSynced, const QJsonObject& ours);
 
 } // namespace vellaro

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonDocument>
 #include <QThread>
 
 #include <utility>
@@ -32,23 +33,100 @@ void checkMainThread() {
         qCCritical(lcPersistence) << "SettingsStore used off the main thread";
 }
 
-} // namespace
-
-SettingsStore::SettingsStore(const QString& folder, Notifications& notifications, QObject* parent)
-    : QObject(parent), notifications_(notifications),
-      file_(folder.isEmpty() ? QString() : QDir(folder).filePath(fileName), JsonFile::maximumSize) {
-    load();
+// A settings file of a newer version, which `merged` (written back) keeps
+// but for `keys` this copy changed: says where this copy's value replaces
+// something of that version's that this one cannot show.
+void sayReplacedOfNewer(const QJsonObject& onDisk, const VellaroSettings& decoded,
+                        const QStringList& keys) {
+    const auto encoded = decoded.toJson();
+    QStringList replaced;
+    for (const QString& key : keys) {
+        const QJsonObject before{{key, onDisk.value(key)}};
+        if (!encoded || !keepsEverything(before, QJsonObject{{key, encoded->value(key)}}))
+            replaced << key;
+    }
+    if (replaced.isEmpty())
+        return;
+    qCWarning(lcPersistence).noquote()
+        << QStringLiteral("settings.json is of a newer version (%1): this copy's change to %2 "
+                          "replaces what that version kept there and this one cannot show; "
+                          "everything else it wrote stays")
+               .arg(decoded.version)
+               .arg(replaced.join(QStringLiteral(", ")));
 }
 
-SettingsStore::~SettingsStore() = default;
+// What to write: the file as it is now with the changes copies kept beside
+// it at quit, then `keys` changed here, laid over it (`ours` when the file is
+// missing); empty when it cannot be used (it is then due to be set aside).
+std::optional<QJsonObject> mergedWithFile(KeptFile& file, const QJsonObject& ours,
+                                          const QStringList& keys, const QJsonObject& lastSynced,
+                                          const QList<QByteArray>& pending) {
+    const JsonFile::ReadResult read = JsonFile::read(file);
+    QJsonObject onDisk = read.status == JsonFile::ReadStatus::missing ? ours : read.object;
+    if (read.status == JsonFile::ReadStatus::unreadable) {
+        qCWarning(lcPersistence).noquote()
+            << "settings.json cannot be used (" + read.error + "); it will be moved aside";
+        file.refuseFoundFile();
+        return std::nullopt;
+    }
+    for (const QByteArray& bytes : pending) {
+        const QJsonObject left = QJsonDocument::fromJson(bytes).object();
+        const QJsonObject synced = left.value(QStringLiteral("lastSynced")).toObject();
+        const QJsonObject theirs = left.value(QStringLiteral("ours")).toObject();
+        onDisk = withChangesOver(onDisk, changedKeys(synced, theirs), synced, theirs);
+    }
+    const QJsonObject merged = withChangesOver(onDisk, keys, lastSynced, ours);
+    QString error;
+    const std::optional<VellaroSettings> decoded = VellaroSettings::fromJson(merged, &error);
+    if (!decoded) {
+        qCWarning(lcPersistence).noquote()
+            << "settings.json cannot be used (" + error + "); it will be moved aside";
+        file.refuseFoundFile();
+        return std::nullopt;
+    }
+    if (decoded->version > VellaroSettings::currentVersion) {
+        // Written back as that version wrote it, but for what changed here.
+        sayReplacedOfNewer(onDisk, *decoded, keys);
+        return merged;
+    }
+    const auto encoded = decoded->migrated().toJson();
+    if (!encoded)
+        return ours;
+    return vellaro::withUnknownKeys(*encoded, unknownSettingsKeys(merged));
+}
 
-void SettingsStore::load() {
-    if (file_.path().isEmpty()) {
+void logSaveFailure(const QString& why) {
+    qCCritical(lcPersistence).noquote() << "Failed to save settings.json:" << why;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(const QString& folder, Notifications& notifications, QObject* parent,
+                             Scheduler* scheduler)
+    : QObject(parent), notifications_(notifications) {
+    KeptFile file(folder.isEmpty() ? QString() : QDir(folder).filePath(fileName),
+                  JsonFile::maximumSize);
+    load(file);
+    saver_ = std::make_unique<KeptSaver>(
+        std::move(file), scheduler,
+        KeptSaver::Hooks{[this] { return snapshot(); }, [this] { return leftOver(); }});
+}
+
+SettingsStore::~SettingsStore() {
+    finishSaving();
+}
+
+bool SettingsStore::finishSaving() {
+    return saver_->finish();
+}
+
+void SettingsStore::load(KeptFile& file) {
+    if (file.path().isEmpty()) {
         qCWarning(lcPersistence) << "No data folder (HOME is not set): settings will not be saved";
         return;
     }
-    QDir().mkpath(QFileInfo(file_.path()).absolutePath()); // a failure shows at the first save
-    const JsonFile::ReadResult read = JsonFile::read(file_);
+    QDir().mkpath(QFileInfo(file.path()).absolutePath()); // a failure shows at the first save
+    const JsonFile::ReadResult read = JsonFile::read(file);
     if (read.status == JsonFile::ReadStatus::missing)
         return;
     QString error = read.error;
@@ -61,67 +139,88 @@ void SettingsStore::load() {
         qCWarning(lcPersistence).noquote()
             << "settings.json cannot be used (" + error +
                    "); starting with defaults; it will be moved aside before the first save";
-        file_.refuseFoundFile();
+        file.refuseFoundFile();
         return;
     }
-
+    // A newer version's file too: every save lays only what changed here
+    // over it, so all it holds that this version does not know stays.
     settings_ = decoded->migrated();
     unknownKeys_ = unknownSettingsKeys(read.object);
     lastSynced_ = read.object;
-    if (decoded->version > VellaroSettings::currentVersion) {
-        // A newer version's file keeps its version and its unknown top-level
-        // keys when written back; when even that would drop something (say a
-        // new key inside a preset), the original is kept aside as well.
-        const auto encoded = decoded->toJson();
-        if (!encoded || !keepsEverything(read.object, withUnknownKeys(*encoded))) {
-            qCWarning(lcPersistence).noquote()
-                << QStringLiteral("settings.json is of a newer version (%1); it will be moved "
-                                  "aside before the first save")
-                       .arg(decoded->version);
-            file_.refuseFoundFile();
-        }
-    }
 }
 
 QJsonObject SettingsStore::withUnknownKeys(const QJsonObject& encoded) const {
     return vellaro::withUnknownKeys(encoded, unknownKeys_);
 }
 
-void SettingsStore::save() {
+KeptSaver::Save SettingsStore::snapshot() {
     QString error;
     const auto encoded = settings_.toJson(&error);
     if (!encoded) {
         saveFailed(error);
-        return;
+        return [](KeptFile&, const QList<QByteArray>&) { return KeptSaver::Outcome{}; };
     }
-    if (file_.path().isEmpty()) {
-        saveFailed(QStringLiteral("there is no data folder"));
-        return;
-    }
-    // Without it (another copy stopped while saving), the merge below still
-    // keeps all but what that copy is writing right now.
-    const auto lock = file_.lockForSave();
-    QJsonObject object = withUnknownKeys(*encoded);
-    const QJsonObject ours = object;
-    // A file refused now, or earlier, is set aside by the write.
-    if (!file_.hasRefusedFile()) {
-        if (const std::optional<QJsonObject> merged = mergedWithFile(object))
-            object = *merged;
-    }
-    if (!JsonFile::write(file_, object, &error)) {
-        saveFailed(error);
-        return;
-    }
-    unsaved_.clear();
-    // Until what other copies saved is taken in, the live record still
-    // stands on this copy's own.
-    lastSynced_ = savedByOthers_ ? ours : object;
-    saveFailure_.reset();
-    saveFailureTold_ = false;
+    return [this, ours = withUnknownKeys(*encoded), keys = unsaved_.keys(),
+            lastSynced = lastSynced_,
+            mark = changes_](KeptFile& file, const QList<QByteArray>& pending) {
+        QJsonObject object = ours;
+        // A file refused now, or earlier, is set aside by the write.
+        if (!file.hasRefusedFile()) {
+            if (const auto merged = mergedWithFile(file, ours, keys, lastSynced, pending))
+                object = *merged;
+        }
+        QString error;
+        if (!JsonFile::write(file, object, &error)) {
+            // Said here, as no answer is heard after quit.
+            logSaveFailure(error);
+            return KeptSaver::Outcome{false, [this, error] { saveFailed(error, false); }};
+        }
+        return KeptSaver::Outcome{true, [this, object, ours, mark] { saved(object, ours, mark); }};
+    };
 }
 
-void SettingsStore::saveFailed(const QString& why) {
-    qCCritical(lcPersistence).noquote() << "Failed to save settings.json:" << why;
+QByteArray SettingsStore::leftOver() const {
+    const auto encoded = settings_.toJson();
+    if (!encoded)
+        return {};
+    return QJsonDocument(QJsonObject{{QStringLiteral("lastSynced"), lastSynced_},
+                                     {QStringLiteral("ours"), withUnknownKeys(*encoded)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+void SettingsStore::saved(const QJsonObject& written, const QJsonObject& handed,
+                          std::uint64_t mark) {
+    saveFailure_.reset();
+    saveFailureTold_ = false;
+    QStringList since;
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        if (it.value() > mark) {
+            since << it.key();
+            ++it;
+        } else {
+            it = unsaved_.erase(it);
+        }
+    }
+    lastSynced_ = written;
+    const auto encoded = settings_.toJson();
+    if (!encoded)
+        return;
+    const QJsonObject current = withUnknownKeys(*encoded);
+    // What changed here since the snapshot, laid over what the save wrote.
+    const QJsonObject live = withChangesOver(written, since, handed, current);
+    if (live == current)
+        return;
+    QString error;
+    const std::optional<VellaroSettings> decoded = VellaroSettings::fromJson(live, &error);
+    if (!decoded)
+        return;
+    savedByOthers_ = {decoded->migrated(), unknownSettingsKeys(live)};
+    takeInSavedByOthers();
+}
+
+void SettingsStore::saveFailed(const QString& why, bool log) {
+    if (log)
+        logSaveFailure(why);
     if (saveFailure_)
         return; // told when it began
     saveFailure_ = why;
@@ -134,56 +233,12 @@ std::optional<QString> SettingsStore::takeUntoldSaveFailure() {
     return saveFailure_;
 }
 
-std::optional<QJsonObject> SettingsStore::mergedWithFile(const QJsonObject& ours) {
-    const JsonFile::ReadResult read = JsonFile::read(file_);
-    if (read.status == JsonFile::ReadStatus::missing)
-        return ours;
-    QString error = read.error;
-    QJsonObject merged = read.object;
-    for (const QString& key : std::as_const(unsaved_)) {
-        if (ours.contains(key))
-            merged.insert(key, mergedSettingsValue(key, lastSynced_.value(key), ours.value(key),
-                                                   read.object.value(key)));
-        else
-            merged.remove(key);
-    }
-    std::optional<VellaroSettings> decoded;
-    if (read.status == JsonFile::ReadStatus::ok)
-        decoded = VellaroSettings::fromJson(merged, &error);
-    if (!decoded) {
-        qCWarning(lcPersistence).noquote()
-            << "settings.json cannot be used (" + error + "); it will be moved aside";
-        file_.refuseFoundFile();
-        return std::nullopt;
-    }
-    // A newer version's file: this copy's whole record, as before.
-    if (decoded->version > VellaroSettings::currentVersion)
-        return ours;
-    const VellaroSettings saved = decoded->migrated();
-    const auto encoded = saved.toJson();
-    if (!encoded)
-        return ours;
-    const QJsonObject written = vellaro::withUnknownKeys(*encoded, unknownSettingsKeys(merged));
-    if (written == ours) {
-        savedByOthers_.reset();
-        return ours;
-    }
-    // What another copy saved since becomes this copy's once the current
-    // change is done: whoever changed it may still hold references into
-    // the live record.
-    savedByOthers_ = {saved, unknownSettingsKeys(merged)};
-    QMetaObject::invokeMethod(this, &SettingsStore::takeInSavedByOthers, Qt::QueuedConnection);
-    return written;
-}
-
 void SettingsStore::takeInSavedByOthers() {
     if (!savedByOthers_ || editing_)
         return;
     settings_ = savedByOthers_->first;
     unknownKeys_ = savedByOthers_->second;
     savedByOthers_.reset();
-    if (const auto encoded = settings_.toJson())
-        lastSynced_ = withUnknownKeys(*encoded);
     if (notifying_) {
         changedWhileNotifying_ = true;
         return;
@@ -217,12 +272,14 @@ void SettingsStore::update(const Edit& edit) {
     const auto after = settings_.toJson();
     editing_ = false;
     if (before && after) {
-        for (const QString& key : before->keys() + after->keys()) {
-            if (before->value(key) != after->value(key))
-                unsaved_.insert(key);
-        }
+        ++changes_;
+        for (const QString& key : changedKeys(*before, *after))
+            unsaved_.insert(key, changes_);
     }
-    save();
+    if (saver_->path().isEmpty())
+        saveFailed(QStringLiteral("there is no data folder"));
+    else
+        saver_->changed();
     if (notifying_) {
         // Saved already; the observers hear of it after the current round.
         changedWhileNotifying_ = true;

@@ -4,10 +4,11 @@
 #include "model/KeyStroke.h"
 #include "model/VellaroSettings.h"
 #include "platform/keptfiles/KeptFile.h"
+#include "platform/keptfiles/KeptSaver.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,13 +30,17 @@ inline constexpr char settingsDidChangeNotification[] = "vellaroSettingsDidChang
 inline constexpr char settingsSaveFailedNotification[] = "vellaroSettingsSaveFailed";
 
 // The one owner of the live settings and this copy's only writer of
-// settings.json. Every change runs one path: edit in place, save, call the
-// observers in order, post "vellaroSettingsDidChange". A save reads the file
-// again under its save lock and writes the top-level keys this copy changed
-// over it (a list of strings merged with the file's by what each copy added
-// and removed), so what another copy sharing the home saved since stays; it is
-// taken in here right after (from the event loop) and the observers hear of
-// it. Main thread only.
+// settings.json. Every change runs one path: edit in place, hand the save
+// over, call the observers in order, post "vellaroSettingsDidChange". The
+// save runs off the main thread (KeptSaver): it reads the file again under
+// its save lock and writes the top-level keys this copy changed over it (a
+// list of strings merged with the file's by what each copy added and
+// removed), so what another copy sharing the home saved since stays; it is
+// taken in here when the save answers (from the event loop) and the
+// observers hear of it. A file of a newer version is merged the same way:
+// it keeps its version and everything this copy did not change, and where
+// this copy's change replaces something that version wrote, the log says
+// so. Main thread only.
 class SettingsStore : public QObject {
     Q_OBJECT
 public:
@@ -46,12 +51,19 @@ public:
     // `folder` holds settings.json; empty means there is nowhere to save (the
     // store then logs each failed save and keeps its settings in memory).
     // Reads the file once; writes nothing until the first change.
-    SettingsStore(const QString& folder, Notifications& notifications, QObject* parent = nullptr);
+    // Without a scheduler, a save the lock refused is retried on Qt's timers.
+    SettingsStore(const QString& folder, Notifications& notifications, QObject* parent = nullptr,
+                  Scheduler* scheduler = nullptr);
+    // finishSaving().
     ~SettingsStore() override;
 
     const VellaroSettings& settings() const { return settings_; }
     // Empty when there is no data folder.
-    QString filePath() const { return file_.path(); }
+    QString filePath() const { return saver_->path(); }
+
+    // At quit: waits at most KeptSaver's bound for the changes to reach the
+    // file; true when they did (else they wait beside it for the next save).
+    bool finishSaving();
 
     // Observers run in the order they were added, after each save. One added
     // during a notification hears the next change on; one removed is never
@@ -99,25 +111,27 @@ public:
     std::optional<QString> takeUntoldSaveFailure();
 
 private:
-    void load();
-    void save();
-    void saveFailed(const QString& why);
-    // What to write: the file as it is now with the keys changed here over
-    // it (`ours` when the file is missing or of a newer version); empty
-    // when it cannot be used (it is due to be set aside). What other copies
-    // saved is taken in as the live record right after the current change.
-    std::optional<QJsonObject> mergedWithFile(const QJsonObject& ours);
+    friend class KeptSaverTestAccess;
+    void load(KeptFile& file);
+    // Posts the failure once it begins; `log` says it in the log first.
+    void saveFailed(const QString& why, bool log = true);
+    // The save of what changed here so far, for the worker.
+    KeptSaver::Save snapshot();
+    QByteArray leftOver() const;
+    // A save of the snapshot `handed` (taken at change `mark`) wrote `written`.
+    void saved(const QJsonObject& written, const QJsonObject& handed, std::uint64_t mark);
     void takeInSavedByOthers();
     // The file's content: the record's keys over the kept unknown ones.
     QJsonObject withUnknownKeys(const QJsonObject& encoded) const;
     void notify();
 
     Notifications& notifications_;
-    KeptFile file_;
     VellaroSettings settings_;
     QJsonObject unknownKeys_; // top-level keys of the file this version does not know
-    QSet<QString> unsaved_;   // top-level keys changed here since the last save
-    QJsonObject lastSynced_;  // the file as this copy last read or wrote it
+    // Top-level keys changed here and not yet saved, by the change that made them.
+    QHash<QString, std::uint64_t> unsaved_;
+    std::uint64_t changes_ = 0;
+    QJsonObject lastSynced_; // the file as this copy last read or wrote it
     // The record and unknown keys last saved, when other copies added to them.
     std::optional<std::pair<VellaroSettings, QJsonObject>> savedByOthers_;
     ObserverList<ObserverToken> observers_;
@@ -127,6 +141,7 @@ private:
     bool changedWhileNotifying_ = false;
     std::optional<QString> saveFailure_; // since the last save that worked
     bool saveFailureTold_ = false;
+    std::unique_ptr<KeptSaver> saver_;
 };
 
 } // namespace vellaro

@@ -8,7 +8,9 @@
 #include "features/workspaces/WorkspacesStore.h"
 #include "model/SettingsStore.h"
 #include "platform/keptfiles/Defaults.h"
+#include "platform/keptfiles/FileLock.h"
 #include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "platform/keptfiles/OwnedFile.h"
 #include "platform/keptfiles/OwnedFileWriter.h"
 #include "platform/keptfiles/SetAsideNotice.h"
@@ -30,8 +32,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +125,7 @@ const std::vector<Store>& stores() {
              Notifications hub;
              SettingsStore store(root + QStringLiteral("/data"), hub);
              store.hideAction(mark);
+             store.finishSaving();
              return lastOf(JsonFile::read(store.filePath())
                                .object.value(QStringLiteral("hiddenActions"))
                                .toVariant()
@@ -135,6 +141,7 @@ const std::vector<Store>& stores() {
              AppsStore store(root + QStringLiteral("/data/apps.json"), {});
              store.load();
              store.save({AppsConfiguration::currentVersion, {{mark, mark, QStringLiteral("/a")}}});
+             store.finishSaving();
              const auto pins =
                  AppsStore(root + QStringLiteral("/data/apps.json"), {}).load().pinned;
              return pins.size() == 1 && pins.front().bundleID == mark;
@@ -152,6 +159,7 @@ const std::vector<Store>& stores() {
              configuration.workspaces.push_back(
                  {QUuid::createUuid(), mark, QDateTime::currentDateTimeUtc(), QString(), {}});
              store.save(configuration);
+             store.finishSaving();
              const auto saved = WorkspacesStore(root + QStringLiteral("/data")).load().workspaces;
              return saved.size() == 1 && saved.front().name == mark;
          }},
@@ -192,8 +200,8 @@ const std::vector<Store>& stores() {
                  .toString();
          },
          [](const QString& root, const QString& mark) {
-             return Defaults(root + QStringLiteral("/config/defaults.ini"))
-                 .setValue(QStringLiteral("mark"), mark);
+             Defaults defaults(root + QStringLiteral("/config/defaults.ini"));
+             return defaults.setValue(QStringLiteral("mark"), mark) && defaults.finishSaving();
          }},
         {"the autostart entry",
          QStringLiteral("config/autostart/") + QLatin1String(LoginItem::fileName), 1 << 20,
@@ -451,8 +459,11 @@ TEST_F(KeptFiles, DefaultsWithGroupsUnderASizeLimitKeepTheOldBytesAndSayWhy) {
     for (const QString& key : {QStringLiteral("frames/settings"), QStringLiteral("frames/other"),
                                QStringLiteral("flag")}) {
         SCOPED_TRACE(key.toStdString());
-        expectRefusedOnAFullDisk(
-            4096, [&] { return Defaults(path).setValue(key, QString(5000, QLatin1Char('x'))); });
+        expectRefusedOnAFullDisk(4096, [&] {
+            Defaults defaults(path);
+            return defaults.setValue(key, QString(5000, QLatin1Char('x'))) &&
+                   defaults.finishSaving();
+        });
         EXPECT_EQ(contentOf(path), old);
     }
     EXPECT_EQ(
@@ -625,6 +636,7 @@ TEST_F(KeptFiles, WorkspacesAreWrittenCompactAndNeverPastTheirLimit) {
                                         QString(),
                                         {}});
     store.save(configuration);
+    ASSERT_TRUE(KeptSaverTestAccess::settled(store));
     const QByteArray saved = contentOf(store.filePath());
     EXPECT_FALSE(saved.contains('\n')) << saved.constData();
     EXPECT_EQ(WorkspacesStore(folder).load(), configuration);
@@ -633,6 +645,7 @@ TEST_F(KeptFiles, WorkspacesAreWrittenCompactAndNeverPastTheirLimit) {
     WorkspacesConfiguration huge = configuration;
     huge.workspaces.front().name = QString(int(JsonFile::maximumSize), QLatin1Char('w'));
     store.save(huge);
+    ASSERT_TRUE(KeptSaverTestAccess::settled(store));
     EXPECT_EQ(contentOf(store.filePath()), saved);
     EXPECT_TRUE(AllLogs::text().contains(QStringLiteral("larger than")))
         << AllLogs::text().toStdString();
@@ -758,6 +771,9 @@ struct SharedStore {
         std::function<void(const QString& mark)> changeSecond;
         // Both keys as this copy holds them.
         std::function<QStringList()> seen;
+        // Whether every save of this copy waits for a lock held elsewhere;
+        // none for a store not saved by KeptSaver.
+        std::function<bool()> waiting = {};
     };
     const char* name;
     std::function<Copy(const QString& root)> open;
@@ -787,21 +803,26 @@ SharedStore::Copy listStoreCopy(std::shared_ptr<Store> store,
                                 std::function<Entry(const QString& name)> make,
                                 std::function<QString(const Entry&)> nameOf) {
     auto held = std::make_shared<Configuration>(store->load());
+    // What other copies saved, as the section takes it in.
+    store->setTakeIn([held = held.get()](const Configuration& saved) { *held = saved; });
     const auto change = [=](const QString& prefix) {
         return [=](const QString& mark) {
             std::vector<Entry>& entries = (*held).*list;
             std::erase_if(entries,
                           [&](const Entry& entry) { return nameOf(entry).startsWith(prefix); });
             entries.push_back(make(prefix + mark));
-            *held = store->save(*held);
+            store->save(*held);
         };
     };
-    return {change(QStringLiteral("first-")), change(QStringLiteral("second-")), [=] {
+    return {change(QStringLiteral("first-")), change(QStringLiteral("second-")),
+            [=] {
+                EXPECT_TRUE(KeptSaverTestAccess::settled(*store));
                 QStringList names;
                 for (const Entry& entry : (*held).*list)
                     names << nameOf(entry);
                 return marksByCopy(names);
-            }};
+            },
+            [store] { return KeptSaverTestAccess::refusedByTheLock(*store); }};
 }
 
 const std::vector<SharedStore>& sharedStores() {
@@ -822,9 +843,10 @@ const std::vector<SharedStore>& sharedStores() {
                  [store](const QString& mark) { store->hideAction(mark); },
                  [store, hub, told] {
                      // What another copy saved is taken in from the event loop.
-                     QCoreApplication::processEvents();
+                     EXPECT_TRUE(KeptSaverTestAccess::settled(*store));
                      return *told;
-                 }};
+                 },
+                 [store] { return KeptSaverTestAccess::refusedByTheLock(*store); }};
          }},
         {"settings.json: an action each copy hid",
          [](const QString& root) {
@@ -841,11 +863,13 @@ const std::vector<SharedStore>& sharedStores() {
                      store->hideAction(prefix + mark);
                  };
              };
-             return SharedStore::Copy{change(QStringLiteral("first-")),
-                                      change(QStringLiteral("second-")), [store, hub] {
-                                          QCoreApplication::processEvents();
-                                          return marksByCopy(store->settings().hiddenActions);
-                                      }};
+             return SharedStore::Copy{
+                 change(QStringLiteral("first-")), change(QStringLiteral("second-")),
+                 [store, hub] {
+                     EXPECT_TRUE(KeptSaverTestAccess::settled(*store));
+                     return marksByCopy(store->settings().hiddenActions);
+                 },
+                 [store] { return KeptSaverTestAccess::refusedByTheLock(*store); }};
          }},
         {"the clipboard history: what each display copied",
          [](const QString& root) {
@@ -912,11 +936,14 @@ const std::vector<SharedStore>& sharedStores() {
                  };
              };
              return SharedStore::Copy{
-                 change("vellaroOnboardingBegun"), change("SUEnableAutomaticChecks"), [defaults] {
+                 change("vellaroOnboardingBegun"), change("SUEnableAutomaticChecks"),
+                 [defaults] {
+                     EXPECT_TRUE(KeptSaverTestAccess::settled(*defaults));
                      return QStringList{
                          defaults->value(QStringLiteral("vellaroOnboardingBegun")).toString(),
                          defaults->value(QStringLiteral("SUEnableAutomaticChecks")).toString()};
-                 }};
+                 },
+                 [defaults] { return KeptSaverTestAccess::refusedByTheLock(*defaults); }};
          }},
     };
     return all;
@@ -942,6 +969,7 @@ TEST_F(KeptFiles, TwoCopiesSavingOneFileKeepWhatTheOtherWrote) {
         // One after the other: the first copy loaded before the second saved.
         {
             const SharedStore::Copy first = store.open(home);
+            first.seen(); // its saver idle: a child forked meanwhile inherits no lock held
             inAnotherProcess([&] { store.open(home).changeSecond(QStringLiteral("8")); });
             first.changeFirst(QStringLiteral("7"));
             EXPECT_EQ(first.seen(), QStringList({"7", "8"})) << "the other copy's change is seen";
@@ -951,18 +979,91 @@ TEST_F(KeptFiles, TwoCopiesSavingOneFileKeepWhatTheOtherWrote) {
         constexpr int rounds = 30;
         const pid_t second = ::fork();
         if (second == 0) {
-            const SharedStore::Copy copy = store.open(home);
-            for (int round = 1; round <= rounds; ++round)
-                copy.changeSecond(QString::number(round));
+            {
+                // A forked child runs no event loop of its own: its quit saves.
+                const SharedStore::Copy copy = store.open(home);
+                for (int round = 1; round <= rounds; ++round)
+                    copy.changeSecond(QString::number(round));
+            }
             ::_exit(0);
         }
         const SharedStore::Copy copy = store.open(home);
         for (int round = 1; round <= rounds; ++round)
             copy.changeFirst(QString::number(round));
+        copy.seen();
         int status = 0;
         ASSERT_EQ(::waitpid(second, &status, 0), second);
         EXPECT_EQ(store.open(home).seen(),
                   QStringList({QString::number(rounds), QString::number(rounds)}));
+    }
+}
+
+// The file a row's copies save, from the row's name (under the home).
+QString savedFile(const SharedStore& store) {
+    const QString file = QString::fromLatin1(store.name).section(QLatin1Char(':'), 0, 0);
+    return (file.endsWith(QLatin1String(".json")) ? QStringLiteral("/data/")
+                                                  : QStringLiteral("/config/")) +
+           file;
+}
+
+QStringList pendingBeside(const QString& path) {
+    const QFileInfo info(path);
+    return info.absoluteDir().entryList({info.fileName() + QStringLiteral(".vellaro-pending-*")},
+                                        QDir::AllEntries | QDir::Hidden | QDir::System);
+}
+
+// Three copies: one stopped inside a save (it holds the file's save lock,
+// and its pace is the test's), while the two others change their keys and
+// quit. Neither waits for the lock nor saves around it; what they could not
+// write at quit waits beside the file, and the stopped copy, once it goes
+// on, merges it: nothing is lost, and an entry one copy replaced does not
+// come back.
+TEST_F(KeptFiles, ACopyStoppedInsideASaveHoldsNoOtherCopyAndLosesNothing) {
+    using namespace std::chrono_literals;
+    for (const SharedStore& store : sharedStores()) {
+        if (!store.open(scratch() + QStringLiteral("/probe")).waiting)
+            continue; // saved by a store of its own
+        SCOPED_TRACE(store.name);
+        const QString home = scratch() + QStringLiteral("/stopped-") +
+                             QString::number(&store - sharedStores().data());
+        const QString path = home + savedFile(store);
+        std::optional<SharedStore::Copy> second(store.open(home));
+        second->changeSecond(QStringLiteral("0"));
+        second->seen(); // on disk before the other copy stops
+
+        const pid_t stopped = ::fork();
+        if (stopped == 0) {
+            std::optional<FileLock> lock = FileLock::take(path + QStringLiteral(".vellaro-lock"));
+            ::raise(SIGSTOP);
+            lock.reset();
+            store.open(home); // its quit merges what the others left beside
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(stopped, &status, WUNTRACED), stopped);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        const QByteArray held = contentOf(path);
+
+        std::optional<SharedStore::Copy> first(store.open(home));
+        const auto before = std::chrono::steady_clock::now();
+        first->changeFirst(QStringLiteral("1"));
+        for (const char* mark : {"1", "2", "3"})
+            second->changeSecond(QLatin1String(mark));
+        // Each change once waited up to 2 s for the lock; now none waits at all.
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+        EXPECT_TRUE(first->waiting());
+        EXPECT_TRUE(second->waiting());
+        EXPECT_EQ(contentOf(path), held) << "no save goes ahead without the lock";
+        first.reset();
+        second.reset();
+        EXPECT_EQ(contentOf(path), held);
+        EXPECT_EQ(pendingBeside(path).size(), 2);
+
+        ::kill(stopped, SIGCONT);
+        ASSERT_EQ(::waitpid(stopped, &status, 0), stopped);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(store.open(home).seen(), QStringList({"1", "3"}));
+        EXPECT_TRUE(pendingBeside(path).isEmpty()) << pendingBeside(path).join(' ').toStdString();
     }
 }
 

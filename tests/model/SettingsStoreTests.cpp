@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "model/SettingsStore.h"
 #include "platform/keptfiles/JsonFile.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "platform/keptfiles/TemporaryName.h"
 #include "platform/session/Notifications.h"
 
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/wait.h>
@@ -31,24 +33,37 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    QByteArray fileContent(const QString& path) const {
+    // What the stores made here handed over is written and taken in.
+    void settle() {
+        for (const auto& weak : stores_) {
+            if (const auto store = weak.lock())
+                EXPECT_TRUE(KeptSaverTestAccess::settled(*store));
+        }
+    }
+    QByteArray fileContent(const QString& path) {
+        settle();
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QJsonObject fileObject() const {
+    QJsonObject fileObject() {
         return QJsonDocument::fromJson(fileContent(settingsPath())).object();
     }
-    QStringList rejectedFiles() const {
+    QStringList rejectedFiles() {
+        settle();
         return QDir(folder()).entryList({QStringLiteral("settings.json.rejected-*")}, QDir::Files);
     }
-    std::unique_ptr<SettingsStore> makeStore() {
-        return std::make_unique<SettingsStore>(folder(), hub_);
+    std::shared_ptr<SettingsStore> makeStore() {
+        settle();
+        auto store = std::make_shared<SettingsStore>(folder(), hub_);
+        stores_.push_back(store);
+        return store;
     }
     // The record a store written to this folder would start with.
     VellaroSettings reloaded() { return makeStore()->settings(); }
 
     QTemporaryDir temp_;
     Notifications hub_;
+    std::vector<std::weak_ptr<SettingsStore>> stores_;
 };
 
 } // namespace
@@ -137,42 +152,58 @@ TEST_F(SettingsStoreTest, UnknownTopLevelKeysAreKept) {
     EXPECT_TRUE(rejectedFiles().isEmpty());
 }
 
-TEST_F(SettingsStoreTest, ANewerFileKeepsItsVersionAndKeysAndIsKeptAsideOnlyWhenItWouldLose) {
+// A file a newer version wrote, found at start or written by a newer copy
+// after this one loaded: every save keeps all it holds that this copy did not
+// change (its version, its keys, what it keeps inside them), nothing is set
+// aside, and where this copy's change replaces something this version cannot
+// show, the log says so.
+TEST_F(SettingsStoreTest, ANewerFileIsMergedKeepingAllThisCopyDidNotChange) {
+    const QByteArray newer =
+        R"({"version": 3, "laterFeature": [1, 2], "theme": "charcoal",
+            "userPresets": [{"id": "6B4A6E1A-0001-4000-8000-00000000000A", "name": "Mine",
+                             "sections": ["apps", "files"], "tint": "red"}]})";
+    const auto tintOf = [](const QJsonObject& file) {
+        return file.value(QStringLiteral("userPresets"))[0][QStringLiteral("tint")].toString();
+    };
     const struct {
         const char* name;
-        QByteArray file;
-        bool keptAside;
+        bool newerWritesAfterLoad;
+        std::function<void(SettingsStore&)> change;
+        bool presetReplaced;
     } cases[] = {
-        {"only lacks keys", R"({"version": 3, "laterFeature": [1, 2], "theme": "eclipse"})", false},
-        {"a key inside a preset would be dropped",
-         R"({"version": 3, "laterFeature": [1, 2], "theme": "eclipse",
-             "userPresets": [{"id": "6B4A6E1A-0001-4000-8000-00000000000A", "name": "Mine",
-                              "sections": ["apps", "files"], "tint": "red"}]})",
+        {"found at start; the scale changed", false,
+         [](SettingsStore& store) { store.setScale(MenuScale::large); }, false},
+        {"written by a newer copy after this one loaded", true,
+         [](SettingsStore& store) { store.setScale(MenuScale::large); }, false},
+        {"this copy changes the preset holding what it cannot show", false,
+         [](SettingsStore& store) { store.updatePreset(QStringLiteral("Mine"), {K::sound}); },
          true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(folder()).removeRecursively();
-        writeFile(c.file);
-        {
-            auto store = makeStore();
-            EXPECT_EQ(store->settings().version, 3);
-            EXPECT_EQ(store->settings().theme, ThemeChoice::eclipse);
-            store->setScale(MenuScale::large);
-            const QJsonObject written = fileObject();
-            EXPECT_EQ(written.value(QStringLiteral("version")).toInt(), 3);
-            EXPECT_EQ(written.value(QStringLiteral("laterFeature")), QJsonArray({1, 2}));
-            const QStringList aside = rejectedFiles();
-            ASSERT_EQ(aside.size(), c.keptAside ? 1 : 0);
-            if (c.keptAside) {
-                EXPECT_EQ(fileContent(QDir(folder()).filePath(aside[0])), c.file);
-            }
-        }
-        // What this version wrote back loses nothing when written again.
+        if (!c.newerWritesAfterLoad)
+            writeFile(newer);
         auto store = makeStore();
-        store->setScale(MenuScale::small);
-        EXPECT_EQ(rejectedFiles().size(), c.keptAside ? 1 : 0);
-        EXPECT_EQ(fileObject().value(QStringLiteral("laterFeature")), QJsonArray({1, 2}));
+        if (c.newerWritesAfterLoad)
+            writeFile(newer);
+        test::LogCapture log("vellaro.persistence");
+        c.change(*store);
+        const QJsonObject written = fileObject();
+        EXPECT_TRUE(rejectedFiles().isEmpty());
+        EXPECT_EQ(written.value(QStringLiteral("version")).toInt(), 3);
+        EXPECT_EQ(written.value(QStringLiteral("laterFeature")), QJsonArray({1, 2}));
+        EXPECT_EQ(written.value(QStringLiteral("theme")).toString(), QStringLiteral("charcoal"));
+        EXPECT_EQ(store->settings().theme, ThemeChoice::charcoal); // taken in here too
+        EXPECT_EQ(tintOf(written), c.presetReplaced ? QString() : QStringLiteral("red"));
+        EXPECT_EQ(log.count(QStringLiteral("change to userPresets replaces")),
+                  c.presetReplaced ? 1 : 0);
+        if (c.presetReplaced) {
+            EXPECT_EQ(written.value(QStringLiteral("userPresets"))[0][QStringLiteral("sections")],
+                      QJsonArray({QStringLiteral("sound")}));
+        } else {
+            EXPECT_EQ(written.value(QStringLiteral("scale")).toString(), QStringLiteral("large"));
+        }
     }
 }
 
@@ -230,11 +261,13 @@ TEST_F(SettingsStoreTest, AFailedSaveKeepsTheChangeAndStillNotifies) {
 
     store->setTheme(ThemeChoice::eclipse);
     EXPECT_EQ(store->settings().theme, ThemeChoice::eclipse);
+    settle();
     EXPECT_EQ(log.count(QStringLiteral("Failed to save settings.json:")), 1);
     EXPECT_EQ(observed, 1);
     EXPECT_EQ(posted, 1);
 
     store->update([](VellaroSettings& s) { s.hoverDelayMS = std::nan(""); });
+    settle();
     EXPECT_EQ(log.count(QStringLiteral("Failed to save settings.json:")), 2);
     EXPECT_TRUE(std::isnan(store->settings().hoverDelayMS));
     EXPECT_EQ(observed, 2);

@@ -1,4 +1,4 @@
-vellaro_add_test(settings_tests LABEL unit
+vellaro_add_test(settings_tests LABEL unit QT_MAIN
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsCodingTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/PreferenceEditsTests.cpp
@@ -9,4 +9,4 @@ vellaro_add_test(settings_tests LABEL unit
             ${CMAKE_CURRENT_LIST_DIR}/SettingsFileMergeTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HotKeyTextTests.cpp
             ${CMAKE_CURRENT_LIST_DIR}/LogCapture.h
-    LIBS vellaro_model)
+    LIBS vellaro_model vellaro_test_support)

@@ -17,6 +17,12 @@ AppsProvider::AppsProvider(std::unique_ptr<AppsStore> store,
       receiver_(std::make_unique<QObject>()), self_(std::make_shared<AppsProvider*>(this)) {
     config_ = store_->load();
     rebuildEntries();
+    // The pins other copies sharing the home saved, as a save of ours found them.
+    store_->setTakeIn([this](const AppsConfiguration& configuration) {
+        config_ = configuration;
+        rebuildEntries();
+        changed();
+    });
     // Windows appearing and going stand for launches and terminations: an
     // application without a window counts as not running.
     QObject::connect(&services_.running, &RunningApps::runningChanged, receiver_.get(),
@@ -138,8 +144,7 @@ void AppsProvider::refreshRunningState() {
 }
 
 void AppsProvider::commit() {
-    // Takes in the pins other copies sharing the home saved meanwhile.
-    config_ = store_->save(config_);
+    store_->save(config_);
     rebuildEntries();
     changed();
 }

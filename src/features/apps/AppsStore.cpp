@@ -14,8 +14,42 @@
 
 namespace vellaro {
 
-AppsStore::AppsStore(QString filePath, Defaults defaults)
-    : file_(std::move(filePath), JsonFile::maximumSize), defaults_(std::move(defaults)) {
+namespace {
+
+// The pins in the file, or why it cannot be used: nothing and no reason when
+// there is no file.
+std::optional<AppsConfiguration> readPins(KeptFile& file, QString* problem) {
+    return readVersionedJson(file, QStringLiteral("apps.json"), AppsConfiguration::currentVersion,
+                             QStringLiteral("defaults"), &AppsConfiguration::fromJson, problem);
+}
+
+std::vector<PinnedApp> pinsOf(const QJsonObject& object) {
+    const auto decoded = AppsConfiguration::fromJson(object, nullptr);
+    return decoded ? decoded->pinned : std::vector<PinnedApp>{};
+}
+
+MergingJsonSave::Format appsFormat() {
+    return {QStringLiteral("apps.json"), QJsonDocument::Indented,
+            [](KeptFile& file, QString* problem) -> std::optional<QJsonObject> {
+                if (const auto saved = readPins(file, problem))
+                    return saved->toJson();
+                return std::nullopt;
+            },
+            [](const QJsonObject& base, const QJsonObject& ours, const QJsonObject& theirs) {
+                AppsConfiguration merged = AppsConfiguration::fromJson(ours).value_or(
+                    AppsConfiguration{AppsConfiguration::currentVersion, {}});
+                merged.pinned = mergeKeyedLists(pinsOf(base), merged.pinned, pinsOf(theirs),
+                                                [](const PinnedApp& pin) { return pin.bundleID; });
+                return merged.toJson();
+            }};
+}
+
+} // namespace
+
+AppsStore::AppsStore(QString filePath, Defaults defaults, Scheduler* scheduler)
+    : file_(filePath, JsonFile::maximumSize), defaults_(std::move(defaults)),
+      saver_(std::make_unique<MergingJsonSave>(KeptFile(filePath, JsonFile::maximumSize),
+                                               appsFormat(), scheduler)) {
     if (!file_.path().isEmpty())
         QDir().mkpath(QFileInfo(file_.path()).absolutePath()); // a failure shows at the first save
 }
@@ -38,43 +72,29 @@ AppsStore::Defaults AppsStore::desktopDefaults(const AppCatalog& catalog) {
     };
 }
 
-namespace {
-
-// The pins in the file, or why it cannot be used: nothing and no reason when
-// there is no file.
-std::optional<AppsConfiguration> readPins(KeptFile& file, QString* problem) {
-    return readVersionedJson(file, QStringLiteral("apps.json"), AppsConfiguration::currentVersion,
-                             QStringLiteral("defaults"), &AppsConfiguration::fromJson, problem);
-}
-
-} // namespace
-
 AppsConfiguration AppsStore::load() {
     QString problem;
     std::optional<AppsConfiguration> found = readPins(file_, &problem);
     if (!problem.isEmpty())
         qCCritical(lcPersistence).noquote() << problem;
-    lastSynced_ = found ? *found : defaultConfiguration();
-    return lastSynced_;
+    const AppsConfiguration loaded = found ? *found : defaultConfiguration();
+    saver_->loaded(loaded.toJson(), file_.hasRefusedFile());
+    return loaded;
 }
 
-AppsConfiguration AppsStore::save(const AppsConfiguration& configuration) {
+void AppsStore::save(const AppsConfiguration& configuration) {
     if (file_.path().isEmpty()) {
         qCCritical(lcPersistence) << "Failed to save apps.json: there is no data folder";
-        return configuration;
+        return;
     }
-    AppsConfiguration merged = configuration;
-    const auto merge = [&](QString* problem) {
-        if (const std::optional<AppsConfiguration> saved = readPins(file_, problem))
-            merged.pinned = mergeKeyedLists(lastSynced_.pinned, configuration.pinned, saved->pinned,
-                                            [](const PinnedApp& pin) { return pin.bundleID; });
-        return merged.toJson();
-    };
-    if (!MergingJsonSave::write(file_, QStringLiteral("apps.json"), configuration.toJson(), merge,
-                                QJsonDocument::Indented))
-        return configuration;
-    lastSynced_ = merged;
-    return merged;
+    saver_->save(configuration.toJson());
+}
+
+void AppsStore::setTakeIn(std::function<void(const AppsConfiguration&)> takeIn) {
+    saver_->setTakeIn([takeIn = std::move(takeIn)](const QJsonObject& object) {
+        if (const auto decoded = AppsConfiguration::fromJson(object, nullptr))
+            takeIn(*decoded);
+    });
 }
 
 AppsConfiguration AppsStore::defaultConfiguration() const {

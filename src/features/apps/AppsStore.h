@@ -2,9 +2,11 @@
 
 #include "features/apps/AppsConfiguration.h"
 #include "platform/keptfiles/KeptFile.h"
+#include "platform/keptfiles/MergingJsonSave.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vellaro {
@@ -14,16 +16,18 @@ class AppCatalog;
 // apps.json in the data folder. A file that cannot be used (unreadable,
 // undecodable, a newer version) yields the defaults and is moved aside
 // before the first save, never overwritten. Copies of the program sharing
-// the home pin apps into the one file: a save reads it again under its save
-// lock and lays the pins this copy added, removed, changed or moved since it
-// last read or wrote the file over what is there. Main thread.
+// the home pin apps into the one file: a save, off the main thread
+// (MergingJsonSave), reads it again under its save lock and lays the pins
+// this copy added, removed, changed or moved since it last read or wrote the
+// file over what is there. Main thread.
 class AppsStore {
 public:
     using Defaults = std::function<std::vector<PinnedApp>()>;
 
     // Creates the file's folder when missing; `defaults` gives the first
     // pins while no usable file exists.
-    AppsStore(QString filePath, Defaults defaults);
+    // Without a scheduler, a save the lock refused is retried on Qt's timers.
+    AppsStore(QString filePath, Defaults defaults, Scheduler* scheduler = nullptr);
 
     // apps.json in the program's data folder; empty without a home.
     static QString defaultFilePath();
@@ -32,18 +36,22 @@ public:
 
     // The file's configuration or the defaults. Writes nothing.
     AppsConfiguration load();
-    // Writes `configuration` merged with what other copies saved since, and
-    // gives what the file holds now; a failure is logged and gives
-    // `configuration` unchanged.
-    AppsConfiguration save(const AppsConfiguration& configuration);
+    // Writes `configuration` soon, merged with what other copies saved
+    // since; a failure is logged. What the file then holds reaches `takeIn`
+    // when it differs, with any later change laid over it.
+    void save(const AppsConfiguration& configuration);
+    void setTakeIn(std::function<void(const AppsConfiguration&)> takeIn);
+    // At quit: true when every save reached the file within the bound.
+    bool finishSaving() { return saver_->finish(); }
     AppsConfiguration defaultConfiguration() const;
 
     const QString& filePath() const { return file_.path(); }
 
 private:
+    friend class KeptSaverTestAccess;
     KeptFile file_;
     Defaults defaults_;
-    AppsConfiguration lastSynced_; // what the file held when this copy last read or wrote it
+    std::unique_ptr<MergingJsonSave> saver_;
 };
 
 } // namespace vellaro

@@ -21,7 +21,13 @@ bool codePointLess(const QString& a, const QString& b) {
 
 WorkspacesProvider::WorkspacesProvider(WorkspacesStore store, Services services)
     : store_(std::move(store)), services_(std::move(services)), config_(store_.load()),
-      self_(std::make_shared<WorkspacesProvider*>(this)) {}
+      self_(std::make_shared<WorkspacesProvider*>(this)) {
+    // The workspaces other copies sharing the home saved, as a save of ours found them.
+    store_.setTakeIn([this](const WorkspacesConfiguration& configuration) {
+        config_ = configuration;
+        changed();
+    });
+}
 
 WorkspacesProvider::~WorkspacesProvider() = default;
 
@@ -302,8 +308,7 @@ std::optional<qsizetype> WorkspacesProvider::indexOf(const QUuid& id) const {
 }
 
 void WorkspacesProvider::saveAndAnnounce() {
-    // Takes in the workspaces other copies sharing the home saved meanwhile.
-    config_ = store_.save(config_);
+    store_.save(config_);
     changed();
 }
 

@@ -73,6 +73,7 @@ public:
     QString displaySignature() const;
 
 private:
+    friend class KeptSaverTestAccess;
     MenuItem itemFor(const Workspace& workspace);
     std::optional<qsizetype> indexOf(const QUuid& id) const;
     void sweep(const QString& name, const QUuid& id, const QDateTime& createdAt, Snapshot done);

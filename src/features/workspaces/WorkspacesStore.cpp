@@ -12,17 +12,12 @@
 namespace vellaro {
 
 namespace {
+
 constexpr char fileName[] = "workspaces.json";
-} // namespace
 
-WorkspacesStore::WorkspacesStore(const QString& folder)
-    : file_(folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(fileName)),
-            JsonFile::maximumSize) {
-    if (!folder.isEmpty())
-        QDir().mkpath(folder); // a failure shows at the first save
+QString pathIn(const QString& folder) {
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QLatin1String(fileName));
 }
-
-namespace {
 
 // The workspaces in the file; none when it is missing, and none with `problem`
 // set when it cannot be used (the file is then due to be set aside).
@@ -32,7 +27,35 @@ std::optional<WorkspacesConfiguration> readWorkspaces(KeptFile& file, QString* p
                              &WorkspacesCoding::decode, problem);
 }
 
+WorkspacesConfiguration decoded(const QJsonObject& object) {
+    return WorkspacesCoding::decode(object, nullptr).value_or(WorkspacesConfiguration{});
+}
+
+MergingJsonSave::Format workspacesFormat() {
+    return {QStringLiteral("workspaces.json"), QJsonDocument::Compact,
+            [](KeptFile& file, QString* problem) -> std::optional<QJsonObject> {
+                if (const auto saved = readWorkspaces(file, problem))
+                    return WorkspacesCoding::encode(*saved);
+                return std::nullopt;
+            },
+            [](const QJsonObject& base, const QJsonObject& ours, const QJsonObject& theirs) {
+                WorkspacesConfiguration merged = decoded(ours);
+                merged.workspaces = mergeKeyedLists(
+                    decoded(base).workspaces, merged.workspaces, decoded(theirs).workspaces,
+                    [](const Workspace& space) { return space.id; });
+                return WorkspacesCoding::encode(merged);
+            }};
+}
+
 } // namespace
+
+WorkspacesStore::WorkspacesStore(const QString& folder, Scheduler* scheduler)
+    : file_(pathIn(folder), JsonFile::maximumSize),
+      saver_(std::make_unique<MergingJsonSave>(KeptFile(pathIn(folder), JsonFile::maximumSize),
+                                               workspacesFormat(), scheduler)) {
+    if (!folder.isEmpty())
+        QDir().mkpath(folder); // a failure shows at the first save
+}
 
 WorkspacesConfiguration WorkspacesStore::load() {
     if (file_.path().isEmpty())
@@ -41,29 +64,24 @@ WorkspacesConfiguration WorkspacesStore::load() {
     const std::optional<WorkspacesConfiguration> found = readWorkspaces(file_, &problem);
     if (!problem.isEmpty())
         qCCritical(lcPersistence).noquote() << problem;
-    lastSynced_ = found.value_or(WorkspacesConfiguration{});
-    return lastSynced_;
+    const WorkspacesConfiguration loaded = found.value_or(WorkspacesConfiguration{});
+    saver_->loaded(WorkspacesCoding::encode(loaded), file_.hasRefusedFile());
+    return loaded;
 }
 
-WorkspacesConfiguration WorkspacesStore::save(const WorkspacesConfiguration& configuration) {
+void WorkspacesStore::save(const WorkspacesConfiguration& configuration) {
     if (file_.path().isEmpty()) {
         qCCritical(lcPersistence) << "Failed to save workspaces.json: there is no data folder";
-        return configuration;
+        return;
     }
-    WorkspacesConfiguration merged = configuration;
-    const auto merge = [&](QString* problem) {
-        if (const auto saved = readWorkspaces(file_, problem))
-            merged.workspaces =
-                mergeKeyedLists(lastSynced_.workspaces, configuration.workspaces, saved->workspaces,
-                                [](const Workspace& space) { return space.id; });
-        return WorkspacesCoding::encode(merged);
-    };
-    if (!MergingJsonSave::write(file_, QStringLiteral("workspaces.json"),
-                                WorkspacesCoding::encode(configuration), merge,
-                                QJsonDocument::Compact))
-        return configuration;
-    lastSynced_ = merged;
-    return merged;
+    saver_->save(WorkspacesCoding::encode(configuration));
+}
+
+void WorkspacesStore::setTakeIn(std::function<void(const WorkspacesConfiguration&)> takeIn) {
+    saver_->setTakeIn([takeIn = std::move(takeIn)](const QJsonObject& object) {
+        if (const auto found = WorkspacesCoding::decode(object, nullptr))
+            takeIn(*found);
+    });
 }
 
 } // namespace vellaro

@@ -68,6 +68,11 @@ std::optional<FileLock> FileLock::take(const QString& path, std::chrono::millise
     return lock(openLockFile(path), S_IFREG, patience);
 }
 
+std::optional<FileLock> FileLock::take(const QString& path, std::chrono::milliseconds patience,
+                                       bool* heldElsewhere) {
+    return lock(openLockFile(path), S_IFREG, patience, heldElsewhere);
+}
+
 std::optional<FileLock> FileLock::takeFolder(const QString& path,
                                              std::chrono::milliseconds patience) {
     const int fd = ::open(QFile::encodeName(path).constData(),
@@ -75,7 +80,10 @@ std::optional<FileLock> FileLock::takeFolder(const QString& path,
     return lock(fd, S_IFDIR, patience);
 }
 
-std::optional<FileLock> FileLock::lock(int fd, mode_t kind, std::chrono::milliseconds patience) {
+std::optional<FileLock> FileLock::lock(int fd, mode_t kind, std::chrono::milliseconds patience,
+                                       bool* heldElsewhere) {
+    if (heldElsewhere)
+        *heldElsewhere = false;
     if (fd < 0)
         return std::nullopt;
     FileLock lock(fd);
@@ -92,8 +100,11 @@ std::optional<FileLock> FileLock::lock(int fd, mode_t kind, std::chrono::millise
         // nothing to take turns through: the work goes ahead as before.
         if (errno != EWOULDBLOCK)
             return lock;
-        if (waited >= patience)
+        if (waited >= patience) {
+            if (heldElsewhere)
+                *heldElsewhere = true;
             return std::nullopt;
+        }
         std::this_thread::sleep_for(step);
     }
 }

@@ -24,6 +24,11 @@ public:
     // holding anything.
     static std::optional<FileLock> take(const QString& path,
                                         std::chrono::milliseconds patience = {});
+    // The same, telling apart why it is empty: `heldElsewhere` is set when
+    // another holder kept it (worth trying again later), cleared when the
+    // file cannot serve as a lock at all.
+    static std::optional<FileLock> take(const QString& path, std::chrono::milliseconds patience,
+                                        bool* heldElsewhere);
     // The same on a folder of ours (not through a link), which leaves no
     // file behind in it.
     static std::optional<FileLock> takeFolder(const QString& path,
@@ -40,7 +45,8 @@ public:
 
 private:
     explicit FileLock(int fd) : fd_(fd) {}
-    static std::optional<FileLock> lock(int fd, mode_t kind, std::chrono::milliseconds patience);
+    static std::optional<FileLock> lock(int fd, mode_t kind, std::chrono::milliseconds patience,
+                                        bool* heldElsewhere = nullptr);
     int fd_ = -1;
 };
 

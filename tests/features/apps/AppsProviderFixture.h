@@ -2,12 +2,14 @@
 
 #include "FakeAppServices.h"
 #include "features/apps/AppsProvider.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "support/WriteTextFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace vellaro::test {
@@ -53,10 +55,11 @@ public:
     // the program sharing the home.
     AppsProvider& make(const QString& sharedStore = {}) {
         AppCatalog catalog(AppCatalog::Options{{data.path()}, {}, {}});
+        auto made = std::make_unique<AppsStore>(sharedStore.isEmpty() ? storePath() : sharedStore,
+                                                [] { return std::vector<PinnedApp>(); });
+        store = made.get();
         provider = std::make_unique<AppsProvider>(
-            std::make_unique<AppsStore>(sharedStore.isEmpty() ? storePath() : sharedStore,
-                                        [] { return std::vector<PinnedApp>(); }),
-            std::make_unique<InstalledAppsIndex>([this] {
+            std::move(made), std::make_unique<InstalledAppsIndex>([this] {
                 if (holdScan)
                     scanReleased.acquire();
                 return installedApps;
@@ -72,6 +75,10 @@ public:
         provider->setOnChange([this] { ++changes; });
         return *provider;
     }
+
+    // What the provider saved so far is on disk, and what other copies
+    // saved there taken in.
+    void settle() const { EXPECT_TRUE(KeptSaverTestAccess::settled(*store)); }
 
     QStringList pinnedIds() const {
         QStringList ids;
@@ -91,6 +98,7 @@ public:
     FakeLauncher launcher;
     FakeDesktop desktop;
     std::unique_ptr<AppsProvider> provider;
+    AppsStore* store = nullptr; // the provider's
     // What the index's scan finds; with `holdScan`, once `scanReleased` is
     // released.
     std::vector<InstalledApp> installedApps;

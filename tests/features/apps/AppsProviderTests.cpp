@@ -38,6 +38,7 @@ TEST_P(AppsProviderEditTest, EditsThePinnedList) {
     QFile::remove(fixture.storePath());
 
     c.edit(provider, fixture);
+    fixture.settle();
 
     EXPECT_EQ(fixture.pinnedIds(), c.expectedPins) << c.name;
     EXPECT_EQ(fixture.changes, c.expectedChanges) << c.name;
@@ -444,8 +445,10 @@ TEST(AppsProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherPinnedAndUnpinned)
         first.make();
         second.make(first.storePath());
         AppsProviderFixture* copies[] = {&first, &second};
-        for (const auto& step : c.steps)
+        for (const auto& step : c.steps) {
             step.edit(*copies[step.copy]->provider, *copies[step.copy]);
+            copies[step.copy]->settle();
+        }
 
         QStringList saved;
         for (const PinnedApp& pin : AppsStore(first.storePath(), {}).load().pinned)

@@ -1,6 +1,7 @@
 #include "features/apps/AppsStore.h"
 
 #include "model/LogCapture.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,7 @@ TEST_P(AppsStoreFileTest, UsesOrKeepsAsideWhatItReads) {
     AppsConfiguration edited = loaded;
     edited.pinned.push_back({"xterm", "XTerm", "/usr/share/applications/xterm.desktop"});
     apps.save(edited);
+    ASSERT_TRUE(KeptSaverTestAccess::settled(apps));
     const QStringList aside = asideFiles();
     if (c.usable) {
         EXPECT_TRUE(aside.isEmpty()) << c.name;
@@ -73,6 +75,7 @@ TEST_P(AppsStoreFileTest, UsesOrKeepsAsideWhatItReads) {
     }
     EXPECT_EQ(store().load(), edited) << c.name << ": the save reads back";
     apps.save(edited);
+    ASSERT_TRUE(KeptSaverTestAccess::settled(apps));
     EXPECT_EQ(asideFiles().size(), aside.size()) << c.name << ": only the first save moves aside";
 }
 
@@ -109,6 +112,7 @@ TEST(AppsStoreTest, WritesSortedKeysAndKeepsTheVersion) {
     store.save(AppsConfiguration{0,
                                  {{"org.gnome.TextEditor", "Text Editor",
                                    "/usr/share/applications/org.gnome.TextEditor.desktop"}}});
+    ASSERT_TRUE(KeptSaverTestAccess::settled(store));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray(R"({
@@ -148,6 +152,7 @@ TEST(AppsStoreTest, AFileThatCannotBeMovedAsideIsNotOverwritten) {
     store.load();
     test::LogCapture log("vellaro.persistence");
     store.save(AppsConfiguration{1, defaults});
+    ASSERT_TRUE(KeptSaverTestAccess::settled(store));
     EXPECT_EQ(log.count(QStringLiteral(
                   "Failed to save apps.json: the file to keep could not be moved aside")),
               1);

@@ -3,6 +3,7 @@
 #include "WindowWalkFixture.h"
 #include "features/workspaces/DisplaySignature.h"
 #include "model/LogCapture.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "support/OneSectionDataSource.h"
 #include "support/TwoCopiesCase.h"
 
@@ -75,13 +76,20 @@ protected:
             result << workspace.name;
         return result;
     }
+    // What `copy` (the provider when none) saved so far is on disk, and what
+    // other copies saved there taken in.
+    void settle(WorkspacesProvider* copy = nullptr) {
+        EXPECT_TRUE(KeptSaverTestAccess::storeSettled(copy ? *copy : *provider));
+    }
     QStringList savedNames() {
+        settle();
         QStringList result;
         for (const Workspace& workspace : WorkspacesStore(data.path()).load().workspaces)
             result << workspace.name;
         return result;
     }
     QByteArray file() {
+        settle();
         QFile f(data.filePath("workspaces.json"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
@@ -275,8 +283,10 @@ TEST_F(WorkspacesProviderTest, TwoCopiesSharingTheHomeKeepWhatTheOtherSaved) {
         changes = 0;
         const std::unique_ptr<WorkspacesProvider> second = anotherCopy();
         WorkspacesProvider* copies[] = {provider.get(), second.get()};
-        for (const auto& step : c.steps)
+        for (const auto& step : c.steps) {
             step.edit(*copies[step.copy]);
+            settle(copies[step.copy]);
+        }
 
         EXPECT_EQ(savedNames(), c.saved) << c.name;
         WorkspacesProvider& last = *copies[c.steps.back().copy];

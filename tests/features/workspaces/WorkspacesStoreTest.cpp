@@ -1,6 +1,7 @@
 #include "features/workspaces/WorkspacesStore.h"
 
 #include "model/LogCapture.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,12 @@ constexpr char persistence[] = "vellaro.persistence";
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Saves, and waits until the save is done.
+void save(WorkspacesStore& store, const WorkspacesConfiguration& configuration) {
+    store.save(configuration);
+    EXPECT_TRUE(KeptSaverTestAccess::settled(store));
 }
 
 void writeAll(const QString& path, const QByteArray& bytes) {
@@ -90,11 +97,11 @@ protected:
 TEST_F(WorkspacesStoreTest, WritesTheGoldenFileAndReadsItBack) {
     WorkspacesStore s = store();
     EXPECT_TRUE(QDir(folder.filePath(QStringLiteral("Vellaro"))).exists());
-    s.save(twoWorkspaces());
+    save(s, twoWorkspaces());
     const QByteArray first = readAll(path());
     EXPECT_EQ(first, goldenAsWritten());
     EXPECT_EQ(s.load(), twoWorkspaces());
-    s.save(s.load());
+    save(s, s.load());
     EXPECT_EQ(readAll(path()), first) << "the same configuration gives the same bytes";
 }
 
@@ -233,13 +240,13 @@ TEST_F(WorkspacesStoreTest, RejectsTheWholeFileAndMovesItAsideBeforeTheFirstSave
             << log.lines().join('\n').toStdString();
         EXPECT_EQ(readAll(path()), files[i]) << "loading writes nothing";
 
-        s.save(twoWorkspaces());
+        save(s, twoWorkspaces());
         const QStringList aside = asideFiles();
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(readAll(folder.filePath(QStringLiteral("Vellaro/")) + aside[0]), files[i]);
         EXPECT_EQ(readAll(path()), goldenAsWritten());
         EXPECT_EQ(log.count(QStringLiteral("Moved the rejected workspaces.json aside")), 1);
-        s.save(twoWorkspaces());
+        save(s, twoWorkspaces());
         EXPECT_EQ(asideFiles().size(), 1) << "only the rejected file is moved aside";
     }
 }
@@ -261,7 +268,7 @@ TEST_F(WorkspacesStoreTest, AcceptsWhatItWouldNotWriteItself) {
     EXPECT_EQ(loaded.workspaces[1].createdAt,
               QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59), Qt::UTC));
     EXPECT_FALSE(loaded.workspaces[0].apps[1].appPath);
-    s.save(loaded);
+    save(s, loaded);
     const QByteArray written = readAll(path());
     EXPECT_TRUE(written.contains("\"6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F\"")) << "upper-case UUID";
     EXPECT_TRUE(written.contains("\"2025-12-31T23:59:59Z\""));
@@ -293,7 +300,7 @@ TEST_F(WorkspacesStoreTest, KeepsOldVersionsAndIgnoresNewerOnes) {
             EXPECT_EQ(loaded.workspaces, twoWorkspaces().workspaces);
             EXPECT_TRUE(log.lines().isEmpty());
             loaded.workspaces.pop_back();
-            s.save(loaded);
+            save(s, loaded);
             EXPECT_EQ(
                 QJsonDocument::fromJson(readAll(path())).object().value("version").toInteger(),
                 c.version)
@@ -305,7 +312,7 @@ TEST_F(WorkspacesStoreTest, KeepsOldVersionsAndIgnoresNewerOnes) {
                                                "supported; using empty")
                                     .arg(c.version)),
                       1);
-            s.save(loaded);
+            save(s, loaded);
             ASSERT_EQ(asideFiles().size(), 1);
             EXPECT_EQ(readAll(folder.filePath(QStringLiteral("Vellaro/")) + asideFiles()[0]), file);
         }
@@ -320,7 +327,7 @@ TEST_F(WorkspacesStoreTest, KeepsAnUnreadableFileAside) {
     WorkspacesStore s = store();
     EXPECT_EQ(s.load(), WorkspacesConfiguration{});
     EXPECT_EQ(log.count(QStringLiteral("workspaces.json cannot be read")), 1);
-    s.save(twoWorkspaces());
+    save(s, twoWorkspaces());
     const QStringList aside = QDir(folder.filePath(QStringLiteral("Vellaro")))
                                   .entryList({QStringLiteral("workspaces.json.rejected-*")},
                                              QDir::Dirs | QDir::NoDotAndDotDot);
@@ -337,11 +344,11 @@ TEST_F(WorkspacesStoreTest, LogsAFailedSave) {
     WorkspacesStore s(folder.filePath(QStringLiteral("blocked/Vellaro")));
     LogCapture log(persistence);
     EXPECT_EQ(s.load(), WorkspacesConfiguration{});
-    s.save(twoWorkspaces());
+    save(s, twoWorkspaces());
     EXPECT_EQ(log.count(QStringLiteral("Failed to save workspaces.json:")), 1);
 
     WorkspacesStore nowhere{QString()};
-    nowhere.save(twoWorkspaces());
+    save(nowhere, twoWorkspaces());
     EXPECT_EQ(log.count(QStringLiteral("Failed to save workspaces.json:")), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/keptfiles/Defaults.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,15 @@
 
 using namespace vellaro;
 
+namespace {
+
+// What was changed so far is on disk.
+void settle(Defaults& defaults) {
+    EXPECT_TRUE(KeptSaverTestAccess::settled(defaults));
+}
+
+} // namespace
+
 TEST(Defaults, FlagsReachTheFileAtOnceUnderTheirOwnNames) {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("Vellaro/defaults.ini"));
@@ -17,6 +27,7 @@ TEST(Defaults, FlagsReachTheFileAtOnceUnderTheirOwnNames) {
     EXPECT_FALSE(defaults.contains(QStringLiteral("vellaroOnboardingCompleted")));
     EXPECT_FALSE(defaults.boolValue(QStringLiteral("vellaroOnboardingCompleted")));
     defaults.setValue(QStringLiteral("vellaroOnboardingCompleted"), true);
+    settle(defaults);
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -25,6 +36,7 @@ TEST(Defaults, FlagsReachTheFileAtOnceUnderTheirOwnNames) {
     Defaults reread(path);
     EXPECT_TRUE(reread.boolValue(QStringLiteral("vellaroOnboardingCompleted")));
     reread.remove(QStringLiteral("vellaroOnboardingCompleted"));
+    settle(reread);
     EXPECT_FALSE(Defaults(path).contains(QStringLiteral("vellaroOnboardingCompleted")));
 }
 
@@ -91,6 +103,7 @@ TEST(Defaults, TextThatDoesNotParseIsKeptAsideBeforeTheFirstSave) {
     Defaults defaults(path);
     EXPECT_FALSE(defaults.contains(QStringLiteral("vellaroOnboardingCompleted")));
     EXPECT_TRUE(defaults.setValue(QStringLiteral("flag"), true));
+    settle(defaults);
     const QStringList aside =
         QDir(temp.path()).entryList({QStringLiteral("defaults.ini.rejected-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
@@ -109,7 +122,9 @@ TEST(Defaults, AFileAtItsLimitRoundTripsAndALargerOneIsNotWritten) {
     {
         Defaults defaults(path);
         ASSERT_TRUE(defaults.setValue(QStringLiteral("k"), value));
-        EXPECT_FALSE(defaults.setValue(QStringLiteral("k"), value + QLatin1Char('v')));
+        settle(defaults);
+        EXPECT_TRUE(defaults.setValue(QStringLiteral("k"), value + QLatin1Char('v')));
+        EXPECT_FALSE(defaults.finishSaving());
     }
     EXPECT_EQ(QFileInfo(path).size(), Defaults::maximumSize);
     EXPECT_EQ(Defaults(path).value(QStringLiteral("k")).toString(), value);
@@ -153,6 +168,7 @@ TEST(Defaults, TypedValuesAreKeptAsWrittenAndNeverDecoded) {
     EXPECT_FALSE(defaults.contains(QStringLiteral("t0")));
     EXPECT_FALSE(defaults.value(QStringLiteral("g/k")).isValid());
     ASSERT_TRUE(defaults.setValue(QStringLiteral("vellaroOnboardingCompleted"), true));
+    settle(defaults);
     const QByteArray saved = contentOf(path);
     for (const QByteArray& value : typed)
         EXPECT_TRUE(saved.contains('=' + value + '\n')) << value.constData();
@@ -161,8 +177,10 @@ TEST(Defaults, TypedValuesAreKeptAsWrittenAndNeverDecoded) {
 
     // Set by the program, a kept key takes the new value.
     ASSERT_TRUE(defaults.setValue(QStringLiteral("t2"), QStringLiteral("plain")));
+    settle(defaults);
     EXPECT_EQ(Defaults(path).value(QStringLiteral("t2")).toString(), QStringLiteral("plain"));
     EXPECT_TRUE(defaults.remove(QStringLiteral("t3")));
+    settle(defaults);
     EXPECT_FALSE(contentOf(path).contains("@Rect"));
 }
 
@@ -189,6 +207,7 @@ TEST(Defaults, WhatIsNotIniTextIsKeptAsideBeforeTheFirstSave) {
         Defaults defaults(path);
         EXPECT_FALSE(defaults.contains(QStringLiteral("flag")));
         ASSERT_TRUE(defaults.setValue(QStringLiteral("vellaroOnboardingCompleted"), true));
+        settle(defaults);
         const QStringList aside =
             QDir(temp.path()).entryList({QStringLiteral("defaults.ini.rejected-*")}, QDir::Files);
         ASSERT_EQ(aside.size(), 1);
@@ -217,6 +236,7 @@ TEST(Defaults, NothingIsWrittenOutsideTheFileItself) {
         EXPECT_TRUE(defaults.boolValue(QStringLiteral("vellaroOnboardingCompleted")));
         EXPECT_TRUE(defaults.setValue(QStringLiteral("win/frame"), QStringLiteral("5 6 7 8")));
         EXPECT_TRUE(defaults.setValue(QStringLiteral("win/frame"), QStringLiteral("1 2 3 4")));
+        settle(defaults);
         EXPECT_EQ(contentOf(path), old);
     }
     qputenv("TMPDIR", previous);
@@ -242,5 +262,6 @@ TEST(Defaults, AValueWithNoIniFormIsRefusedAndLaterSavesStillWork) {
         EXPECT_FALSE(defaults.contains(key));
     }
     EXPECT_TRUE(defaults.setValue(QStringLiteral("flag"), true));
+    settle(defaults);
     EXPECT_TRUE(Defaults(path).boolValue(QStringLiteral("flag")));
 }

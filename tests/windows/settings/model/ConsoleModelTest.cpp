@@ -1,6 +1,7 @@
 #include "ConsoleModelFixture.h"
 
 #include "model/EffectiveSections.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "windows/settings/model/ConsoleModelTestAccess.h"
 
 #include <QFile>
@@ -259,6 +260,7 @@ TEST(ConsoleModelSaves, ChangesThatCannotBeKeptAreToldOnceWithWhy) {
     // Failing before any console opens: told by the first one.
     SettingsStore earlier(temp.filePath("not-a-folder/early"), notifications);
     earlier.setTheme(ThemeChoice::eclipse);
+    ASSERT_TRUE(KeptSaverTestAccess::settled(earlier)); // the save answered
     {
         const ConsoleModel first({earlier, notifications, defaults, scheduler});
         ASSERT_TRUE(first.toast());
@@ -271,6 +273,7 @@ TEST(ConsoleModelSaves, ChangesThatCannotBeKeptAreToldOnceWithWhy) {
     ConsoleModel model({store, notifications, defaults, scheduler});
     EXPECT_FALSE(model.toast()) << "nothing failed yet";
     store.setTheme(ThemeChoice::charcoal);
+    ASSERT_TRUE(KeptSaverTestAccess::settled(store));
     ASSERT_TRUE(model.toast());
     const QString message = model.toast()->message;
     EXPECT_TRUE(message.startsWith("Changes cannot be kept: ")) << message.toStdString();
@@ -279,6 +282,7 @@ TEST(ConsoleModelSaves, ChangesThatCannotBeKeptAreToldOnceWithWhy) {
     EXPECT_EQ(store.settings().theme, ThemeChoice::charcoal) << "the change applies meanwhile";
     scheduler.advance(ConsoleModel::toastDuration);
     store.setTheme(ThemeChoice::pearl);
+    ASSERT_TRUE(KeptSaverTestAccess::settled(store));
     EXPECT_FALSE(model.toast()) << "told once, not at every change";
 }
 
