@@ -28,6 +28,7 @@
 #include "windows/updates/UpdaterCenter.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -138,6 +139,12 @@ int main(int argc, char** argv) {
     QApplication app(qtArgumentCount, qtArguments.data());
     QuitSignals quitSignals;
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own icon theme look-up (a message box's or a style's standard
+    // icons) would search the data folders on the main thread, where a folder
+    // on a stalled mount holds it: Qt looks only in its resources, and the
+    // theme's icons come from platform/icons, off the main thread.
+    QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
+    QIcon::setFallbackSearchPaths({QStringLiteral(":/icons")});
     // The long-lived services, built here once and handed down; they go
     // before the application object does.
     AppServices services;

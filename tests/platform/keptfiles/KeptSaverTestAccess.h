@@ -9,8 +9,9 @@ namespace vellaro {
 // KeptSaver) to be answered, running the event loop meanwhile.
 class KeptSaverTestAccess {
 public:
+    // Reading what is saved needs no more than a const owner.
     template <class Owner>
-    static KeptSaver& saverOf(Owner& owner) {
+    static KeptSaver& saverOf(const Owner& owner) {
         return saverOf(*owner.saver_);
     }
     static KeptSaver& saverOf(KeptSaver& saver) { return saver; }
@@ -23,7 +24,7 @@ public:
 
     // Every change handed over is written and taken in (retries included).
     template <class Owner>
-    static bool settled(Owner& owner) {
+    static bool settled(const Owner& owner) {
         KeptSaver& saver = saverOf(owner);
         return test::waitUntil([&] {
             return saver.handed_ == saver.answered_ && !saver.changedSinceHanded_ && !saver.retry_;

@@ -2,6 +2,7 @@
 
 #include "model/SettingsStore.h"
 #include "platform/keptfiles/Defaults.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/WindowAccessTrust.h"
 #include "support/FakeAppearance.h"
@@ -74,6 +75,7 @@ struct OnboardingFixture : ::testing::Test {
     bool flag(const QString& key) const { return defaults.boolValue(key); }
     // defaults.ini as it is on disk.
     QByteArray defaultsFile() const {
+        EXPECT_TRUE(KeptSaverTestAccess::settled(defaults)) << "the save answered";
         QFile ini(folder.path() + "/defaults.ini");
         return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
     }

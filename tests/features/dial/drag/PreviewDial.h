@@ -6,6 +6,7 @@
 #include "EditableSections.h"
 #include "features/dial/DialFixture.h"
 #include "features/dial/RadialMenuViewTestAccess.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <gtest/gtest.h>
 
 namespace vellaro::test {
 
@@ -118,6 +120,7 @@ public:
 
     // The section list in settings.json, as the file holds it now.
     QStringList savedSections() const {
+        EXPECT_TRUE(KeptSaverTestAccess::settled(settings)) << "the save answered";
         QFile file(settings.filePath());
         if (!file.open(QIODevice::ReadOnly))
             return {};

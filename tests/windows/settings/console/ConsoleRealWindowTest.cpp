@@ -11,6 +11,7 @@
 #include "ConsoleWindowFixture.h"
 
 #include "model/EffectiveSections.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "support/InReach.h"
 #include "support/RealWindow.h"
 #include "support/ScaledScreen.h"
@@ -61,6 +62,7 @@ struct ConsoleRealWindow : ::testing::Test, test::ConsoleWindowFixture {
     }
     PresetBarView& bar() const { return *root().findChild<PresetBarView*>(); }
     QJsonObject savedFile() const {
+        EXPECT_TRUE(KeptSaverTestAccess::settled(settings)) << "the save answered";
         QFile file(settings.filePath());
         if (!file.open(QIODevice::ReadOnly))
             return {};

@@ -6,6 +6,7 @@
 
 #include "ConsoleWindowFixture.h"
 
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
 #include "windows/settings/console/ConsolePreviewTestAccess.h"
@@ -27,6 +28,7 @@ using test::xdotool;
 struct ConsoleSession : ::testing::Test, test::ConsoleWindowFixture {
     // The section list settings.json holds now.
     int savedSectionCount() const {
+        EXPECT_TRUE(KeptSaverTestAccess::settled(settings)) << "the save answered";
         QFile file(settings.filePath());
         if (!file.open(QIODevice::ReadOnly))
             return -1;

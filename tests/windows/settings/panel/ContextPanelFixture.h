@@ -7,6 +7,7 @@
 #include "model/EffectiveSections.h"
 #include "model/SettingsStore.h"
 #include "platform/haptics/MouseHapticsClient.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "platform/session/LoginItem.h"
 #include "platform/session/Notifications.h"
 #include "platform/windows/WindowAccessTrust.h"
@@ -46,6 +47,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace vellaro::test {
 
@@ -166,6 +168,7 @@ struct ContextPanelFixture {
         click(control, control.trackRect().center());
     }
     QJsonObject savedFile() const {
+        EXPECT_TRUE(KeptSaverTestAccess::settled(store)) << "the save answered";
         QFile file(folder.filePath(QStringLiteral("settings.json")));
         file.open(QIODevice::ReadOnly);
         return QJsonDocument::fromJson(file.readAll()).object();

@@ -12,6 +12,7 @@
 #include "windows/settings/panes/SectionPaneFakes.h"
 
 #include "model/EffectiveSections.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "support/RealWindow.h"
 #include "support/WaitUntil.h"
 #include "ui/KitLabelColumn.h"
@@ -124,6 +125,7 @@ struct ContextPanelRealWindow : ::testing::Test, test::ConsoleWindowServices {
     SectionPanel& section() const { return panel().sectionBody(); }
     RadialMenuView& dial() const { return *root().preview().dial(); }
     QJsonObject savedFile() const {
+        EXPECT_TRUE(KeptSaverTestAccess::settled(settings)) << "the save answered";
         QFile file(settings.filePath());
         if (!file.open(QIODevice::ReadOnly))
             return {};

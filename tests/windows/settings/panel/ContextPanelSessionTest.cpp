@@ -6,6 +6,7 @@
 #include "ContextPanelFixture.h"
 #include "windows/settings/console/ConsoleWindowFixture.h"
 
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "platform/windows/X11WindowAccessTrust.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
@@ -95,6 +96,7 @@ TEST_F(ContextPanelSession, AccessLoginItemAndDarkThemeWithTheRealPointer) {
     VelSeg& theme = inside(wide()).theme();
     clickAt(theme, theme.optionRect(theme.options().indexOf(QStringLiteral("Dark"))).center());
     ASSERT_TRUE(waitUntil([&] { return settings.settings().theme == ThemeChoice::eclipse; }));
+    ASSERT_TRUE(KeptSaverTestAccess::settled(settings)) << "the save answered";
     QFile file(settings.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("theme").toString(),

@@ -8,6 +8,7 @@
 #include "windows/settings/console/ConsoleWindowFixture.h"
 #include "windows/settings/panel/ContextPanelFixture.h"
 
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "support/RunProgram.h"
 #include "support/WaitUntil.h"
 #include "ui/VelChipButton.h"
@@ -57,6 +58,7 @@ struct SectionPanelSession : ::testing::Test, test::ConsoleWindowServices {
     ConsoleRootView& root() const { return *controller->root(); }
     SectionPanel& section() const { return root().findChild<ContextPanel*>()->sectionBody(); }
     QStringList savedSections() const {
+        EXPECT_TRUE(KeptSaverTestAccess::settled(settings)) << "the save answered";
         QFile file(settings.filePath());
         if (!file.open(QIODevice::ReadOnly))
             return {};

@@ -2,6 +2,7 @@
 
 #include "model/EffectiveSections.h"
 #include "platform/input/HotKeyGrabber.h"
+#include "platform/keptfiles/KeptSaverTestAccess.h"
 #include "ui/VelChipButton.h"
 #include "windows/settings/topbar/HotKeyCapture.h"
 #include "windows/settings/topbar/TopBar.h"
@@ -31,6 +32,7 @@ struct TopBarTest : ::testing::Test, test::ConsoleWindowFixture {
     TopBar& bar() const { return *root().findChild<TopBar*>(); }
     void clickChip(VelChipButton& chip) { click(chip, chip.chipRect().center()); }
     QByteArray settingsFile() const {
+        EXPECT_TRUE(KeptSaverTestAccess::settled(settings)) << "the save answered";
         QFile file(settings.filePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
