@@ -133,14 +133,7 @@ protected:
         ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", press)) << log.constData();
         xdotool({"key", "Escape"});
         ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
-        test::XcbTestClient otherProgram;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                return !otherProgram.isKeyboardGrabbedElsewhere() &&
-                       !otherProgram.isPointerGrabbedElsewhere();
-            },
-            2000))
-            << log.constData();
+        EXPECT_TRUE(test::XcbTestClient().getsBothGrabsWithin(2000)) << log.constData();
     }
 
     // Opens the dial and chooses the first item of the fan of `section`
@@ -546,21 +539,8 @@ TEST_F(VellaroSession, AStalledIconFolderHoldsNeitherThePickerTheDialNorQuit) {
 
         // With the picker open and its icons not in, the dial opens at each
         // press and another program gets both grabs as soon as it closes.
-        for (int press = 2; press <= 3; ++press) {
-            pointAt(centre);
-            xdotool({"key", "ctrl+alt+space"});
-            ASSERT_TRUE(logged("posted \"vellaroOverlayDidShow\"", press)) << log.constData();
-            xdotool({"key", "Escape"});
-            ASSERT_TRUE(logged("posted \"vellaroOverlayDidHide\"", press)) << log.constData();
-            test::XcbTestClient otherProgram;
-            EXPECT_TRUE(waitUntil(
-                [&] {
-                    return !otherProgram.isKeyboardGrabbedElsewhere() &&
-                           !otherProgram.isPointerGrabbedElsewhere();
-                },
-                2000))
-                << log.constData();
-        }
+        for (int press = 2; press <= 3; ++press)
+            expectDialThenAFreeDesktop(press);
         EXPECT_EQ(vellaro.state(), QProcess::Running);
         vellaro.terminate();
         EXPECT_TRUE(waitUntil([&] { return log.contains("Quitting on SIGTERM"); }, 10000));
