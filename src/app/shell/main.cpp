@@ -8,6 +8,7 @@
 #include "app/shell/Logging.h"
 #include "app/shell/OnboardingSetupAssistant.h"
 #include "app/shell/OnboardingShellServices.h"
+#include "app/shell/ProcessEnd.h"
 #include "app/shell/QuitSignals.h"
 #include "app/shell/RadialDialView.h"
 #include "app/shell/StatusAreaWatcher.h"
@@ -46,9 +47,8 @@ QStringList argumentsOf(int argc, char** argv) {
     return arguments;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The whole run; every service it made is gone when it returns.
+int run(int argc, char** argv) {
     const LaunchRequest request = LaunchRequest::fromArguments(argumentsOf(argc, argv));
     switch (request.mode) {
     case LaunchRequest::Mode::Help:
@@ -200,4 +200,10 @@ int main(int argc, char** argv) {
         instance.listen([&delegate](std::uint32_t actions) { delegate.perform(actions); });
     });
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    vellaro::endProcess(run(argc, argv));
 }
