@@ -11,8 +11,8 @@
 
 namespace vellaro {
 
-// Finds the file of a named icon the way the freedesktop icon theme
-// specification says: in the theme, then the themes it inherits, then a
+// Finds the file of a named icon the way icon themes on the desktop are
+// searched: in the theme, then the themes it inherits, then a
 // fallback theme, then hicolor, a folder fitting the size before the nearest one, and last the
 // base folders themselves (pixmaps). Themes are read once and folders listed
 // once, so a look-up after the first costs hash look-ups. Bounded whatever

@@ -61,7 +61,7 @@ protected:
     QString pixmaps;
 };
 
-TEST_F(IconTree, FindsTheFileTheThemeSpecificationNames) {
+TEST_F(IconTree, FindsTheFileTheThemeRulesName) {
     struct Case {
         const char* what;
         const char* name;
