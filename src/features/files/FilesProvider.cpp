@@ -80,13 +80,14 @@ void FilesProvider::recentFilesRead(const std::vector<RecentFile>& picked) {
         return;
     std::vector<Entry> entries;
     for (const RecentFile& file : picked) {
-        const QFileInfo info(file.path);
+        // The names come from the path's text: nothing here touches the disk.
+        const QString name = file.path.section(QLatin1Char('/'), -1);
+        const QString folder = file.path.section(QLatin1Char('/'), -2, -2);
         // The URL carries the real bytes, as a file manager opens such a name.
         const QUrl url = file.nativePath.isEmpty() ? QUrl::fromLocalFile(file.path)
                                                    : QUrl::fromEncoded(QByteArray("file://").append(
                                                          file.nativePath.toPercentEncoding("/")));
-        entries.push_back({url, info.fileName(), QFileInfo(info.path()).fileName(),
-                           fileIcon(file.mimeType), file.mimeType});
+        entries.push_back({url, name, folder, fileIcon(file.mimeType), file.mimeType});
     }
     entries_ = std::move(entries);
     changed();
